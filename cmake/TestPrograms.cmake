@@ -1,0 +1,66 @@
+# Test programs for the emulated processors, assembled or compiled at build
+# time from sources in tests/; no binary is kept in the repository.
+
+find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
+find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
+find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
+find_program(M68K_GCC m68k-linux-gnu-gcc)
+find_program(Z80_ASM z80asm REQUIRED)
+
+# kbx2_m68k_program(NAME SOURCE...) assembles (.s) or compiles (.c) the
+# sources for a plain 68000, links them at address 0 and writes NAME.bin into
+# the current binary folder. The target NAME depends on the image; the
+# variable NAME_BIN in the caller's scope holds its path.
+function(kbx2_m68k_program name)
+  set(objects)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(abs ${source} ABSOLUTE)
+    get_filename_component(base ${source} NAME_WE)
+    get_filename_component(ext ${source} EXT)
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}_${base}.o)
+    if(ext STREQUAL ".c")
+      add_custom_command(OUTPUT ${obj}
+        COMMAND ${M68K_GCC} -m68000 -O2 -ffreestanding -fno-pic -fno-builtin -nostdlib -c ${abs} -o ${obj}
+        DEPENDS ${abs} VERBATIM)
+    else()
+      add_custom_command(OUTPUT ${obj}
+        COMMAND ${M68K_AS} -m68000 ${abs} -o ${obj}
+        DEPENDS ${abs} VERBATIM)
+    endif()
+    list(APPEND objects ${obj})
+  endforeach()
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
+  set(libgcc)
+  if(M68K_GCC)
+    execute_process(COMMAND ${M68K_GCC} -m68000 -print-libgcc-file-name
+      OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${M68K_LD} -Ttext=0 -e 0 -o ${elf} ${objects} ${libgcc}
+    COMMAND ${M68K_OBJCOPY} -O binary ${elf} ${bin}
+    DEPENDS ${objects} VERBATIM)
+  add_custom_target(${name} DEPENDS ${bin})
+  set(${name}_BIN ${bin} PARENT_SCOPE)
+endfunction()
+
+# kbx2_z80_program(NAME SOURCE) assembles a Z80 source into NAME.bin.
+function(kbx2_z80_program name source)
+  get_filename_component(abs ${source} ABSOLUTE)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${Z80_ASM} -i ${abs} -o ${bin}
+    DEPENDS ${abs} VERBATIM)
+  add_custom_target(${name} DEPENDS ${bin})
+  set(${name}_BIN ${bin} PARENT_SCOPE)
+endfunction()
+
+# kbx2_test(NAME SOURCE... [LIBS lib...]) builds a GoogleTest program and
+# registers each of its tests with ctest, every test in its own process.
+include(GoogleTest)
+function(kbx2_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
