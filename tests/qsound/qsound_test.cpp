@@ -238,9 +238,10 @@ TEST_F(QSoundTest, LoopJumpsBackInTheSameStep) {
 }
 
 TEST_F(QSoundTest, AddressIsSignedAndClampedAtTheTop) {
+  rom[0x8000] = 3;                 // the image index takes the address unsigned
   Play(0, 0x8000, 0x4000, kLeft);  // -32768: below any end
   chip.WriteRegister(End(0), 0);
-  Skip(1);
+  EXPECT_EQ(Next(), Pair(1536, 0));
   EXPECT_EQ(chip.voices[0].address, 0x8001);
 
   Play(1, 0x7FFF, 0x4000, kLeft);
