@@ -268,12 +268,3 @@ int RunZ80(const std::string& directory) {
 }
 
 }  // namespace conformance
-
-namespace conformance {
-
-int RunZex(const std::string& com_file) {
-  fprintf(stderr, "cpu_conformance: the exerciser runner is not built yet\n");
-  return 1;
-}
-
-}  // namespace conformance
