@@ -10,6 +10,11 @@
 
 namespace kbx2recomp {
 
+using enum Z80::Flag;
+using enum Z80::RegisterCode;
+using enum Z80::PairCode;
+using enum Z80::PrefixCode;
+
 class Z80Test : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -59,10 +59,10 @@ int RunZex(const std::string& com_file) {
   auto start = std::chrono::steady_clock::now();
   while (z.pc != 0x0000) {
     if (z.pc == kBdos) {
-      if (z.regs[kbx2recomp::kRegC] == 2) {
-        Put(output, char(z.regs[kbx2recomp::kRegE]));
-      } else if (z.regs[kbx2recomp::kRegC] == 9) {
-        uint16_t address = z.Pair(kbx2recomp::kPairDE, kbx2recomp::kNoPrefix);
+      if (z.regs[kbx2recomp::Z80::kRegC] == 2) {
+        Put(output, char(z.regs[kbx2recomp::Z80::kRegE]));
+      } else if (z.regs[kbx2recomp::Z80::kRegC] == 9) {
+        uint16_t address = z.Pair(kbx2recomp::Z80::kPairDE, kbx2recomp::Z80::kNoPrefix);
         for (int n = 0; n < 0x10000 && bus.memory[address] != '$'; n++) Put(output, char(bus.memory[address++]));
       }
       z.pc = z.Pop();
