@@ -135,11 +135,7 @@ struct Check {
 void Link(M68K& m, uint16_t opcode) {
   uint32_t reg = opcode & 7;
   int32_t displacement = int16_t(m.Fetch());
-  // LINK A7 pushes the already lowered stack pointer
-  m.a[7] -= 4;
-  uint32_t value = m.a[reg];
-  m.a[7] += 4;
-  Push32(m, value);
+  Push32(m, m.a[reg]);  // LINK A7 pushes the stack pointer as it was
   m.a[reg] = m.a[7];
   m.a[7] += uint32_t(displacement);
   m.instruction_cycles += 16;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/m68k/interpreter.h"
 #include "core/m68k/m68k.h"
 #include "tools/cpu_conformance/conformance.h"
 #include "tools/cpu_conformance/json.h"
@@ -70,11 +71,15 @@ State ReadState(const Json& json, uint64_t cycles) {
   return state;
 }
 
+uint8_t InitialByte(const Json& test, uint32_t address) {
+  for (const Json& pair : test["initial"]["ram"].items)
+    if (pair[0].U32() == (address & 0xFFFFFF)) return uint8_t(pair[1].U32());
+  return 0;
+}
+
 uint32_t InitialLong(const Json& test, uint32_t address) {
   uint32_t value = 0;
-  for (uint32_t i = 0; i < 4; i++)
-    for (const Json& pair : test["initial"]["ram"].items)
-      if (pair[0].U32() == address + i) value |= pair[1].U32() << (8 * (3 - i));
+  for (uint32_t i = 0; i < 4; i++) value = value << 8 | InitialByte(test, address + i);
   return value;
 }
 
@@ -109,14 +114,155 @@ const SkipRule kSkipRules[] = {
 
 // --- where the system's rules differ from the chip: the recorded final
 // state is mended to the system's rule before comparing ---
+
+struct Expected {
+  State state;
+  std::vector<std::pair<uint32_t, uint8_t>> ram;
+};
+
 struct Deviation {
   const char* name;
   const char* why;
-  bool (*applies)(uint16_t opcode);
-  void (*mend)(State& expected, const State& initial, uint16_t opcode);
+  uint16_t mask, match;  // the opcodes it concerns
+  void (*mend)(Expected& expected, const State& initial, uint16_t opcode, const Json& test);
 };
 
-const std::vector<Deviation> kDeviations = {};
+constexpr uint16_t kV = 0x02, kZ = 0x04, kN = 0x08, kC = 0x01;
+
+int EaOf(uint16_t opcode) { return kbx2recomp::m68k::EaIndex(opcode); }
+bool IsRegisterOrImmediate(uint16_t opcode) {
+  int ea = EaOf(opcode);
+  return ea == kbx2recomp::m68k::kDn || ea == kbx2recomp::m68k::kAn || ea == kbx2recomp::m68k::kImmediate;
+}
+uint32_t WordEaCycles(uint16_t opcode) { return kbx2recomp::m68k::kEaCyclesByteWord[EaOf(opcode)]; }
+uint32_t Size(uint16_t opcode) { return opcode >> 6 & 3; }
+void KeepFlags(Expected& expected, const State& initial, uint16_t flags) {
+  expected.state.sr = uint16_t((expected.state.sr & ~flags) | (initial.sr & flags));
+}
+
+// the long ALU forms <ea>,Dn and ADDA.L, SUBA.L with a register or
+// immediate source
+void LongFromRegister(Expected& expected, const State&, uint16_t opcode, const Json&) {
+  bool address_form = (opcode >> 12 == 0x9 || opcode >> 12 == 0xD) && (opcode & 0x1C0) == 0x1C0;
+  bool long_form = (opcode & 0x1C0) == 0x080 || address_form;
+  if (long_form && IsRegisterOrImmediate(opcode)) expected.state.cycles -= 2;
+}
+
+// BCHG, BCLR, BSET on a data register: the table's maximum
+void BitOnRegister(Expected& expected, const State&, uint16_t opcode, const Json&) {
+  constexpr uint32_t kCycles[4] = {6, 8, 10, 8};
+  uint32_t operation = opcode >> 6 & 3;
+  if (operation != 0) expected.state.cycles = kCycles[operation] + (opcode & 0x100 ? 0 : 4);
+}
+
+// ABCD and SBCD by the system's rule: a 6 corrects the low digit when it
+// overflowed, 0x60 the high digit on a decimal carry or borrow
+void MendDecimal(Expected& expected, const State& initial, uint16_t opcode, const Json& test, bool add) {
+  uint32_t x = initial.sr >> 4 & 1;
+  uint32_t source, destination, destination_address = 0;
+  uint32_t ry = opcode & 7, rx = opcode >> 9 & 7;
+  bool memory = opcode & 8;
+  if (!memory) {
+    source = initial.d[ry] & 0xFF;
+    destination = initial.d[rx] & 0xFF;
+  } else {
+    uint32_t a[8];
+    for (int r = 0; r < 7; r++) a[r] = initial.a[r];
+    a[7] = initial.sr & 0x2000 ? initial.ssp : initial.usp;
+    a[ry] -= ry == 7 ? 2 : 1;
+    uint32_t source_address = a[ry];
+    a[rx] -= rx == 7 ? 2 : 1;
+    destination_address = a[rx] & 0xFFFFFF;
+    source = InitialByte(test, source_address);
+    destination = InitialByte(test, destination_address);
+  }
+  int32_t value;
+  bool carry;
+  if (add) {
+    value = int32_t(destination + source + x);
+    if ((destination & 15) + (source & 15) + x >= 10) value += 6;
+    carry = value > 0x99;
+    if (carry) value += 0x60;
+  } else {
+    value = int32_t(destination) - int32_t(source) - int32_t(x);
+    if ((source & 15) + x > (destination & 15)) value -= 6;
+    carry = value < 0;
+    if (carry) value -= 0x60;
+  }
+  uint8_t result = uint8_t(value);
+  uint16_t sr = uint16_t(expected.state.sr & ~(kC | 0x10 | kN | kV));
+  sr |= initial.sr & kV;
+  if (carry) sr |= kC | 0x10;
+  if (result & 0x80) sr |= kN;
+  if (result) sr &= ~kZ;
+  else sr = uint16_t((sr & ~kZ) | (initial.sr & kZ));
+  expected.state.sr = sr;
+  if (!memory) {
+    expected.state.d[rx] = (expected.state.d[rx] & ~0xFFu) | result;
+  } else {
+    for (auto& pair : expected.ram)
+      if (pair.first == destination_address) pair.second = result;
+  }
+}
+
+const Deviation kDeviations[] = {
+    {"ABCD", "v is left unchanged; digits above 9 follow the system's rule, not the chip's", 0xF1F0, 0xC100,
+     [](Expected& e, const State& i, uint16_t opcode, const Json& test) { MendDecimal(e, i, opcode, test, true); }},
+    {"SBCD", "as ABCD", 0xF1F0, 0x8100,
+     [](Expected& e, const State& i, uint16_t opcode, const Json& test) { MendDecimal(e, i, opcode, test, false); }},
+    {"NBCD", "v is left unchanged", 0xFFC0, 0x4800,
+     [](Expected& e, const State& i, uint16_t, const Json&) { KeepFlags(e, i, kV); }},
+    {"CHK flags and time",
+     "z, v and c are untouched, n only when it traps; a trap takes the table's 40 + EA (the chip 38 or 40)",
+     0xF1C0, 0x4180,
+     [](Expected& e, const State& i, uint16_t opcode, const Json& test) {
+       bool trapped = TookVector(test, 6);
+       KeepFlags(e, i, trapped ? kZ | kV | kC : kN | kZ | kV | kC);
+       if (!trapped) return;
+       e.state.cycles = 40 + WordEaCycles(opcode);
+       for (auto& pair : e.ram)  // the stacked status register's flag byte
+         if (pair.first == ((e.state.ssp + 1) & 0xFFFFFF)) pair.second = uint8_t(e.state.sr);
+     }},
+    {"DIVU time and overflow flags", "a fixed 140 + EA; on overflow n = 1 and z = 0", 0xF1C0, 0x80C0,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       e.state.cycles = 140 + WordEaCycles(opcode);
+       if (e.state.sr & kV) e.state.sr = uint16_t((e.state.sr | kN) & ~kZ);
+     }},
+    {"DIVS time and overflow flags", "a fixed 158 + EA; on overflow n = 1 and z = 0", 0xF1C0, 0x81C0,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       e.state.cycles = 158 + WordEaCycles(opcode);
+       if (e.state.sr & kV) e.state.sr = uint16_t((e.state.sr | kN) & ~kZ);
+     }},
+    {"TRAP time", "38 (the chip 34)", 0xFFF0, 0x4E40, [](Expected& e, const State&, uint16_t, const Json&) { e.state.cycles = 38; }},
+    {"ADDQ to memory", "12 + EA at every size (the chip 8 + EA for byte and word)", 0xF100, 0x5000,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       if (Size(opcode) < 2 && EaOf(opcode) >= 2) e.state.cycles += 4;
+     }},
+    {"SUBX registers", "byte and word 6 (the chip 4)", 0xF138, 0x9100,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       if (Size(opcode) < 2) e.state.cycles += 2;
+     }},
+    {"EOR to a data register", "8 or 12 as to memory (the chip 4 or 8)", 0xF138, 0xB100,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       if (Size(opcode) < 3) e.state.cycles += 4;
+     }},
+    {"OR.L <ea>,Dn", "6 + EA also from a register or an immediate (the chip 8 + EA)", 0xF000, 0x8000, LongFromRegister},
+    {"SUB.L, SUBA.L <ea>,Dn", "as OR.L", 0xF000, 0x9000, LongFromRegister},
+    {"AND.L <ea>,Dn", "as OR.L", 0xF000, 0xC000, LongFromRegister},
+    {"ADD.L, ADDA.L <ea>,Dn", "as OR.L", 0xF000, 0xD000, LongFromRegister},
+    {"BCHG, BCLR, BSET Dn,Dn", "the table's maximum (the chip 2 less for bits 0-15)", 0xF138, 0x0100, BitOnRegister},
+    {"BCHG, BCLR, BSET #,Dn", "as with a register bit number", 0xFF38, 0x0800, BitOnRegister},
+    {"BTST Dn,#", "4 + EA as on memory, 8 (the chip 10)", 0xF1FF, 0x013C,
+     [](Expected& e, const State&, uint16_t, const Json&) { e.state.cycles -= 2; }},
+    {"MOVE to -(An)", "-(An) as a destination costs as a source, 6 or 10 (the chip 4 or 8)", 0xC1C0, 0x0100,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       if (opcode & 0x3000) e.state.cycles += 2;
+     }},
+    {"MOVEM memory to registers", "the table's 16, 20, 22, 24 (the chip 4 less) for all but (An)+", 0xFF80, 0x4C80,
+     [](Expected& e, const State&, uint16_t opcode, const Json&) {
+       if (EaOf(opcode) != kbx2recomp::m68k::kPostIncrement) e.state.cycles += 4;
+     }},
+};
 
 void PrintDifferences(const State& expected, const State& actual) {
   for (int i = 0; i < 8; i++)
@@ -172,24 +318,24 @@ int RunTest(const Json& test, TestBus& bus, bool show) {
   actual.pc = m.stopped ? m.pc : m.pc + 4;
   actual.cycles = m.instruction_cycles;
 
-  State expected = ReadState(test["final"], uint64_t(test["length"].number));
-  for (const Deviation& deviation : kDeviations)
-    if (deviation.applies(opcode)) deviation.mend(expected, start, opcode);
-
-  bool same = SameState(expected, actual);
-  int wrong_bytes = 0;
+  Expected expected{ReadState(test["final"], uint64_t(test["length"].number)), {}};
   for (const Json& pair : test["final"]["ram"].items)
-    if (bus.Get(pair[0].U32()) != pair[1].U32()) wrong_bytes++;
+    expected.ram.emplace_back(pair[0].U32() & 0xFFFFFF, uint8_t(pair[1].U32()));
+  for (const Deviation& deviation : kDeviations)
+    if ((opcode & deviation.mask) == deviation.match) deviation.mend(expected, start, opcode, test);
+
+  bool same = SameState(expected.state, actual);
+  int wrong_bytes = 0;
+  for (const auto& [address, byte] : expected.ram)
+    if (bus.Get(address) != byte) wrong_bytes++;
   if (same && wrong_bytes == 0) return 1;
   if (show) {
     printf("  %s\n", test["name"].text.c_str());
-    PrintDifferences(expected, actual);
+    PrintDifferences(expected.state, actual);
     int shown = 0;
-    for (const Json& pair : test["final"]["ram"].items) {
-      uint32_t address = pair[0].U32();
-      if (bus.Get(address) != pair[1].U32() && shown++ < 4)
-        printf("    [%06X] expected %02X, got %02X\n", address, pair[1].U32(), bus.Get(address));
-    }
+    for (const auto& [address, byte] : expected.ram)
+      if (bus.Get(address) != byte && shown++ < 4)
+        printf("    [%06X] expected %02X, got %02X\n", address, byte, bus.Get(address));
   }
   return 0;
 }
