@@ -8,7 +8,7 @@ namespace kbx2recomp::testing {
 namespace {
 
 constexpr uint32_t kMarker = 0xFEDCBA;
-constexpr uint32_t kSum = 0x420, kCallSum = 0x620, kSumWords = 0x640, kSpin = 0x680, kSingleRts = 0x690;
+constexpr uint32_t kSum = 0x420, kRecursion = 0x460, kCallSum = 0x620, kSumWords = 0x640, kSpin = 0x680, kSingleRts = 0x690;
 constexpr uint32_t kPushPop = 0x6A0, kPushPopLand = 0x6A8, kWords = 0x700;
 
 TEST(Call, SingleRtsTakesOneStepAndItsCycles) {
@@ -36,6 +36,21 @@ TEST(Call, RunsTranslatedRoutinesWithoutABudget) {
   EXPECT_EQ(board.m.cycles, 4u + 24 + 50 + 14 + 16);
   EXPECT_EQ(board.m.limit, 0u);
   EXPECT_EQ(board.m.interpreted, 0u);
+}
+
+TEST(Call, LimitAndDepthSurviveNestedNativeCalls) {
+  M68KBoard board;
+  board.m.limit = 1234;
+  board.m.depth = 7;
+  board.m.d[2] = 100;  // recursion beyond the native depth
+  Call(board.m, kRecursion);
+  EXPECT_EQ(board.m.pc, kMarker);
+  EXPECT_EQ(board.m.d[2] & 0xFFFF, 0u);
+  EXPECT_EQ(board.m.limit, 1234u);
+  EXPECT_EQ(board.m.depth, 7u);
+  EXPECT_EQ(board.m.interpreted, 0u);
+  // 99 levels of subq, beq not taken and bsr; the last subq and beq taken; 100 rts
+  EXPECT_EQ(board.m.cycles, 99u * (4 + 8 + 18) + 4 + 10 + 100 * 16);
 }
 
 TEST(Call, MarkerItselfRunsNothing) {
