@@ -253,17 +253,17 @@ b_0100:
   if (z.cycles >= z.limit) { z.pc = 0x0100; return; }
   // 0100 ld b,10
   z.r++;
-  z.regs[kRegB] = 10;
+  z.regs[Z80::kRegB] = 10;
   z.cycles += 7;
 b_0102:
   if (z.cycles >= z.limit) { z.pc = 0x0102; return; }
   // 0102 inc a
   z.r++;
-  z.regs[kRegA] = z.Inc(z.regs[kRegA]);
+  z.regs[Z80::kRegA] = z.Inc(z.regs[Z80::kRegA]);
   z.cycles += 4;
   // 0103 djnz 0102
   z.r++;
-  if (--z.regs[kRegB] != 0) {
+  if (--z.regs[Z80::kRegB] != 0) {
     z.cycles += 13;
     goto b_0102;
   }
@@ -292,7 +292,7 @@ void zfn_0110(Z80& z) {
   if (z.cycles >= z.limit) { z.pc = 0x0110; return; }
   // 0110 ld (0x8000),a
   z.r++;
-  z.Wr(0x8000, z.regs[kRegA]);
+  z.Wr(0x8000, z.regs[Z80::kRegA]);
   z.cycles += 13;
   // 0113 ret
   z.r++;

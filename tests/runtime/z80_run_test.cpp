@@ -29,7 +29,7 @@ TEST(Z80RunLoop, InstructionAfterEiRunsBeforeThePendingInterrupt) {
   board.z.im = 1;
   board.z.irq = 1;
   board.z.Run(4 + 7 + 13, Mode::kInterp);  // ei, ld c,1, the interrupt
-  EXPECT_EQ(board.z.regs[kRegC], 1);
+  EXPECT_EQ(board.z.regs[Z80::kRegC], 1);
   EXPECT_EQ(board.z.pc, 0x38);
   EXPECT_EQ(board.z.cycles, 24u);
   EXPECT_EQ(board.bus.memory[0xEFFE], 0x23);  // returns to ld c,2
@@ -50,7 +50,7 @@ TEST(Z80RunLoop, HaltConsumesTheSliceUntilTheInterrupt) {
   EXPECT_EQ(board.z.halted, 1);
   board.z.Run(2000, Mode::kInterp);
   EXPECT_EQ(board.z.halted, 0);
-  EXPECT_EQ(board.z.regs[kRegC], 7);
+  EXPECT_EQ(board.z.regs[Z80::kRegC], 7);
   EXPECT_EQ(board.bus.memory[0x8001], 1);
 }
 
