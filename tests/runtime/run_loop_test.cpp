@@ -190,6 +190,21 @@ TEST(Wait, StopsTranslatedCodeAtItsNextBlockStart) {
   EXPECT_GT(native.m.d[6], 100u);
 }
 
+// The leaf's own work, as a rewrite: d6.w + 1 with the flags of addq.
+void LeafRewrite(M68K& m) { m.d[6] = (m.d[6] & 0xFFFF0000) | AddFlags(m, m.d[6], 1, 1, false, false); }
+
+TEST(RunLoop, RewriteCheckAtAHookSiteOfTranslatedCode) {
+  SetRewrites(true, false);
+  AddRewrite(kLeaf, "leaf", LeafRewrite, 0, 0);
+  M68KBoard blocks, native;
+  ::testing::internal::CaptureStderr();
+  RunSideBySide(blocks, native, 1111, 50);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(Hooks()[0].calls, 100u);
+  EXPECT_EQ(Hooks()[0].differed, 0u);
+  EXPECT_EQ(native.m.interpreted, 0u);  // the leaf itself ran in RunToReturn
+}
+
 // ---- recording computed-jump targets
 
 TEST(Record, LeavesOutOddOutOfRangeAndBlockStartAddresses) {
