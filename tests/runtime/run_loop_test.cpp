@@ -178,6 +178,26 @@ TEST(Wait, NotSpentWhileAnInterruptHandlerRuns) {
   EXPECT_EQ(board.m.pc, kWaitAfter);
 }
 
+TEST(Wait, ArmedWaitIsSpentAfterAStateLoad) {
+  AddRewrite(kSlow, "slow", SlowRewrite, 0, 1);
+  M68KBoard saved;
+  saved.m.pc = kWaitCaller;
+  saved.m.Run(kArmedAt + 300, Mode::Interp);
+  std::vector<uint8_t> state;
+  Archive save{&state, 0, 1, 1};
+  saved.m.Serialize(save);
+
+  M68KBoard loaded;
+  std::memcpy(loaded.bus.ram, saved.bus.ram, sizeof loaded.bus.ram);
+  Archive load{&state, 0, 0, 1};
+  loaded.m.Serialize(load);
+  ASSERT_TRUE(load.ok);
+  loaded.m.Run(kArmedAt + 1000, Mode::Native);
+  EXPECT_EQ(loaded.m.waiting, 0);
+  EXPECT_EQ(loaded.bus.ram[kWaitFlag & 0xFFFF], 0);
+  EXPECT_EQ(loaded.m.cycles, kArmedAt + 1000);
+}
+
 void LeafWithWait(M68K& m) {
   m.d[6] += 2;
   Wait(m, 250, kWaitFlag);
