@@ -41,7 +41,7 @@ void CheckHookPlaces(const NativeDispatch& tables) {
 void M68K::Run(uint64_t target, Mode mode) {
   const NativeDispatch& tables = NativeTables();
   limit = target;
-  static bool placed = false;
+  static bool placed = false;  // every hook is registered before the first frame
   if (!placed) {
     placed = true;
     CheckHookPlaces(tables);
