@@ -382,6 +382,27 @@ TEST(SoundDriverAdpcm, PriorityDecidesAndBit7Repeats) {
   EXPECT_EQ(c.priority, 6);
 }
 
+TEST(SoundDriverAdpcm, SpecialsStopOneChannelOrAll) {
+  AdpcmRig r;
+  r.Offer({0, 4});
+  r.driver.TakeCommand();
+  r.driver.Do(Work::Command);
+  r.writes.clear();
+  Special(r, 4, 0, 0, 1);  // channel 1 is idle: nothing
+  EXPECT_TRUE(r.writes.empty());
+  Special(r, 4, 0, 0, 0);
+  EXPECT_EQ(r.writes, (std::vector<Written>{{0xCD, 0, 800}, {0xD6, 1, 100}}));
+  EXPECT_EQ(r.driver.block.adpcm[0].left, 0);
+  EXPECT_EQ(r.driver.block.adpcm[0].priority, 0);
+  r.Offer({0, 4});
+  r.driver.TakeCommand();
+  r.driver.Do(Work::Command);
+  r.writes.clear();
+  Special(r, 3, 0, 0, 0);
+  EXPECT_EQ(r.writes, (std::vector<Written>{{0xCD, 0, 800}, {0xD6, 1, 100}}));
+  EXPECT_EQ(r.driver.block.adpcm[0].left, 0);
+}
+
 TEST(SoundDriverAdpcm, KeyOnVolumeFollowsTheFade) {
   AdpcmRig r;
   r.driver.block.fade = 0xFF;
@@ -470,6 +491,24 @@ TEST(SoundDriverPan, MirrorStartsOnTheNextVoiceFourTicksLater) {
   EXPECT_EQ(voice1[0].reg, 0x81);
   EXPECT_EQ(voice1[0].data, 0x110 + 10);
   EXPECT_EQ(voice1[4], (Written{10, 0x1000, 100}));
+}
+
+TEST(SoundDriverState, DescribePrintsTheChannelsAndBothTracks) {
+  Rig r;
+  r.Boot();
+  r.Play(1);
+  r.Interrupts(4);
+  testing::internal::CaptureStderr();
+  r.driver.Describe(16);
+  std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_NE(text.find("  driver ADPCM 0: starting 00 repeats 00 priority 00 left 0000 length 0000 volume 0000 "
+                      "bank 00 start 0000 end 0000 pan mode 00 at 0000 step 00 target 00 speed 0000 0000 delay 0\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("  driver effect 0: state FF priority 05 time 00000200 gate 00000100 place 00504B flags 20 "
+                      "pan mode FF at 1000 step 00 target 00 speed 0000 0000 delay 0 envelope 0 level 2000 "
+                      "volume 1000 stereo 01\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("  driver music 0: state 00"), std::string::npos);
 }
 
 // A tune on voice 0 that loops for ever and an effect on voice 1.

@@ -241,6 +241,31 @@ TEST(SoundSequences, EchoCommandsWriteTheChip) {
   EXPECT_EQ(r.track().echo, 0x400);
 }
 
+TEST(SoundSequences, MusicRunsSilentUnderAnEffectAndTakesTheVoiceBack) {
+  SequenceRig r({0xC4, 0x01, 0x80, 0x3C, 0x01, 0x02, 0xFF}, true);
+  r.Read();
+  SoundDriver::Track& m = r.Music(0);
+  ASSERT_NE(m.flags & SoundDriver::kFlagTranspose, 0);  // instrument 1's sample word has bit 15
+  r.writes.clear();
+  r.driver.silent = 1;
+  r.driver.Update(m);
+  r.driver.silent = 0;
+  EXPECT_TRUE(r.writes.empty());
+  // the effect on the voice ends: the music's sample, pan and key-on come back
+  r.driver.in_music = 0;
+  r.driver.FreshTrack(r.Effect(0));
+  r.driver.cycles = 0;
+  r.driver.EndEffect(r.Effect(0));
+  std::vector<Written> expected = {
+      {0xBA, 0, 200},      {0x06, 0, 100},      {0x02, 0, 100},      {0x02, 0x1000, 100}, {0x06, 0, 1100},
+      {0x02, 0, 100},      {0x01, 0x1000, 100}, {0x05, 0x1200, 100}, {0x04, 0x0100, 100}, {0x78, 0x8002, 100},
+      {0x80, 0x120, 550},  {0x06, 0, 100},      {0x02, 0, 100},      {0xBA, 0, 100},      {0x01, 0x1000, 100},
+      {0x03, 0x8000, 100},
+  };
+  EXPECT_EQ(r.writes, expected);
+  EXPECT_EQ(r.Effect(0).state, 0);
+}
+
 // The standard effect (code 1, voice 0, stereo, centred): tempo 0x100,
 // volume setting 1, instrument 0, note 60 of class 0 for 1, rest 2, end.
 TEST(SoundExactWrites, ShortEffect) {
