@@ -187,6 +187,36 @@ TEST(SoundSequences, PitchTableBounds) {
   }
 }
 
+TEST(SoundSequences, VibratoFollowsTheLfoHalfPeriods) {
+  SoundImage image;
+  image.bytes = StandardImage().bytes;
+  image.TableWord(0x21F8, 61, 0x1100);  // base rates of notes 61 and 59
+  image.TableWord(0x21F8, 59, 0x0F00);
+  image.Put(0x23A8 + 0xFF, {5});  // note 60's fine step at 0xFF
+  Rig r(image.bytes);
+  SoundDriver::Track& t = r.Effect(0);
+  r.driver.FreshTrack(t);
+  t.envelope = 3;  // sustaining at a steady level
+  t.level = 0x8000;
+  t.glide_pitch = 0x3C00;
+  t.lfo_speed = 0x8000;
+  t.vibrato = 0x0200;
+  t.flags = SoundDriver::kFlagVibrato;
+  std::vector<uint16_t> rates;
+  for (int i = 0; i < 5; i++) {
+    r.writes.clear();
+    r.driver.Update(t);
+    ASSERT_EQ(r.writes.size(), 2u);
+    rates.push_back(r.writes[1].data);
+  }
+  // lfo 0x8000: +0x100, note 61; the phase wraps (flags + 0x40): lfo inverted
+  // 0xFFFF, +0x1FF, still note 61 with no fine step; 0x7FFF: +0xFF, note 60
+  // with fine step 5 << 2; wraps again (bit 7, bit 6 clear): lfo 0, note 60;
+  // 0x8000 turned down: -0x100, note 59
+  EXPECT_EQ(rates, (std::vector<uint16_t>{0x1100, 0x1100, 0x1014, 0x100C, 0x0F00}));
+  EXPECT_EQ(t.flags & 0xC0, 0x80);
+}
+
 TEST(SoundSequences, ItemLimitEndsASequenceThatNeverWaits) {
   for (int count : {99999, 100000}) {
     std::vector<uint8_t> image = StandardImage().bytes;
