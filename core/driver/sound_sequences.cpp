@@ -6,29 +6,13 @@
 #include <cstring>
 
 #include "core/driver/sound_driver.h"
+#include "core/driver/sound_program.h"
 
 namespace kbx2recomp {
 
 namespace {
 
-// tables of the sound program
-constexpr uint64_t kVolumeSettings = 0x3685;
-constexpr uint64_t kEnvelopeRates = 0x3785;  // by note class; also sustain levels
-constexpr uint64_t kVolumeCurve = 0x3885;    // also velocity by note class
-constexpr uint64_t kAttackRates = 0x3985;
-constexpr uint64_t kReleaseRates = 0x3A05;   // decay, sustain and release
-constexpr uint64_t kLfoSpeeds = 0x3A85;
-constexpr uint64_t kVibratoDepths = 0x3B85;
-constexpr uint64_t kTremoloDepths = 0x3C85;
-constexpr uint64_t kDetunes = 0x3D85;
-constexpr uint64_t kSampleTable = 0x3FE2;
-constexpr uint64_t kInstrumentTables = 0x3FE4;
-constexpr uint64_t kShiftByNote = 0x2183;
-constexpr uint64_t kBaseNoteByShift = 0x21EF;
-constexpr uint64_t kBaseRates = 0x21F8;
-constexpr uint64_t kFineSteps = 0x23A8;  // 256 bytes a semitone
-
-constexpr int kSharedPan = 5;
+using namespace sound_program;
 
 // A sequence that never waits ends at this many items in one reading.
 constexpr int kMostItems = 100000;
@@ -82,7 +66,7 @@ void SoundDriver::SequenceTick() {
         // a mirrored copy waits; when it starts it takes the voice
         if (--e.pan.delay == 0) {
           uint8_t value = PanValue(e.pan);
-          if (!checking) shared[kSharedPan] = value;
+          if (!checking) shared[kLastPan] = value;
           Write(PanRegister(v), uint16_t(0x110 + value));
           Silence(v);
           silent = 1;
@@ -449,7 +433,7 @@ void SoundDriver::Update(Track& t) {
   if (!(t.pan.mode & 0x80)) {
     MovePan(t.pan);
     uint8_t value = PanValue(t.pan);
-    if (!checking) shared[kSharedPan] = value;
+    if (!checking) shared[kLastPan] = value;
     Write(PanRegister(v), uint16_t(0x110 + value));
   }
   Spend(720);
