@@ -59,7 +59,7 @@ void SoundDriver::Write(uint8_t reg, uint16_t data) {
 
 void SoundDriver::SpendMul(uint32_t factor) {
   // the Z80's shift-and-add multiply: a fixed part and an add per set bit
-  cycles += 660 + 17 * std::popcount(factor);
+  Spend(660 + 17 * std::popcount(factor));
 }
 
 void SoundDriver::Interrupt() {

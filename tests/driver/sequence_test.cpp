@@ -261,6 +261,30 @@ TEST(SoundSequences, SequencesRunningOffTheEndStop) {
   }
 }
 
+TEST(SoundSequences, ModelledCyclesStopAtTheirLimit) {
+  // sixteen silent music tracks, each tying notes for ever: the item limit
+  // ends each one, and nothing is written in the whole tick
+  SoundImage image;
+  image.bytes = StandardImage().bytes;
+  image.Put(kFree, {0xD0, 0x80, 0xBC, 0x00, 0xD4, 0x00});
+  Rig r(image.bytes);
+  r.Boot();
+  for (int v = 0; v < 16; v++) {
+    SoundDriver::Track& e = r.Effect(v);
+    e.state = 1;  // a held sample with its envelope off: updates write nothing
+    e.hold = 1;
+    e.envelope = 5;
+    e.pan.mode = 0xFF;
+    r.driver.FreshTrack(r.Music(v));
+    r.Music(v).place = kFree;
+  }
+  r.driver.Do(SoundDriver::Work::SequenceTick);
+  EXPECT_TRUE(r.writes.empty());
+  for (int v = 0; v < 16; v++) EXPECT_EQ(r.Music(v).state, 0);
+  r.driver.Write(0x93, 0);
+  EXPECT_EQ(r.writes.back().cycles, 0x7FFFFFFFu);
+}
+
 TEST(SoundSequences, EchoCommandsWriteTheChip) {
   SequenceRig r({0xE4, 0x05, 0x00, 0xE4, 0x06, 0x00, 0xE5, 0x12, 0x34, 0xE6, 0x01, 0x01, 0xFF});
   r.Read();
