@@ -128,6 +128,41 @@ TEST(SoundSequences, CrossTrackJumpFollowsAnotherTracksSequence) {
   EXPECT_EQ(m.track().time, 0x700u);
 }
 
+TEST(SoundSequences, SettingCommands) {
+  SequenceRig r({0xC2, 0x01, 0xC3, 0x02, 0xDC, 0x05, 0xDD, 0x50, 0xE0, 0x00, 0xE3, 0x07, 0xC7, 0x7F, 0xC9, 0x10,
+                 0x01, 0xFF},
+                true);
+  r.image[0x3FE6] = 0x00;  // instrument table 1 at 0x4B00
+  r.image[0x3FE7] = 0x4B;
+  r.image[0x3D85 + 4] = 0x30;  // detune 2
+  r.driver.block.stereo = 1;
+  r.Read();
+  SoundDriver::Track& t = r.track();
+  EXPECT_EQ(t.instruments, 0x4B00);
+  EXPECT_EQ(t.detune, 0x30);
+  EXPECT_EQ(t.transpose, 5);
+  EXPECT_EQ(t.key, 63);                // saturated
+  EXPECT_EQ(t.pitch, 63 * 256 + 0x30);  // key + transpose saturated again
+  EXPECT_EQ(t.flags & SoundDriver::kFlagLfoRestart, 0);
+  EXPECT_EQ(t.priority, 7);
+  EXPECT_EQ(t.pan.at >> 8, 32);
+  EXPECT_EQ(t.glide_speed, 0x20);
+  ASSERT_FALSE(r.writes.empty());
+  EXPECT_EQ(r.writes[0], (Written{0x80, 0x130, 250 * 7 + 450 + 100}));  // seven commands, the pan
+
+  // negative detunes and keys, a negative glide keeps its sign, an effect
+  // track ignores 0xC7
+  SequenceRig e({0xC3, 0xFE, 0xDD, 0xB0, 0xC7, 0x00, 0xC9, 0x10, 0x01, 0xFF});
+  e.image[0x3D85 + 4] = 0x30;
+  e.track().glide_speed = -0x40;
+  e.Read();
+  EXPECT_EQ(e.track().detune, -0x30);
+  EXPECT_EQ(e.track().key, -64);
+  EXPECT_EQ(e.track().pitch, uint16_t(-64 * 256 - 0x30));
+  EXPECT_EQ(e.track().pan.at >> 8, 16);
+  EXPECT_EQ(e.track().glide_speed, -0x20);
+}
+
 TEST(SoundSequences, GlideReachesTheNoteThenClears) {
   SequenceRig r({0xC9, 0x20, 0x80, 0x3C, 0x00, 0x01, 0x80, 0x40, 0x00, 0x01, 0xFF});
   SoundDriver::Track& t = r.track();
@@ -215,6 +250,56 @@ TEST(SoundSequences, VibratoFollowsTheLfoHalfPeriods) {
   // 0x8000 turned down: -0x100, note 59
   EXPECT_EQ(rates, (std::vector<uint16_t>{0x1100, 0x1100, 0x1014, 0x100C, 0x0F00}));
   EXPECT_EQ(t.flags & 0xC0, 0x80);
+}
+
+TEST(SoundSequences, TremoloAndBothFadesScaleTheVolume) {
+  Rig r;
+  SoundDriver& d = r.driver;
+  SoundDriver::Track& t = r.Music(0);
+  d.FreshTrack(t);
+  t.envelope = 3;
+  t.level = 0x8000;
+  t.volume = 0x2000;
+  t.lfo_speed = 0x4000;
+  t.tremolo = 0x8000;
+  t.flags = SoundDriver::kFlagTremolo;
+  d.block.music_fade = 0xFF;
+  d.block.music_fade_level = 0x8000;
+  d.block.fade = 0xFF;
+  d.block.fade_level = 0x8000;
+  d.in_music = 1;
+  d.current = 0;
+  d.cycles = 0;
+  d.Update(t);
+  // lfo 0x4000: depth ~(0x4000 x 0x8000) >> 16 = 0xDFFF, level 0x8000 -> 0x6FFF;
+  // music fade -> 0x37FF; fade -> 0x1BFF; x volume 0x2000 -> 0x37F.
+  // +400 +720, mul 0x4000 (677), 0xDFFF (915), 0x6FFF (898), 0x37FF (881),
+  // 0x1BFF (864), +100; no pitch to write
+  EXPECT_EQ(r.writes, (std::vector<Written>{{0x06, 0x037F, 5455}}));
+}
+
+TEST(SoundSequences, SampleOfAnInstrumentTakesItsEnvelope) {
+  SoundImage image;
+  image.bytes = StandardImage().bytes;
+  image.PutBigWord(kSampleSound + 7, 0x8001);  // instrument 1 of bank 0
+  Rig r(image.bytes);
+  r.Boot();
+  r.Play(3);
+  r.Interrupts(1);
+  r.writes.clear();
+  r.ToSequenceTick();
+  SoundDriver::Track& t = r.Effect(0);
+  EXPECT_EQ(t.envelope, 0);  // attacking at rate 0x4000 from 0
+  EXPECT_EQ(t.level, 0x4000);
+  EXPECT_EQ(t.sustain, 0x8000);
+  EXPECT_EQ(t.gate, 2u);
+  ASSERT_GE(r.writes.size(), 2u);
+  EXPECT_EQ(r.writes[r.writes.size() - 2].data, 0x0400);  // 0x4000 x 0x1000 / 65536
+  r.ToSequenceTick();
+  EXPECT_EQ(t.gate, 1u);
+  r.ToSequenceTick();
+  EXPECT_EQ(t.gate, 0u);
+  EXPECT_EQ(t.envelope, 4);  // let go
 }
 
 TEST(SoundSequences, ItemLimitEndsASequenceThatNeverWaits) {
