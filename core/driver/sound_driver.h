@@ -218,6 +218,8 @@ struct SoundDriver {
   void RunSequence(Track& track, uint16_t tempo);
   void RunSample(Track& track);
   void ReadSequence(Track& track);
+  void ReadNote(Track& track, uint32_t at);
+  bool RunCommand(Track& track, uint8_t op, uint32_t at);  // true: the track ends
   void Update(Track& track);
   void SetVolume(Track& track);
   void KeyOn(Track& track);
