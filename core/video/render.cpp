@@ -14,18 +14,6 @@ namespace kbx2recomp {
 
 namespace {
 
-// block A words
-constexpr int kMapBase = 1;        // 1, 2, 3: the 8x8, 16x16, 32x32 maps
-constexpr int kRowScrollBase = 4;
-constexpr int kScroll = 6;         // 6, 8, 10: x of each layer, y follows
-constexpr int kRowScrollStart = 16;
-constexpr int kVideoControl = 17;  // bit 0 row scroll; bits 2, 3 layer enables
-// block B words
-constexpr int kLayerControl = 19;  // draw positions in bits 6-13; enables 1-3
-// output words
-constexpr int kObjectOffsetX = 4;
-constexpr int kObjectOffsetY = 5;
-
 constexpr uint8_t kTakenByObject = 31;
 constexpr uint8_t kTransparentPen = 15;
 // tile graphics start 8 MiB into the graphics image; objects at its start
@@ -105,12 +93,12 @@ void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) 
   const uint16_t* a = video.regs_a;
   const int size = 8 << layer;
   const uint32_t wrap = 64 * size - 1;
-  uint32_t sx = a[kScroll + 2 * layer];
-  const uint32_t sy = a[kScroll + 2 * layer + 1];
-  if (layer == 1 && (a[kVideoControl] & 1)) {
+  uint32_t sx = a[Video::kScroll + 2 * layer];
+  const uint32_t sy = a[Video::kScroll + 2 * layer + 1];
+  if (layer == 1 && (a[Video::kVideoControl] & 1)) {
     // row scroll: a table of 1024 words, entry (start + y) for line y
-    const uint32_t table = (uint32_t(a[kRowScrollBase]) << 8) & 0x3F800;
-    sx += VideoRamWord(video.video_ram, table + ((a[kRowScrollStart] + uint32_t(y)) & 0x3FF) * 2);
+    const uint32_t table = (uint32_t(a[Video::kRowScrollBase]) << 8) & 0x3F800;
+    sx += VideoRamWord(video.video_ram, table + ((a[Video::kRowScrollStart] + uint32_t(y)) & 0x3FF) * 2);
   }
   int64_t displacement = 0;
   if constexpr (kWide) displacement = int64_t(ClampedSide(video)) + video.layer_shift[layer];
@@ -120,7 +108,7 @@ void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) 
   const uint32_t yy = (uint32_t(y) + sy) & wrap;
   const uint32_t row = yy / size;
   const uint32_t p = yy & (size - 1);
-  const uint32_t map = (uint32_t(a[kMapBase + layer]) << 8) & 0x3C000;
+  const uint32_t map = (uint32_t(a[Video::kMapBase + layer]) << 8) & 0x3C000;
   const uint16_t palette_base = uint16_t((layer + 1) * 512);
 
   for (int left = -int(x0 & (size - 1)); left < line.width; left += size, column = (column + 1) & 63) {
@@ -158,8 +146,8 @@ void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) 
 template <bool kWide>
 void DrawObjects(const Video& video, int y, Line& line, const uint32_t hidden[8]) {
   if (video.last_object < 0) return;
-  const uint32_t offset_x = video.output[kObjectOffsetX];
-  const uint32_t offset_y = video.output[kObjectOffsetY];
+  const uint32_t offset_x = video.output[Video::kObjectOffsetX];
+  const uint32_t offset_y = video.output[Video::kObjectOffsetY];
   uint32_t side = 0;
   if constexpr (kWide) side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
@@ -247,8 +235,8 @@ void PriorityMasks(uint16_t priorities, const int order[3], uint32_t hidden[8]) 
 }
 
 bool LayerEnabled(const Video& video, int code) {
-  const uint16_t control = video.regs_b[kLayerControl];
-  const uint16_t video_control = video.regs_a[kVideoControl];
+  const uint16_t control = video.regs_b[Video::kLayerControl];
+  const uint16_t video_control = video.regs_a[Video::kVideoControl];
   switch (code) {
     case 1: return control & 0x2;
     case 2: return (control & 0x4) && (video_control & 0x4);
@@ -266,7 +254,7 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   const int y = int(uint32_t(row) + 16u);
 
   int order[3];
-  TileOrder(video.regs_b[kLayerControl], order);
+  TileOrder(video.regs_b[Video::kLayerControl], order);
   uint32_t hidden[8];
   PriorityMasks(video.layer_priorities, order, hidden);
   for (int i = 0; i < 3; i++) {
