@@ -55,12 +55,18 @@ function(kbx2_z80_program name source)
   set(${name}_BIN ${bin} PARENT_SCOPE)
 endfunction()
 
-# kbx2_test(NAME SOURCE... [LIBS lib...]) builds a GoogleTest program and
-# registers each of its tests with ctest, every test in its own process.
+# kbx2_test(NAME SOURCE... [OWN_CODE_TABLES] [LIBS lib...]) builds a
+# GoogleTest program and registers each of its tests with ctest, every test in
+# its own process. The program links the generated code tables unless it
+# defines its own (OWN_CODE_TABLES): the runtime in core refers to them, and
+# any program may pull the runtime in.
 include(GoogleTest)
 function(kbx2_test name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_CODE_TABLES" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  if(NOT T_OWN_CODE_TABLES)
+    target_link_libraries(${name} PRIVATE generated)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
