@@ -8,7 +8,8 @@
 static uint32_t crc_table[256];
 static uint8_t buffer[65536];
 static uint16_t words[2000];
-uint32_t results[ROUNDS * 3];
+/* at a fixed address, where the tests read them */
+#define results ((volatile uint32_t*)0x00F00000)
 
 /* the compiler may call these for block moves */
 void* memset(void* to, int value, unsigned long size) {
