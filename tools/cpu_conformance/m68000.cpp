@@ -53,7 +53,7 @@ class TestBus final : public kbx2recomp::M68KBus {
 };
 
 // Everything a test compares, as the recorded final state gives it and as
-// the Part's rules may mend it.
+// the system's own rules may mend it.
 struct State {
   uint32_t d[8], a[7], usp, ssp, pc;
   uint16_t sr;
