@@ -60,10 +60,13 @@ struct State {
   uint64_t cycles;
 };
 
+constexpr const char* kData[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+constexpr const char* kAddress[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
+
 State ReadState(const Json& json, uint64_t cycles) {
   State state{};
-  for (int i = 0; i < 8; i++) state.d[i] = json["d" + std::to_string(i)].U32();
-  for (int i = 0; i < 7; i++) state.a[i] = json["a" + std::to_string(i)].U32();
+  for (int i = 0; i < 8; i++) state.d[i] = json[kData[i]].U32();
+  for (int i = 0; i < 7; i++) state.a[i] = json[kAddress[i]].U32();
   state.usp = json["usp"].U32();
   state.ssp = json["ssp"].U32();
   state.pc = json["pc"].U32();
@@ -269,8 +272,6 @@ void PrintDifferences(const State& expected, const State& actual) {
   auto show = [](const char* name, uint64_t want, uint64_t got, int digits) {
     if (want != got) printf("    %s expected %0*" PRIX64 ", got %0*" PRIX64 "\n", name, digits, want, digits, got);
   };
-  const char* kData[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
-  const char* kAddress[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
   for (int i = 0; i < 8; i++) show(kData[i], expected.d[i], actual.d[i], 8);
   for (int i = 0; i < 7; i++) show(kAddress[i], expected.a[i], actual.a[i], 8);
   show("usp", expected.usp, actual.usp, 8);
