@@ -20,7 +20,7 @@ function(kbx2_m68k_program name)
     set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}_${base}.o)
     if(ext STREQUAL ".c")
       add_custom_command(OUTPUT ${obj}
-        COMMAND ${M68K_GCC} -m68000 -O2 -ffreestanding -fno-pic -fno-builtin -nostdlib -c ${abs} -o ${obj}
+        COMMAND ${M68K_GCC} -m68000 -O2 -fno-reorder-functions -ffreestanding -fno-pic -fno-builtin -nostdlib -c ${abs} -o ${obj}
         DEPENDS ${abs} VERBATIM)
     else()
       add_custom_command(OUTPUT ${obj}

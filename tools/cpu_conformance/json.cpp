@@ -132,7 +132,7 @@ bool Json::Has(const std::string& key) const {
 }
 
 bool ParseJson(const std::string& text, Json& out, std::string& error) {
-  Parser parser{text};
+  Parser parser{text, 0, {}};
   out = Json();
   if (!parser.Value(out)) {
     error = parser.error;
