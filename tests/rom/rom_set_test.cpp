@@ -294,6 +294,14 @@ TEST_F(SmallSet, ZipCommentsOfAnyLength) {
   EXPECT_EQ(error, path + " is not a zip file");
 }
 
+TEST_F(SmallSet, AGroupsFilesAreAllReadBeforeTheirSizesCount) {
+  graphics[1].bytes.push_back(0);
+  std::string folder = WriteLoose("set", All());
+  std::remove((folder + "/g3").c_str());
+  EXPECT_FALSE(Load(folder));
+  EXPECT_EQ(error, "missing file: " + folder + "/g3");
+}
+
 TEST_F(SmallSet, GraphicsListsOfThreeAndSevenFiles) {
   std::vector<NamedBytes> three(graphics.begin(), graphics.begin() + 3);
   graphics = three;
