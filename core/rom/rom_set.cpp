@@ -43,7 +43,8 @@ bool AppendWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   if (!file) return false;
   size_t start = out.size();
   struct stat info;
-  bool ok = fstat(fileno(file), &info) == 0 && info.st_size >= 0;
+  bool ok = fstat(fileno(file), &info) == 0 && info.st_size >= 0 &&
+            uint64_t(info.st_size) <= kMaxRomFileSize;
   if (ok) {
     ReserveBytes(out, start + size_t(info.st_size));
     out.resize(start + size_t(info.st_size));

@@ -144,7 +144,7 @@ bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
   if (member.method == 0) {
     if (member.packed_size != member.size) return false;
   } else if (member.method == 8) {
-    if (member.size > kMaxZipMemberSize) return false;
+    if (member.size > kMaxRomFileSize) return false;
     if (member.size > uint64_t(member.packed_size) * kMaxDeflateRatio) return false;
   } else {
     return false;

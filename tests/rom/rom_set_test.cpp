@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "tests/rom/rom_test_support.h"
@@ -150,6 +151,13 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return folder;
        },
        [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
+      {"a folder's file over 256 MiB",
+       [](Kit& s) {
+         std::string folder = s.WriteLoose("set", s.All());
+         std::filesystem::resize_file(folder + "/p1", (256u << 20) + 1);  // sparse
+         return folder;
+       },
+       [](Kit& s) { return "missing file: " + s.Dir() + "/set/p1"; }},
       {"a wrong file in a folder",
        [](Kit& s) {
          std::string folder = s.WriteLoose("set", s.All());
