@@ -1,0 +1,51 @@
+// The zip reader behind the ROM-set reader: the central directory and the
+// unpacking of one member. Only the central directory's sizes and CRC-32 are
+// trusted; members are stored or deflated; no ZIP64, no multi-disk archives.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kbx2recomp {
+
+struct ZipMember {
+  std::string name;  // as stored in the central directory, folders included
+  uint32_t crc;
+  uint32_t packed_size;
+  uint32_t size;           // unpacked
+  uint32_t header_offset;  // of its local header
+  uint16_t method;         // 0 stored, 8 deflated
+};
+
+struct ZipArchive {
+  std::string path;
+  std::vector<ZipMember> members;  // in central-directory order
+};
+
+// No file of a set is larger (the largest are a few MiB); a zip member or a
+// loose file claiming more is refused before anything is allocated.
+constexpr uint32_t kMaxRomFileSize = 256u << 20;
+
+// zip.cpp: room for at least size bytes before they arrive, growing by half
+// at least. Fresh memory costs a page fault per page on first touch; where
+// the system has huge pages, one fault then fills 2 MiB.
+void ReserveBytes(std::vector<uint8_t>& bytes, size_t size);
+
+// zip.cpp, on an open file (any position; reads by absolute offsets):
+// reads the central directory into members. False when the file is not a zip.
+bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members);
+// appends one member's unpacked bytes to out and checks their CRC-32 when crc
+// is not 0; packed is scratch, kept between calls to spare allocations. False,
+// with out as it was, when the member cannot be read, has another method,
+// wrong sizes or another CRC-32.
+bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
+
+// zip.cpp, by path: false when the path is no regular file or not a zip.
+bool ReadZipArchive(const std::string& path, ZipArchive& zip);
+bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
+
+}  // namespace kbx2recomp
