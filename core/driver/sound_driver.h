@@ -201,6 +201,8 @@ struct SoundDriver {
   void SilenceAdpcm(int channel);
   void AdpcmTick();
   void RunAdpcm(Adpcm& channel);
+  void MoveAdpcmPan(Adpcm& channel);
+  void WriteAdpcmPan(const Adpcm& channel);
   bool SetUpPan(Pan& pan, const uint8_t* command);  // true: a mirror is wanted
   void PlaceEffect(Track& track, const uint8_t* command);
   void MovePan(Pan& pan);
@@ -223,6 +225,7 @@ struct SoundDriver {
   void EndTrack(Track& track);
   void LetGo(Track& track);
   void SetPitchOffset(Track& track);
+  void LfoFlags(Track& track);
   uint16_t RateFor(uint16_t pitch) const;
 };
 
