@@ -105,7 +105,7 @@ inline void Z80::ExchangeAF() {
   alt_f = flags;
 }
 inline void Z80::Exx() {
-  for (int code = kRegB; code <= kRegL; code++) {
+  for (uint32_t code = kRegB; code <= kRegL; code++) {
     uint8_t value = regs[code];
     regs[code] = alt[code];
     alt[code] = value;
