@@ -224,3 +224,34 @@ TEST(SoundCommands, TakenCommandIsPrintedWhileTheVariableIsSet) {
 
 }  // namespace
 }  // namespace kbx2recomp
+
+namespace kbx2recomp {
+namespace {
+
+// The handler reads the raster position back: the interrupt came 256 cycles
+// into line 100, at the board's own rate whatever the speed.
+TEST(RasterSplit, ComesAfter256CyclesWhateverTheSpeed) {
+  RomSet set = testing::MakeSet(testing::ReadBinary(TIMING_PROGRAM));
+  uint16_t seen[2];
+  for (int speed : {1, 2}) {
+    Machine board(set);
+    board.speed = speed;
+    board.Write16(0x800150, 100);
+    board.Write16(0x80014E, 128);  // position 64: 4 x 64 cycles into the line
+    for (int line = 0; line < 100; line++) board.RunLine();
+    EXPECT_EQ(board.Read16(0xFF0002), 0);
+    board.RunLine();
+    EXPECT_EQ(board.Read16(0xFF0002), 1);
+    EXPECT_EQ(board.Read16(0xFF0004), 0);  // no other interrupt or exception
+    seen[speed - 1] = board.Read16(0xFF0000);
+    // the handler read it a little past the position: the loop's overshoot,
+    // the interrupt's 44 cycles
+    int quarter = (64 - seen[speed - 1] / 2) & 0xFF;
+    EXPECT_GE(quarter * 4, 256 + 44) << speed;
+    EXPECT_LE(quarter * 4, 256 + 44 + 20) << speed;
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+}  // namespace
+}  // namespace kbx2recomp
