@@ -90,7 +90,7 @@ start:
         move.w  #0x2000+200, (%a0)+
         move.w  #120, (%a0)+
         move.w  #3, (%a0)+
-        move.w  #0x0022, (%a0)+                 | mirrored, sub-palette 2
+        move.w  #0x1122, (%a0)+                 | 2 x 2 blocks, mirrored, sub-palette 2
         move.w  #0, (%a0)+
         move.w  #0x8000, (%a0)+                 | end of the list
 
