@@ -1,0 +1,158 @@
+// Zip central directory and member unpacking. Every size taken from the file
+// is checked against the file's real size before anything is allocated.
+#include "core/rom/zip.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <climits>
+
+namespace kbx2recomp {
+namespace {
+
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kDirectorySignature = 0x02014B50;
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint32_t kEndSize = 22;
+constexpr uint32_t kDirectoryRecordSize = 46;
+constexpr uint32_t kLocalHeaderSize = 30;
+// the end record plus the longest archive comment
+constexpr uint32_t kEndSearch = kEndSize + 65535;
+// deflate gives at most 258 bytes for two bits of input
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
+
+bool FileSize(std::FILE* file, uint64_t& size) {
+  if (fseeko(file, 0, SEEK_END) != 0) return false;
+  off_t end = ftello(file);
+  if (end < 0) return false;
+  size = uint64_t(end);
+  return true;
+}
+
+bool ReadAt(std::FILE* file, uint64_t offset, void* data, size_t count) {
+  if (offset > uint64_t(LLONG_MAX) || fseeko(file, off_t(offset), SEEK_SET) != 0) return false;
+  return std::fread(data, 1, count, file) == count;
+}
+
+bool Inflate(const uint8_t* packed, uint32_t packed_size, std::vector<uint8_t>& out) {
+  z_stream stream = {};
+  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  uint8_t nothing = 0;  // zlib wants an output pointer even for no bytes
+  stream.next_in = const_cast<uint8_t*>(packed);
+  stream.avail_in = packed_size;
+  stream.next_out = out.empty() ? &nothing : out.data();
+  stream.avail_out = uInt(out.size());
+  int result = inflate(&stream, Z_FINISH);
+  bool ok = result == Z_STREAM_END && stream.total_out == out.size();
+  inflateEnd(&stream);
+  return ok;
+}
+
+std::FILE* OpenRegular(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  return std::fopen(path.c_str(), "rb");
+}
+
+}  // namespace
+
+bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
+  members.clear();
+  uint64_t size = 0;
+  if (!FileSize(file, size) || size < kEndSize) return false;
+  size_t tail_size = size_t(size < kEndSearch ? size : kEndSearch);
+  std::vector<uint8_t> tail(tail_size);
+  if (!ReadAt(file, size - tail_size, tail.data(), tail_size)) return false;
+
+  // the last end record wins: a comment may itself hold the signature
+  const uint8_t* end = nullptr;
+  for (size_t at = tail_size - kEndSize + 1; at-- > 0;) {
+    if (Le32(&tail[at]) == kEndSignature) {
+      end = &tail[at];
+      break;
+    }
+  }
+  if (!end) return false;
+  uint32_t total = Le16(end + 10);
+  uint32_t directory_size = Le32(end + 12);
+  uint32_t directory_offset = Le32(end + 16);
+  // a directory reaching past the file's end would be a short read
+  if (directory_size > 0 && uint64_t(directory_offset) + directory_size > size) return false;
+  std::vector<uint8_t> directory(directory_size);
+  if (directory_size > 0 && !ReadAt(file, directory_offset, directory.data(), directory_size)) {
+    return false;
+  }
+
+  uint64_t pos = 0;
+  for (uint32_t n = 0; n < total; n++) {
+    if (pos + kDirectoryRecordSize > directory.size()) break;
+    const uint8_t* record = &directory[pos];
+    if (Le32(record) != kDirectorySignature) break;
+    uint32_t name_length = Le16(record + 28);
+    if (pos + kDirectoryRecordSize + name_length > directory.size()) break;
+    ZipMember member;
+    member.name.assign(reinterpret_cast<const char*>(record + kDirectoryRecordSize), name_length);
+    member.crc = Le32(record + 16);
+    member.packed_size = Le32(record + 20);
+    member.size = Le32(record + 24);
+    member.header_offset = Le32(record + 42);
+    member.method = Le16(record + 10);
+    members.push_back(std::move(member));
+    pos += kDirectoryRecordSize + name_length + Le16(record + 30) + Le16(record + 32);
+  }
+  return true;
+}
+
+bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out) {
+  out.clear();
+  uint64_t file_size = 0;
+  if (!FileSize(file, file_size)) return false;
+  uint8_t header[kLocalHeaderSize];
+  if (!ReadAt(file, member.header_offset, header, sizeof header)) return false;
+  if (Le32(header) != kLocalSignature) return false;
+  uint64_t data =
+      uint64_t(member.header_offset) + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
+  // the packed bytes must lie in the file, and the unpacked size must be one
+  // they can give, before either is allocated
+  if (data + member.packed_size > file_size) return false;
+  if (member.method == 0) {
+    if (member.packed_size != member.size) return false;
+    out.resize(member.size);
+    if (!ReadAt(file, data, out.data(), out.size())) return false;
+  } else if (member.method == 8) {
+    if (member.size > kMaxZipMemberSize) return false;
+    if (member.size > uint64_t(member.packed_size) * kMaxDeflateRatio) return false;
+    std::vector<uint8_t> packed(member.packed_size);
+    if (!ReadAt(file, data, packed.data(), packed.size())) return false;
+    out.resize(member.size);
+    if (!Inflate(packed.data(), member.packed_size, out)) return false;
+  } else {
+    return false;
+  }
+  return crc == 0 || uint32_t(crc32(0, out.data(), uInt(out.size()))) == crc;
+}
+
+bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
+  zip.path = path;
+  zip.members.clear();
+  std::FILE* file = OpenRegular(path);
+  if (!file) return false;
+  bool ok = ReadZipDirectory(file, zip.members);
+  std::fclose(file);
+  return ok;
+}
+
+bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out) {
+  std::FILE* file = OpenRegular(path);
+  if (!file) return false;
+  bool ok = UnpackZipMember(file, member, crc, out);
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace kbx2recomp

@@ -1,0 +1,43 @@
+// The zip reader behind the ROM-set reader: the central directory and the
+// unpacking of one member. Only the central directory's sizes and CRC-32 are
+// trusted; members are stored or deflated; no ZIP64, no multi-disk archives.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kbx2recomp {
+
+struct ZipMember {
+  std::string name;  // as stored in the central directory, folders included
+  uint32_t crc;
+  uint32_t packed_size;
+  uint32_t size;           // unpacked
+  uint32_t header_offset;  // of its local header
+  uint16_t method;         // 0 stored, 8 deflated
+};
+
+struct ZipArchive {
+  std::string path;
+  std::vector<ZipMember> members;  // in central-directory order
+};
+
+// No member unpacks to more than this; the largest file of a set is a few MiB.
+constexpr uint32_t kMaxZipMemberSize = 256u << 20;
+
+// zip.cpp, on an open file (any position; reads by absolute offsets):
+// reads the central directory into members. False when the file is not a zip.
+bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members);
+// unpacks one member into out and checks its CRC-32 when crc is not 0. False
+// when it cannot be read, has another method, wrong sizes or another CRC-32.
+bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out);
+
+// zip.cpp, by path: false when the path is no regular file or not a zip.
+bool ReadZipArchive(const std::string& path, ZipArchive& zip);
+bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out);
+
+}  // namespace kbx2recomp
