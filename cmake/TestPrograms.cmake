@@ -61,6 +61,14 @@ include(GoogleTest)
 function(kbx2_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # the run loop's objects can be pulled into any program that links core
+  # (through shared template instances, for GoogleTest's own needs too), so
+  # the empty code tables come last; a test that brings its own tables keeps
+  # them, the library's are then not pulled in
+  set(tables)
+  if("core" IN_LIST T_LIBS AND TARGET generated)
+    set(tables core generated)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main ${tables})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -2,11 +2,14 @@
 // handlers, scroll and colour changes, tiles and objects, the EEPROM through
 // its port, sound commands answered by the Z80 writing the sample chip.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/board/machine.h"
@@ -29,10 +32,15 @@ constexpr uint32_t kCode = 0x023;
 
 uint32_t Long(Machine& board, uint32_t address) { return uint32_t(board.Read16(address)) << 16 | board.Read16(address + 2); }
 
+// The set as the game program reads it: this game's ROM list, a zip.
 RomSet ProgramSet() {
-  std::vector<uint8_t> sound = testing::ReadBinary(SOUND_PROGRAM);
-  sound.resize(0x40000, 0);
-  return testing::MakeSet(testing::ReadBinary(BOARD_PROGRAM), sound, testing::TestGraphics(), testing::TestSamples());
+  RomSet set;
+  std::string error;
+  // each test is its own process, and they may run side by side
+  std::string folder = ::testing::TempDir() + "board_program_set_" + std::to_string(getpid());
+  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, folder, set, error)) << error;
+  std::filesystem::remove_all(folder);
+  return set;
 }
 
 struct FrameHash {
@@ -66,6 +74,7 @@ FrameHash Frame(Machine& board) {
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() : set(ProgramSet()), board(std::make_unique<Machine>(set)) {}
+  void SetUp() override { ASSERT_EQ(set.program.size(), 0x400000u); }
   RomSet set;
   std::unique_ptr<Machine> board;
 };

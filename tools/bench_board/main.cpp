@@ -2,23 +2,19 @@
 // the processors interpreted and with translated code where the program has
 // it (without translated code "native" runs the interpreter block by block).
 //   bench_board [FRAMES]
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <filesystem>
+#include <string>
 
 #include "core/board/machine.h"
 #include "core/runtime/runtime.h"
 #include "tests/board/test_set.h"
 
 namespace {
-
-std::vector<uint8_t> ReadBinary(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 double FramesPerSecond(const kbx2recomp::RomSet& set, int mode, int frames) {
   kbx2recomp::Machine board(set);
@@ -38,17 +34,15 @@ double FramesPerSecond(const kbx2recomp::RomSet& set, int mode, int frames) {
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
   if (frames <= 0) frames = 1200;
+  // the test program as a ROM set, read back as the game program reads it
   kbx2recomp::RomSet set;
-  set.program = ReadBinary(BOARD_PROGRAM);
-  set.instructions = set.program;
-  set.sound = ReadBinary(SOUND_PROGRAM);
-  set.sound.resize(0x40000, 0);
-  set.graphics = kbx2recomp::testing::TestGraphics();
-  set.samples = kbx2recomp::testing::TestSamples();
-  if (set.program.empty() || set.sound.empty()) {
-    std::fprintf(stderr, "bench_board: the test programs are missing\n");
+  std::string error;
+  std::string folder = (std::filesystem::temp_directory_path() / ("bench_board_set_" + std::to_string(getpid()))).string();
+  if (!kbx2recomp::testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, folder, set, error)) {
+    std::fprintf(stderr, "bench_board: %s\n", error.c_str());
     return 1;
   }
+  std::filesystem::remove_all(folder);
   const struct {
     const char* name;
     int mode;
