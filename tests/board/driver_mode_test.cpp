@@ -3,10 +3,8 @@
 // the timed queue, its section is part of the saved state, and in check mode
 // the first chip write that differs from the Z80's ends the run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,9 +20,7 @@ namespace {
 RomSet DriverSet() {
   RomSet set;
   std::string error;
-  std::string folder = ::testing::TempDir() + "board_driver_set_" + std::to_string(getpid());
-  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, folder, set, error)) << error;
-  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) << error;
   std::memcpy(&set.sound[22], "2.01b /KBX2     ", 16);
   std::memcpy(&set.sound[35], "    1996  /APRIL", 16);
   set.sound[0xD5] = 0xE3;

@@ -2,11 +2,9 @@
 // handlers, scroll and colour changes, tiles and objects, the EEPROM through
 // its port, sound commands answered by the Z80 writing the sample chip.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,10 +34,7 @@ uint32_t Long(Machine& board, uint32_t address) { return uint32_t(board.Read16(a
 RomSet ProgramSet() {
   RomSet set;
   std::string error;
-  // each test is its own process, and they may run side by side
-  std::string folder = ::testing::TempDir() + "board_program_set_" + std::to_string(getpid());
-  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, folder, set, error)) << error;
-  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) << error;
   return set;
 }
 

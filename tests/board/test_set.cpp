@@ -1,5 +1,8 @@
 #include "tests/board/test_set.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -61,8 +64,8 @@ std::vector<uint8_t> TestSamples() {
   return samples;
 }
 
-bool BuildTestSet(const std::string& board_program, const std::string& sound_program,
-                  const std::string& folder, RomSet& set, std::string& error) {
+bool BuildTestSet(const std::string& board_program, const std::string& sound_program, RomSet& set,
+                  std::string& error) {
   SyntheticImages images;
   if (!ReadImage(board_program, images.program, error) || !ReadImage(sound_program, images.sound, error)) {
     return false;
@@ -74,9 +77,15 @@ bool BuildTestSet(const std::string& board_program, const std::string& sound_pro
   const RomList list = GameRomList();
   SyntheticSet made;
   std::string rom_path;
-  return MakeSyntheticSet(list, images, sizes, made, error) &&
-         WriteSyntheticSet(made, list, SyntheticForm::Zip, folder, rom_path, error) &&
-         LoadRomSet(rom_path, list, set, error);
+  // tests run side by side, each in its own process
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("board_test_set_" + std::to_string(getpid()));
+  bool ok = MakeSyntheticSet(list, images, sizes, made, error) &&
+            WriteSyntheticSet(made, list, SyntheticForm::Zip, folder.string(), rom_path, error) &&
+            LoadRomSet(rom_path, list, set, error);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return ok;
 }
 
 }  // namespace kbx2recomp::testing

@@ -18,9 +18,10 @@ namespace kbx2recomp::testing {
 std::vector<uint8_t> TestGraphics();
 std::vector<uint8_t> TestSamples();
 
-// Writes the set as a zip into folder and loads it into set. False with a
-// message when the programs cannot be read or the set not made or read.
-bool BuildTestSet(const std::string& board_program, const std::string& sound_program,
-                  const std::string& folder, RomSet& set, std::string& error);
+// Writes the set as a zip into a folder of its own under the temporary
+// folder, loads it into set and removes the folder. False with a message
+// when the programs cannot be read or the set not made or read.
+bool BuildTestSet(const std::string& board_program, const std::string& sound_program, RomSet& set,
+                  std::string& error);
 
 }  // namespace kbx2recomp::testing

@@ -2,12 +2,9 @@
 // the processors interpreted and with translated code where the program has
 // it (without translated code "native" runs the interpreter block by block).
 //   bench_board [FRAMES]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/board/machine.h"
@@ -37,12 +34,10 @@ int main(int argc, char** argv) {
   // the test program as a ROM set, read back as the game program reads it
   kbx2recomp::RomSet set;
   std::string error;
-  std::string folder = (std::filesystem::temp_directory_path() / ("bench_board_set_" + std::to_string(getpid()))).string();
-  if (!kbx2recomp::testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, folder, set, error)) {
+  if (!kbx2recomp::testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) {
     std::fprintf(stderr, "bench_board: %s\n", error.c_str());
     return 1;
   }
-  std::filesystem::remove_all(folder);
   const struct {
     const char* name;
     int mode;
