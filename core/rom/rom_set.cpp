@@ -20,6 +20,14 @@ struct RomSources {
   std::string folder;
 };
 
+// One call's sources, and buffers kept from file to file.
+struct Reader {
+  RomSources sources;
+  std::vector<uint8_t> packed;    // a zip member's packed bytes
+  std::vector<uint8_t> group[4];  // the four files of a graphics group
+  std::vector<uint8_t> block;     // one graphics block being reordered
+};
+
 // The board's graphics address lines are wired so that each 2 MiB block holds
 // the even 8-byte units first, then the odd ones.
 constexpr size_t kGraphicsBlock = 0x200000;
@@ -30,43 +38,50 @@ std::string BaseName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+// Appends the whole file; out keeps its length when it cannot be read.
+bool AppendWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
+  size_t start = out.size();
   struct stat info;
   bool ok = fstat(fileno(file), &info) == 0 && info.st_size >= 0;
   if (ok) {
-    out.resize(size_t(info.st_size));
-    ok = std::fread(out.data(), 1, out.size(), file) == out.size();
+    ReserveBytes(out, start + size_t(info.st_size));
+    out.resize(start + size_t(info.st_size));
+    size_t size = out.size() - start;
+    ok = size == 0 || std::fread(out.data() + start, 1, size, file) == size;
   }
   std::fclose(file);
+  if (!ok) out.resize(start);
   return ok;
 }
 
-// One listed file's bytes: the first zip member whose CRC-32 matches (or,
-// for CRC 0, whose name after the last "/" matches), else the folder's file.
-bool ReadRomFile(const RomSources& sources, const RomFile& rom, std::vector<uint8_t>& out,
+// Appends one listed file's bytes to out: the first zip member whose CRC-32
+// matches (or, for CRC 0, whose name after the last "/" matches), else the
+// folder's file.
+bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& out,
                  std::string& error) {
-  for (const ZipArchive& zip : sources.zips) {
+  for (const ZipArchive& zip : reader.sources.zips) {
     for (const ZipMember& member : zip.members) {
       bool match = rom.crc != 0 ? member.crc == rom.crc : BaseName(member.name) == rom.name;
       if (!match) continue;
-      if (UnpackZipMember(zip.path, member, rom.crc, out)) return true;
+      if (UnpackZipMember(zip.path, member, rom.crc, out, reader.packed)) return true;
       error = "could not unpack " + member.name + " from " + zip.path;
       return false;
     }
   }
-  if (sources.folder.empty()) {
+  if (reader.sources.folder.empty()) {
     error = "the set has no " + rom.name +
             " (it may be in the parent set's zip, which should be beside this one)";
     return false;
   }
-  std::string path = sources.folder + "/" + rom.name;
-  if (!ReadWholeFile(path, out)) {
+  std::string path = reader.sources.folder + "/" + rom.name;
+  size_t start = out.size();
+  if (!AppendWholeFile(path, out)) {
     error = "missing file: " + path;
     return false;
   }
-  uint32_t crc = uint32_t(crc32(0, out.data(), uInt(out.size())));
+  uint32_t crc = uint32_t(crc32(0, out.data() + start, uInt(out.size() - start)));
   if (rom.crc != 0 && crc != rom.crc) {
     char message[160];
     std::snprintf(message, sizeof message,
@@ -78,47 +93,40 @@ bool ReadRomFile(const RomSources& sources, const RomFile& rom, std::vector<uint
   return true;
 }
 
-// The 68000 program and the samples are stored with each 16-bit word low
-// byte first; an odd last byte has no partner and is dropped.
-void AppendSwapped(std::vector<uint8_t>& image, const std::vector<uint8_t>& file) {
-  size_t start = image.size();
-  size_t pairs = file.size() / 2;
-  image.resize(start + pairs * 2);
-  uint8_t* out = image.data() + start;
-  for (size_t k = 0; k < pairs; k++) {
-    out[2 * k] = file[2 * k + 1];
-    out[2 * k + 1] = file[2 * k];
-  }
-}
-
-bool ReadFiles(const RomSources& sources, const std::vector<RomFile>& files, bool swapped,
+// Reads the files one after the other into image. The 68000 program and the
+// samples are stored with each 16-bit word low byte first (swapped); an odd
+// last byte of a swapped file has no partner and is dropped.
+bool ReadFiles(Reader& reader, const std::vector<RomFile>& files, bool swapped,
                std::vector<uint8_t>& image, std::string& error) {
   image.clear();
-  std::vector<uint8_t> bytes;
-  for (const RomFile& rom : files) {
-    if (!ReadRomFile(sources, rom, bytes, error)) return false;
+  for (size_t i = 0; i < files.size(); i++) {
+    size_t start = image.size();
+    if (!ReadRomFile(reader, files[i], image, error)) return false;
     if (swapped) {
-      AppendSwapped(image, bytes);
-    } else {
-      image.insert(image.end(), bytes.begin(), bytes.end());
+      image.resize(start + (image.size() - start) / 2 * 2);
+      for (size_t k = start; k < image.size(); k += 2) std::swap(image[k], image[k + 1]);
     }
+    // the files of a role are as long as each other, as a rule
+    if (i == 0) ReserveBytes(image, image.size() * files.size());
   }
   return true;
 }
 
 // The instruction view. Nothing in this board's set encrypts the fetched
 // words, so it is the data view; a set that needs another rule changes this.
-void MakeInstructionView(RomSet& set) { set.instructions = set.program; }
+void MakeInstructionView(RomSet& set) {
+  ReserveBytes(set.instructions, set.program.size());
+  set.instructions.assign(set.program.begin(), set.program.end());
+}
 
 // The four chips of a group each give one 16-bit unit of every 8-byte unit.
 void InterleaveGroup(const std::vector<uint8_t> (&files)[4], uint8_t* area) {
   size_t size = files[0].size();
+  const uint8_t* from[4] = {files[0].data(), files[1].data(), files[2].data(), files[3].data()};
   for (size_t e = 0; e + 1 < size; e += 2) {
-    uint8_t* unit = area + 4 * e;
-    for (int k = 0; k < 4; k++) {
-      unit[2 * k] = files[k][e];
-      unit[2 * k + 1] = files[k][e + 1];
-    }
+    uint16_t unit[4];
+    for (int k = 0; k < 4; k++) std::memcpy(&unit[k], from[k] + e, 2);
+    std::memcpy(area + 4 * e, unit, 8);
   }
 }
 
@@ -126,6 +134,7 @@ void InterleaveGroup(const std::vector<uint8_t> (&files)[4], uint8_t* area) {
 // first, then the odd ones, each in their order. This is what exchanging the
 // second and third quarters after reordering both halves comes to.
 void ShuffleGraphics(uint8_t* block, size_t units, std::vector<uint8_t>& scratch) {
+  ReserveBytes(scratch, units * kGraphicsUnit);
   scratch.assign(block, block + units * kGraphicsUnit);
   size_t half = units / 2;
   for (size_t j = 0; j < half; j++) {
@@ -135,26 +144,28 @@ void ShuffleGraphics(uint8_t* block, size_t units, std::vector<uint8_t>& scratch
   }
 }
 
-bool ReadGraphics(const RomSources& sources, const RomList& list, std::vector<uint8_t>& image,
+bool ReadGraphics(Reader& reader, const RomList& list, std::vector<uint8_t>& image,
                   std::string& error) {
   image.assign(list.graphics_start, 0);
-  std::vector<uint8_t> files[4];
   for (size_t i = 0; i + 3 < list.graphics.size(); i += 4) {
     for (size_t k = 0; k < 4; k++) {
-      if (!ReadRomFile(sources, list.graphics[i + k], files[k], error)) return false;
+      reader.group[k].clear();
+      if (!ReadRomFile(reader, list.graphics[i + k], reader.group[k], error)) return false;
     }
-    size_t size = files[0].size();
-    if (files[1].size() != size || files[2].size() != size || files[3].size() != size) {
-      error = "graphics files of different sizes";
-      return false;
+    size_t size = reader.group[0].size();
+    for (size_t k = 1; k < 4; k++) {
+      if (reader.group[k].size() != size) {
+        error = "graphics files of different sizes";
+        return false;
+      }
     }
+    if (i == 0) ReserveBytes(image, image.size() + list.graphics.size() / 4 * 4 * size);
     size_t start = image.size();
     image.resize(start + 4 * size, 0);
-    InterleaveGroup(files, image.data() + start);
+    InterleaveGroup(reader.group, image.data() + start);
   }
-  std::vector<uint8_t> scratch;
   for (size_t at = 0; at + kGraphicsBlock <= image.size(); at += kGraphicsBlock) {
-    ShuffleGraphics(image.data() + at, kGraphicsBlock / kGraphicsUnit, scratch);
+    ShuffleGraphics(image.data() + at, kGraphicsBlock / kGraphicsUnit, reader.block);
   }
   return true;
 }
@@ -198,13 +209,13 @@ bool FindSources(const std::string& path, const RomList& list, RomSources& sourc
 }  // namespace
 
 bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::string& error) {
-  RomSources sources;
-  if (!FindSources(path, list, sources, error)) return false;
-  if (!ReadFiles(sources, list.program, true, set.program, error)) return false;
+  Reader reader;
+  if (!FindSources(path, list, reader.sources, error)) return false;
+  if (!ReadFiles(reader, list.program, true, set.program, error)) return false;
   MakeInstructionView(set);
-  if (!ReadGraphics(sources, list, set.graphics, error)) return false;
-  if (!ReadFiles(sources, list.sound, false, set.sound, error)) return false;
-  return ReadFiles(sources, list.samples, true, set.samples, error);
+  if (!ReadGraphics(reader, list, set.graphics, error)) return false;
+  if (!ReadFiles(reader, list.sound, false, set.sound, error)) return false;
+  return ReadFiles(reader, list.samples, true, set.samples, error);
 }
 
 }  // namespace kbx2recomp

@@ -2,9 +2,11 @@
 // is checked against the file's real size before anything is allocated.
 #include "core/rom/zip.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace kbx2recomp {
@@ -34,21 +36,37 @@ bool FileSize(std::FILE* file, uint64_t& size) {
 
 bool ReadAt(std::FILE* file, uint64_t offset, void* data, size_t count) {
   if (offset > uint64_t(LLONG_MAX) || fseeko(file, off_t(offset), SEEK_SET) != 0) return false;
-  return std::fread(data, 1, count, file) == count;
+  return count == 0 || std::fread(data, 1, count, file) == count;
 }
 
-bool Inflate(const uint8_t* packed, uint32_t packed_size, std::vector<uint8_t>& out) {
+bool Inflate(const uint8_t* packed, uint32_t packed_size, uint8_t* out, uint32_t size) {
   z_stream stream = {};
   if (inflateInit2(&stream, -15) != Z_OK) return false;
   uint8_t nothing = 0;  // zlib wants an output pointer even for no bytes
   stream.next_in = const_cast<uint8_t*>(packed);
   stream.avail_in = packed_size;
-  stream.next_out = out.empty() ? &nothing : out.data();
-  stream.avail_out = uInt(out.size());
+  stream.next_out = size ? out : &nothing;
+  stream.avail_out = size;
   int result = inflate(&stream, Z_FINISH);
-  bool ok = result == Z_STREAM_END && stream.total_out == out.size();
+  bool ok = result == Z_STREAM_END && stream.total_out == size;
   inflateEnd(&stream);
   return ok;
+}
+
+// The member's bytes into out's tail of member.size bytes.
+bool Unpack(std::FILE* file, uint64_t file_size, const ZipMember& member, uint8_t* out,
+            std::vector<uint8_t>& packed) {
+  uint8_t header[kLocalHeaderSize];
+  if (!ReadAt(file, member.header_offset, header, sizeof header)) return false;
+  if (Le32(header) != kLocalSignature) return false;
+  uint64_t data =
+      uint64_t(member.header_offset) + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
+  if (data + member.packed_size > file_size) return false;
+  if (member.method == 0) return ReadAt(file, data, out, member.size);
+  ReserveBytes(packed, member.packed_size);
+  packed.resize(member.packed_size);
+  if (!ReadAt(file, data, packed.data(), packed.size())) return false;
+  return Inflate(packed.data(), member.packed_size, out, member.size);
 }
 
 std::FILE* OpenRegular(const std::string& path) {
@@ -59,6 +77,17 @@ std::FILE* OpenRegular(const std::string& path) {
 
 }  // namespace
 
+void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
+  if (bytes.capacity() >= size) return;
+  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2));
+#if defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = 0x200000;
+  uintptr_t begin = (uintptr_t(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (uintptr_t(bytes.data()) + bytes.capacity()) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
   members.clear();
   uint64_t size = 0;
@@ -67,7 +96,7 @@ bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
   std::vector<uint8_t> tail(tail_size);
   if (!ReadAt(file, size - tail_size, tail.data(), tail_size)) return false;
 
-  // the last end record wins: a comment may itself hold the signature
+  // the record nearest the file's end is taken
   const uint8_t* end = nullptr;
   for (size_t at = tail_size - kEndSize + 1; at-- > 0;) {
     if (Le32(&tail[at]) == kEndSignature) {
@@ -107,33 +136,32 @@ bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
 }
 
 bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
-                     std::vector<uint8_t>& out) {
-  out.clear();
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed) {
   uint64_t file_size = 0;
   if (!FileSize(file, file_size)) return false;
-  uint8_t header[kLocalHeaderSize];
-  if (!ReadAt(file, member.header_offset, header, sizeof header)) return false;
-  if (Le32(header) != kLocalSignature) return false;
-  uint64_t data =
-      uint64_t(member.header_offset) + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
   // the packed bytes must lie in the file, and the unpacked size must be one
   // they can give, before either is allocated
-  if (data + member.packed_size > file_size) return false;
   if (member.method == 0) {
     if (member.packed_size != member.size) return false;
-    out.resize(member.size);
-    if (!ReadAt(file, data, out.data(), out.size())) return false;
   } else if (member.method == 8) {
     if (member.size > kMaxZipMemberSize) return false;
     if (member.size > uint64_t(member.packed_size) * kMaxDeflateRatio) return false;
-    std::vector<uint8_t> packed(member.packed_size);
-    if (!ReadAt(file, data, packed.data(), packed.size())) return false;
-    out.resize(member.size);
-    if (!Inflate(packed.data(), member.packed_size, out)) return false;
   } else {
     return false;
   }
-  return crc == 0 || uint32_t(crc32(0, out.data(), uInt(out.size()))) == crc;
+  if (uint64_t(member.header_offset) + kLocalHeaderSize + member.packed_size > file_size) {
+    return false;
+  }
+  size_t start = out.size();
+  ReserveBytes(out, start + member.size);
+  out.resize(start + member.size);
+  uint8_t* bytes = out.data() + start;
+  if (!Unpack(file, file_size, member, bytes, packed) ||
+      (crc != 0 && uint32_t(crc32(0, bytes, member.size)) != crc)) {
+    out.resize(start);
+    return false;
+  }
+  return true;
 }
 
 bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
@@ -147,10 +175,10 @@ bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
 }
 
 bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
-                     std::vector<uint8_t>& out) {
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed) {
   std::FILE* file = OpenRegular(path);
   if (!file) return false;
-  bool ok = UnpackZipMember(file, member, crc, out);
+  bool ok = UnpackZipMember(file, member, crc, out, packed);
   std::fclose(file);
   return ok;
 }

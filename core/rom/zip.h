@@ -27,17 +27,24 @@ struct ZipArchive {
 // No member unpacks to more than this; the largest file of a set is a few MiB.
 constexpr uint32_t kMaxZipMemberSize = 256u << 20;
 
+// zip.cpp: room for at least size bytes before they arrive, growing by half
+// at least. Fresh memory costs a page fault per page on first touch; where
+// the system has huge pages, one fault then fills 2 MiB.
+void ReserveBytes(std::vector<uint8_t>& bytes, size_t size);
+
 // zip.cpp, on an open file (any position; reads by absolute offsets):
 // reads the central directory into members. False when the file is not a zip.
 bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members);
-// unpacks one member into out and checks its CRC-32 when crc is not 0. False
-// when it cannot be read, has another method, wrong sizes or another CRC-32.
+// appends one member's unpacked bytes to out and checks their CRC-32 when crc
+// is not 0; packed is scratch, kept between calls to spare allocations. False,
+// with out as it was, when the member cannot be read, has another method,
+// wrong sizes or another CRC-32.
 bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
-                     std::vector<uint8_t>& out);
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
 
 // zip.cpp, by path: false when the path is no regular file or not a zip.
 bool ReadZipArchive(const std::string& path, ZipArchive& zip);
 bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
-                     std::vector<uint8_t>& out);
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
 
 }  // namespace kbx2recomp

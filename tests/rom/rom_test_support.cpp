@@ -25,7 +25,8 @@ std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const
   std::filesystem::path path = std::filesystem::path(path_) / name;
   std::filesystem::create_directories(path.parent_path());
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+  if (!file ||
+      (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())) {
     throw std::runtime_error("cannot write " + path.string());
   }
   std::fclose(file);

@@ -29,7 +29,9 @@ bool Unpack(Bytes zip, size_t index, uint32_t crc, Bytes& out) {
   File file = Open(zip);
   std::vector<ZipMember> members;
   if (!ReadZipDirectory(file.get(), members) || index >= members.size()) return false;
-  return UnpackZipMember(file.get(), members[index], crc, out);
+  std::vector<uint8_t> packed;
+  out.clear();
+  return UnpackZipMember(file.get(), members[index], crc, out, packed);
 }
 
 const Bytes kText(Bytes(3000, 'a'));
@@ -203,6 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
                     BadMember{"deflated claims 4 GiB", 0, 24, false, 0xFFFFFFFF, 4},
                     BadMember{"deflated packs 4 GiB", 0, 20, false, 0xFFFFFFFF, 4},
                     BadMember{"beyond the deflate ratio", 0, 24, false, 1032 * 12, 4}));
+
+TEST(ZipMemberUnpack, AppendsAndKeepsWhatWasThereOnFailure) {
+  Bytes zip = TwoMembers();
+  File file = Open(zip);
+  std::vector<ZipMember> members;
+  ASSERT_TRUE(ReadZipDirectory(file.get(), members));
+  Bytes out = {1, 2, 3}, packed;
+  ASSERT_TRUE(UnpackZipMember(file.get(), members[0], 0, out, packed));
+  ASSERT_TRUE(UnpackZipMember(file.get(), members[1], 0, out, packed));
+  Bytes expected = {1, 2, 3};
+  expected.insert(expected.end(), kText.begin(), kText.end());
+  expected.insert(expected.end(), kNoise.begin(), kNoise.end());
+  EXPECT_EQ(out, expected);
+  EXPECT_FALSE(UnpackZipMember(file.get(), members[1], 1, out, packed));
+  EXPECT_EQ(out, expected);
+}
 
 TEST(ZipMemberUnpack, ChecksTheCrcWhenGiven) {
   Bytes out;

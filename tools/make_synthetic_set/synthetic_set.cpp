@@ -112,7 +112,8 @@ bool MakeRole(const Role& role, uint64_t graphics_start, std::vector<SyntheticFi
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  bool ok =
+      file && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
   if (file && std::fclose(file) != 0) ok = false;
   if (!ok) error = "cannot write " + path;
   return ok;

@@ -1,0 +1,140 @@
+// bench_rom: the time to load a ROM set of the real set's size (about 40 MiB
+// in one zip of deflated members). Goal: under 0.2 s.
+//   bench_rom [RUNS]   (default 5)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "core/rom/rom_set.h"
+#include "tools/make_synthetic_set/synthetic_set.h"
+#include "tools/make_synthetic_set/zip_writer.h"
+
+namespace {
+
+using namespace kbx2recomp;
+
+// Bytes that pack about as well as ROM data does: runs of zeros, repeats
+// of earlier pieces, and pieces of a small alphabet.
+std::vector<uint8_t> RomLike(size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(size, 0);
+  for (size_t at = 64; at + 64 <= size; at += 64) {
+    uint32_t kind = random() % 10;
+    if (kind < 3) continue;
+    if (kind < 6) {
+      size_t from = (random() % (at / 64)) * 64;
+      std::copy(bytes.begin() + from, bytes.begin() + from + 64, bytes.begin() + at);
+    } else {
+      for (size_t i = 0; i < 64; i++) bytes[at + i] = uint8_t(random() & 0x1F);
+    }
+  }
+  return bytes;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double CpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Times {
+  double wall, cpu;  // seconds; wall < 0 when the load failed
+};
+
+// One load in a new process.
+Times LoadInAChild(const std::string& path, const RomList& list) {
+  Times times{-1, -1};
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return times;
+  pid_t child = fork();
+  if (child == 0) {
+    RomSet set;
+    std::string error;
+    double cpu = CpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    bool ok = LoadRomSet(path, list, set, error);
+    if (ok) times = {Seconds(std::chrono::steady_clock::now() - start), CpuSeconds() - cpu};
+    if (!ok) std::fprintf(stderr, "bench_rom: %s\n", error.c_str());
+    ssize_t written = write(pipe_ends[1], &times, sizeof times);
+    _exit(written == sizeof times && ok ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  if (child < 0 || read(pipe_ends[0], &times, sizeof times) != sizeof times) times = {-1, -1};
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  RomList list = GameRomList();
+  struct Role {
+    const std::vector<RomFile>* files;
+    size_t size;
+  } roles[] = {{&list.program, 0x80000},
+               {&list.graphics, 0x400000},
+               {&list.sound, 0x20000},
+               {&list.samples, 0x200000}};
+  std::vector<ZipEntry> entries;
+  size_t total = 0;
+  uint32_t seed = 1;
+  for (const Role& role : roles) {
+    for (const RomFile& rom : *role.files) {
+      std::vector<uint8_t> bytes = RomLike(role.size, seed++);
+      ForceCrc32(bytes, rom.crc);
+      total += bytes.size();
+      entries.push_back({rom.name, std::move(bytes), 8});
+    }
+  }
+  std::vector<uint8_t> zip = BuildZip(entries);
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bench_rom_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::string path = (folder / (list.name + ".zip")).string();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file || std::fwrite(zip.data(), 1, zip.size(), file) != zip.size()) {
+    std::fprintf(stderr, "bench_rom: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  std::fclose(file);
+  size_t zip_size = zip.size();
+  size_t members = entries.size();
+  std::vector<uint8_t>().swap(zip);  // the children start without them
+  std::vector<ZipEntry>().swap(entries);
+
+  // the program loads its set once, at start-up, into fresh memory: each
+  // run is a child process of its own
+  std::vector<double> walls, cpus;
+  for (int run = 0; run < runs; run++) {
+    Times times = LoadInAChild(path, list);
+    if (times.wall < 0) break;
+    walls.push_back(times.wall);
+    cpus.push_back(times.cpu);
+  }
+  std::filesystem::remove_all(folder);
+  if (walls.size() != size_t(runs)) return 1;
+  std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
+  std::printf("rom set: %zu files, %.1f MiB, zip %.1f MiB (deflated)\n", members, total / 1048576.0,
+              zip_size / 1048576.0);
+  std::printf("load in a new process, %d runs: best %.3f s, median %.3f s (goal under 0.2 s)\n",
+              runs, walls[0], walls[runs / 2]);
+  std::printf("processor time of a load (user + system): best %.3f s, median %.3f s\n", cpus[0],
+              cpus[runs / 2]);
+  return 0;
+}
