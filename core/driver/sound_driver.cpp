@@ -2,6 +2,7 @@
 // the command queue, start-up, commands and the special commands, the state
 // section and the check report; also the image reads and the cost model.
 #include "core/driver/sound_driver.h"
+#include "core/driver/sound_program.h"
 
 #include <bit>
 #include <cstdio>
@@ -13,27 +14,15 @@ namespace kbx2recomp {
 
 namespace {
 
+using namespace sound_program;
+
 constexpr uint32_t kTag = MakeTag("SDRV");
 
-// shared RAM bytes (offset from Z80 0xC000)
-constexpr int kCommandTaken = 15;    // 0xFF once a command is taken
-constexpr int kCommandReady = 0xFFD; // 0x88 while the 68000 offers commands
-constexpr int kStereoByte = 0xFFE;
-constexpr int kReadyByte = 0xFFF;    // 0x77 from the driver, 0xFF from the 68000
-
-// where the sound program keeps its version banner and start-up table
-constexpr uint64_t kBannerA = 0x16;
-constexpr uint64_t kBannerB = 0x23;
 constexpr char kBannerTextA[] = "2.01b /KBX2     ";
 constexpr char kBannerTextB[] = "    1996  /APRIL";
-constexpr uint64_t kStartRegisters = 0xD5;
-constexpr uint64_t kStartData = 0xE1;
 constexpr uint8_t kLastStartRegister = 0xE3;
 // the real list has a dozen registers; a list with no end stops here
 constexpr int kMostStartWrites = 256;
-
-constexpr uint64_t kHeaderWord = 0x3FE0;
-constexpr uint64_t kFadeTargets = 0x3785;
 
 }  // namespace
 
@@ -70,7 +59,7 @@ void SoundDriver::Write(uint8_t reg, uint16_t data) {
 
 void SoundDriver::SpendMul(uint32_t factor) {
   // the Z80's shift-and-add multiply: a fixed part and an add per set bit
-  cycles += 660 + 17 * std::popcount(factor);
+  Spend(660 + 17 * std::popcount(factor));
 }
 
 void SoundDriver::Interrupt() {
@@ -246,7 +235,7 @@ void SoundDriver::Special(const uint8_t* command) {
       if (b.music_fade == 0) b.music_fade_level = rise ? 0 : 0xFFFF;
       b.music_fade = rise ? 1 : 0xFF;
       b.music_fade_step = rise ? w : uint16_t(-w);
-      b.music_fade_target = Word(kFadeTargets + (command[2] & 0xFE));
+      b.music_fade_target = Word(kEnvelopeRates + (command[2] & 0xFE));
       break;
     }
     case 8: {

@@ -183,8 +183,11 @@ struct SoundDriver {
   uint16_t Word(uint64_t offset) const;     // little-endian
   uint16_t BigWord(uint64_t offset) const;  // big-endian
   void Write(uint8_t reg, uint16_t data);
-  void Spend(int amount) { cycles += amount; }
+  // Modelled cycles, held below the 32-bit limit: a damaged image can read
+  // many items on many tracks in one tick without writing the chip.
+  void Spend(int amount) { cycles = cycles > kMostCycles - amount ? kMostCycles : cycles + amount; }
   void SpendMul(uint32_t factor);  // a multiplication by its first factor
+  static constexpr int32_t kMostCycles = 0x7FFFFFFF - 100;
 
   // sound_driver.cpp: start-up and commands.
   void StartUp();
@@ -215,6 +218,8 @@ struct SoundDriver {
   void RunSequence(Track& track, uint16_t tempo);
   void RunSample(Track& track);
   void ReadSequence(Track& track);
+  void ReadNote(Track& track, uint32_t at);
+  bool RunCommand(Track& track, uint8_t op, uint32_t at);  // true: the track ends
   void Update(Track& track);
   void SetVolume(Track& track);
   void KeyOn(Track& track);

@@ -6,29 +6,13 @@
 #include <cstring>
 
 #include "core/driver/sound_driver.h"
+#include "core/driver/sound_program.h"
 
 namespace kbx2recomp {
 
 namespace {
 
-// tables of the sound program
-constexpr uint64_t kVolumeSettings = 0x3685;
-constexpr uint64_t kEnvelopeRates = 0x3785;  // by note class; also sustain levels
-constexpr uint64_t kVolumeCurve = 0x3885;    // also velocity by note class
-constexpr uint64_t kAttackRates = 0x3985;
-constexpr uint64_t kReleaseRates = 0x3A05;   // decay, sustain and release
-constexpr uint64_t kLfoSpeeds = 0x3A85;
-constexpr uint64_t kVibratoDepths = 0x3B85;
-constexpr uint64_t kTremoloDepths = 0x3C85;
-constexpr uint64_t kDetunes = 0x3D85;
-constexpr uint64_t kSampleTable = 0x3FE2;
-constexpr uint64_t kInstrumentTables = 0x3FE4;
-constexpr uint64_t kShiftByNote = 0x2183;
-constexpr uint64_t kBaseNoteByShift = 0x21EF;
-constexpr uint64_t kBaseRates = 0x21F8;
-constexpr uint64_t kFineSteps = 0x23A8;  // 256 bytes a semitone
-
-constexpr int kSharedPan = 5;
+using namespace sound_program;
 
 // A sequence that never waits ends at this many items in one reading.
 constexpr int kMostItems = 100000;
@@ -82,7 +66,7 @@ void SoundDriver::SequenceTick() {
         // a mirrored copy waits; when it starts it takes the voice
         if (--e.pan.delay == 0) {
           uint8_t value = PanValue(e.pan);
-          if (!checking) shared[kSharedPan] = value;
+          if (!checking) shared[kLastPan] = value;
           Write(PanRegister(v), uint16_t(0x110 + value));
           Silence(v);
           silent = 1;
@@ -186,7 +170,6 @@ void SoundDriver::RunSample(Track& t) {
 }
 
 void SoundDriver::ReadSequence(Track& t) {
-  Block& b = block;
   for (int items = 0;;) {
     uint32_t at = t.place;
     if (at >= image_size) {
@@ -211,220 +194,225 @@ void SoundDriver::ReadSequence(Track& t) {
     }
     if (op < 0xC0) {
       // a note: class, key byte (bit 7 tie), length
-      Spend(700);
-      uint8_t n = op & 0x3F;
-      uint8_t key_byte = Byte(at + 1);
-      uint8_t k = key_byte & 0x7F;
-      uint32_t place = at + 2;
-      uint32_t length = 0;
-      while (place < image_size) {
-        uint8_t byte = Byte(place++);
-        length = ((length << 7) & 0x7FFF80) | (byte & 0x7F);
-        if (!(byte & 0x80)) break;
-      }
-      t.place = place;
-      t.glide = 0;
-      uint16_t from = uint16_t(k << 8);
-      uint8_t previous = uint8_t(t.note >> 8);
-      if ((t.glide_speed & 0xFF) != 0 && previous != 0xFF && previous != k) {
-        // point the glide from the old note to the new one
-        if (((uint16_t(t.glide_speed) >> 8) + (previous < k ? 1 : 0)) % 256 == 0) {
-          t.glide_speed = int16_t(-t.glide_speed);
-        }
-        t.glide = 0xFF;
-        from = t.note;
-      }
-      t.note = uint16_t(k << 8);
-      t.glide_pitch = from;
-      if (!(t.flags & kFlagTie)) {
-        if (t.flags & kFlagLfoRestart) {
-          t.flags &= 0x2F;
-          t.lfo_phase = 0;
-        }
-        if (!silent) KeyOn(t);
-        t.envelope = 0;
-        t.level = 0;
-        uint16_t r = Word(kEnvelopeRates + 4 * n);
-        uint16_t a = Word(kAttackRates + ((2 * t.attack) & 0xFF));
-        SpendMul(r);
-        t.rate = uint16_t(uint32_t(r) * a / 65536);
-      }
-      t.velocity = Word(kVolumeCurve + 4 * n);
-      t.flags = uint8_t((t.flags & 0xEE) | kFlagPitch);
-      t.gate = length * 256;
-      if (key_byte & 0x80) {
-        t.flags |= kFlagTie | kFlagPitch;
-        t.gate = 0;
-      }
-      SetVolume(t);
+      ReadNote(t, at);
       continue;
     }
-    if (op == 0xFF) {
+    if (op == 0xFF || RunCommand(t, op, at)) {
       EndTrack(t);
       return;
     }
-    // a command with up to two parameters
-    Spend(250);
-    uint8_t p1 = Byte(at + 1);
-    uint8_t p2 = Byte(at + 2);
-    static constexpr uint8_t kTwo[] = {0xC1, 0xCC, 0xCD, 0xCE, 0xD8, 0xD9, 0xDA, 0xDB, 0xE4, 0xE5};
-    int count = 1;
-    if (op == 0xCA || op == 0xCB || (op >= 0xD0 && op <= 0xD3)) count = 0;
-    if (std::find(std::begin(kTwo), std::end(kTwo), op) != std::end(kTwo)) count = 2;
-    uint32_t after = at + 1 + count;
-    t.place = after;
-    switch (op) {
-      case 0xC1:
-        if (in_music) {
-          b.music_tempo = uint16_t(p1 << 8 | p2);
-        } else {
-          t.tempo = uint16_t(p1 << 8 | p2);
-        }
-        break;
-      case 0xC2: t.instruments = Word(kInstrumentTables + ((2 * p1) & 0xFF)); break;
-      case 0xC3: {
-        int16_t detune = int16_t(Word(kDetunes + 2 * (p1 <= 0x80 ? p1 : 256 - p1)));
-        t.detune = int16_t(p1 >= 0x80 ? -detune : detune);
-        SetPitchOffset(t);
-        break;
-      }
-      case 0xC4: {
-        uint64_t record = uint64_t(t.instruments) + 8 * p1;
-        uint16_t sample = Word(record);
-        t.flags = uint8_t((t.flags & ~kFlagTranspose) | ((sample & 0x8000) ? kFlagTranspose : 0));
-        sample &= 0x7FFF;
-        t.tune = int8_t(Byte(record + 2));
-        t.attack = Byte(record + 3);
-        t.decay = Byte(record + 4);
-        t.sustain = Word(kEnvelopeRates + ((2 * Byte(record + 5)) & 0xFF));
-        t.sustain_rate = Byte(record + 6);
-        t.release = Byte(record + 7);
-        if (sample != t.sample) {
-          t.sample = sample;
-          if (!silent) SetSample(t, sample);
-        }
-        t.envelope = 5;
-        SetPitchOffset(t);
-        break;
-      }
-      case 0xC5:
-        t.vibrato = Word(kVibratoDepths + 2 * p1);
-        t.flags |= kFlagPitch;
-        LfoFlags(t);
-        break;
-      case 0xC6:
-        t.volume_setting = Word(kVolumeSettings + ((2 * p1) & 0xFF));
-        SetVolume(t);
-        break;
-      case 0xC7:
-        if (in_music) {
-          uint8_t position = p1 == 0x7F ? 32 : (p1 >> 2) & 0x1F;
-          t.pan.at = uint16_t(position << 8 | (t.pan.at & 0xFF));
-          if (!silent) WritePan(position);
-        }
-        break;
-      case 0xC8:
-        t.expression = p1;
-        SetVolume(t);
-        break;
-      case 0xC9: {
-        int16_t speed = int16_t((2 * p1) & 0xFF);
-        t.glide_speed = int16_t(t.glide_speed < 0 ? -speed : speed);
-        break;
-      }
-      case 0xCA:
-        t.state = 0x80;
-        t.place = t.start;
-        break;
-      case 0xCB:
-        if (t.state == 0x80) {
-          EndTrack(t);
-          return;
-        }
-        break;
-      case 0xCC:
-        t.state = 0x80;
-        t.place = Jump(after, p1, p2);
-        break;
-      case 0xCD:
-        if (t.state == 0x80) {
-          t.state = 0xFF;
-          t.place = Jump(after, p1, p2);
-        }
-        break;
-      case 0xCE: t.place = Jump(after, p1, p2); break;
-      case 0xCF:
-        t.place = (!in_music && p1 < 16) ? b.effects[p1].start : b.music[p1 & 15].start;
-        break;
-      case 0xD0:
-      case 0xD1:
-      case 0xD2:
-      case 0xD3: t.loop_places[op - 0xD0] = after; break;
-      case 0xD4:
-      case 0xD5:
-      case 0xD6:
-      case 0xD7: {
-        int k = op - 0xD4;
-        if (p1 == 0) {
-          t.place = t.loop_places[k];
-        } else if (t.loop_counts[k] == 0) {
-          t.loop_counts[k] = p1;
-          t.place = t.loop_places[k];
-        } else if (--t.loop_counts[k] > 0) {
-          t.place = t.loop_places[k];
-        }
-        break;
-      }
-      case 0xD8:
-      case 0xD9:
-      case 0xDA:
-      case 0xDB: {
-        int k = op - 0xD8;
-        if (t.loop_counts[k] == 1) {
-          t.loop_counts[k] = 0;
-          t.place = Jump(after, p1, p2);
-        }
-        break;
-      }
-      case 0xDC:
-        t.transpose = int8_t(p1);
-        SetPitchOffset(t);
-        break;
-      case 0xDD:
-        t.key = int8_t(Sat(uint8_t(t.key + p1)));
-        SetPitchOffset(t);
-        break;
-      case 0xDE:
-        t.volume_offset = int8_t(p1);
-        SetVolume(t);
-        break;
-      case 0xDF:
-        t.volume_shift = int8_t(Sat(uint8_t(t.volume_shift + p1)));
-        SetVolume(t);
-        break;
-      case 0xE0: t.flags = uint8_t((t.flags & ~kFlagLfoRestart) | ((p1 & 1) ? kFlagLfoRestart : 0)); break;
-      case 0xE1:
-        t.lfo_speed = Word(kLfoSpeeds + ((2 * p1) & 0xFF));
-        t.flags |= kFlagPitch;
-        LfoFlags(t);
-        break;
-      case 0xE2:
-        t.tremolo = Word(kTremoloDepths + 2 * p1);
-        LfoFlags(t);
-        break;
-      case 0xE3: t.priority = p1; break;
-      case 0xE4: {
-        uint16_t w = uint16_t(p1 << 8 | p2);
-        if (w < b.echo_setting) Write(0xE3, 0);  // a shorter echo line restarts the chip's
-        Write(0xD9, w);
-        b.echo_setting = w;
-        break;
-      }
-      case 0xE5: Write(0x93, uint16_t(p1 << 8 | p2)); break;  // echo feedback
-      case 0xE6: t.echo = uint16_t(4 * Word(kVolumeSettings + 2 * p1)); break;
-      default: break;  // 0xC0, 0xE7-0xFE
-    }
   }
+}
+
+void SoundDriver::ReadNote(Track& t, uint32_t at) {
+  Spend(700);
+  uint8_t n = Byte(at) & 0x3F;  // the note class
+  uint8_t key_byte = Byte(at + 1);
+  uint8_t k = key_byte & 0x7F;
+  uint32_t place = at + 2;
+  uint32_t length = 0;
+  while (place < image_size) {
+    uint8_t byte = Byte(place++);
+    length = ((length << 7) & 0x7FFF80) | (byte & 0x7F);
+    if (!(byte & 0x80)) break;
+  }
+  t.place = place;
+  t.glide = 0;
+  uint16_t from = uint16_t(k << 8);
+  uint8_t previous = uint8_t(t.note >> 8);
+  if ((t.glide_speed & 0xFF) != 0 && previous != 0xFF && previous != k) {
+    // point the glide from the old note to the new one
+    if (((uint16_t(t.glide_speed) >> 8) + (previous < k ? 1 : 0)) % 256 == 0) {
+      t.glide_speed = int16_t(-t.glide_speed);
+    }
+    t.glide = 0xFF;
+    from = t.note;
+  }
+  t.note = uint16_t(k << 8);
+  t.glide_pitch = from;
+  if (!(t.flags & kFlagTie)) {
+    if (t.flags & kFlagLfoRestart) {
+      t.flags &= 0x2F;
+      t.lfo_phase = 0;
+    }
+    if (!silent) KeyOn(t);
+    t.envelope = 0;
+    t.level = 0;
+    uint16_t r = Word(kEnvelopeRates + 4 * n);
+    uint16_t a = Word(kAttackRates + ((2 * t.attack) & 0xFF));
+    SpendMul(r);
+    t.rate = uint16_t(uint32_t(r) * a / 65536);
+  }
+  t.velocity = Word(kVolumeCurve + 4 * n);
+  t.flags = uint8_t((t.flags & 0xEE) | kFlagPitch);
+  t.gate = length * 256;
+  if (key_byte & 0x80) {
+    t.flags |= kFlagTie | kFlagPitch;
+    t.gate = 0;
+  }
+  SetVolume(t);
+}
+
+bool SoundDriver::RunCommand(Track& t, uint8_t op, uint32_t at) {
+  Block& b = block;
+  Spend(250);
+  uint8_t p1 = Byte(at + 1);
+  uint8_t p2 = Byte(at + 2);
+  static constexpr uint8_t kTwo[] = {0xC1, 0xCC, 0xCD, 0xCE, 0xD8, 0xD9, 0xDA, 0xDB, 0xE4, 0xE5};
+  int count = 1;
+  if (op == 0xCA || op == 0xCB || (op >= 0xD0 && op <= 0xD3)) count = 0;
+  if (std::find(std::begin(kTwo), std::end(kTwo), op) != std::end(kTwo)) count = 2;
+  uint32_t after = at + 1 + count;
+  t.place = after;
+  switch (op) {
+    case 0xC1:
+      if (in_music) {
+        b.music_tempo = uint16_t(p1 << 8 | p2);
+      } else {
+        t.tempo = uint16_t(p1 << 8 | p2);
+      }
+      break;
+    case 0xC2: t.instruments = Word(kInstrumentTables + ((2 * p1) & 0xFF)); break;
+    case 0xC3: {
+      int16_t detune = int16_t(Word(kDetunes + 2 * (p1 <= 0x80 ? p1 : 256 - p1)));
+      t.detune = int16_t(p1 >= 0x80 ? -detune : detune);
+      SetPitchOffset(t);
+      break;
+    }
+    case 0xC4: {
+      uint64_t record = uint64_t(t.instruments) + 8 * p1;
+      uint16_t sample = Word(record);
+      t.flags = uint8_t((t.flags & ~kFlagTranspose) | ((sample & 0x8000) ? kFlagTranspose : 0));
+      sample &= 0x7FFF;
+      t.tune = int8_t(Byte(record + 2));
+      t.attack = Byte(record + 3);
+      t.decay = Byte(record + 4);
+      t.sustain = Word(kEnvelopeRates + ((2 * Byte(record + 5)) & 0xFF));
+      t.sustain_rate = Byte(record + 6);
+      t.release = Byte(record + 7);
+      if (sample != t.sample) {
+        t.sample = sample;
+        if (!silent) SetSample(t, sample);
+      }
+      t.envelope = 5;
+      SetPitchOffset(t);
+      break;
+    }
+    case 0xC5:
+      t.vibrato = Word(kVibratoDepths + 2 * p1);
+      t.flags |= kFlagPitch;
+      LfoFlags(t);
+      break;
+    case 0xC6:
+      t.volume_setting = Word(kVolumeSettings + ((2 * p1) & 0xFF));
+      SetVolume(t);
+      break;
+    case 0xC7:
+      if (in_music) {
+        uint8_t position = p1 == 0x7F ? 32 : (p1 >> 2) & 0x1F;
+        t.pan.at = uint16_t(position << 8 | (t.pan.at & 0xFF));
+        if (!silent) WritePan(position);
+      }
+      break;
+    case 0xC8:
+      t.expression = p1;
+      SetVolume(t);
+      break;
+    case 0xC9: {
+      int16_t speed = int16_t((2 * p1) & 0xFF);
+      t.glide_speed = int16_t(t.glide_speed < 0 ? -speed : speed);
+      break;
+    }
+    case 0xCA:
+      t.state = 0x80;
+      t.place = t.start;
+      break;
+    case 0xCB:
+      if (t.state == 0x80) return true;
+      break;
+    case 0xCC:
+      t.state = 0x80;
+      t.place = Jump(after, p1, p2);
+      break;
+    case 0xCD:
+      if (t.state == 0x80) {
+        t.state = 0xFF;
+        t.place = Jump(after, p1, p2);
+      }
+      break;
+    case 0xCE: t.place = Jump(after, p1, p2); break;
+    case 0xCF:
+      t.place = (!in_music && p1 < 16) ? b.effects[p1].start : b.music[p1 & 15].start;
+      break;
+    case 0xD0:
+    case 0xD1:
+    case 0xD2:
+    case 0xD3: t.loop_places[op - 0xD0] = after; break;
+    case 0xD4:
+    case 0xD5:
+    case 0xD6:
+    case 0xD7: {
+      int k = op - 0xD4;
+      if (p1 == 0) {
+        t.place = t.loop_places[k];
+      } else if (t.loop_counts[k] == 0) {
+        t.loop_counts[k] = p1;
+        t.place = t.loop_places[k];
+      } else if (--t.loop_counts[k] > 0) {
+        t.place = t.loop_places[k];
+      }
+      break;
+    }
+    case 0xD8:
+    case 0xD9:
+    case 0xDA:
+    case 0xDB: {
+      int k = op - 0xD8;
+      if (t.loop_counts[k] == 1) {
+        t.loop_counts[k] = 0;
+        t.place = Jump(after, p1, p2);
+      }
+      break;
+    }
+    case 0xDC:
+      t.transpose = int8_t(p1);
+      SetPitchOffset(t);
+      break;
+    case 0xDD:
+      t.key = int8_t(Sat(uint8_t(t.key + p1)));
+      SetPitchOffset(t);
+      break;
+    case 0xDE:
+      t.volume_offset = int8_t(p1);
+      SetVolume(t);
+      break;
+    case 0xDF:
+      t.volume_shift = int8_t(Sat(uint8_t(t.volume_shift + p1)));
+      SetVolume(t);
+      break;
+    case 0xE0: t.flags = uint8_t((t.flags & ~kFlagLfoRestart) | ((p1 & 1) ? kFlagLfoRestart : 0)); break;
+    case 0xE1:
+      t.lfo_speed = Word(kLfoSpeeds + ((2 * p1) & 0xFF));
+      t.flags |= kFlagPitch;
+      LfoFlags(t);
+      break;
+    case 0xE2:
+      t.tremolo = Word(kTremoloDepths + 2 * p1);
+      LfoFlags(t);
+      break;
+    case 0xE3: t.priority = p1; break;
+    case 0xE4: {
+      uint16_t w = uint16_t(p1 << 8 | p2);
+      if (w < b.echo_setting) Write(0xE3, 0);  // a shorter echo line restarts the chip's
+      Write(0xD9, w);
+      b.echo_setting = w;
+      break;
+    }
+    case 0xE5: Write(0x93, uint16_t(p1 << 8 | p2)); break;  // echo feedback
+    case 0xE6: t.echo = uint16_t(4 * Word(kVolumeSettings + 2 * p1)); break;
+    default: break;  // 0xC0, 0xE7-0xFE
+  }
+  return false;
 }
 
 void SoundDriver::LfoFlags(Track& t) {
@@ -449,7 +437,7 @@ void SoundDriver::Update(Track& t) {
   if (!(t.pan.mode & 0x80)) {
     MovePan(t.pan);
     uint8_t value = PanValue(t.pan);
-    if (!checking) shared[kSharedPan] = value;
+    if (!checking) shared[kLastPan] = value;
     Write(PanRegister(v), uint16_t(0x110 + value));
   }
   Spend(720);

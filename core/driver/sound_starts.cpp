@@ -4,17 +4,13 @@
 #include <cstring>
 
 #include "core/driver/sound_driver.h"
+#include "core/driver/sound_program.h"
 
 namespace kbx2recomp {
 
 namespace {
 
-constexpr uint64_t kSampleTable = 0x3FE2;
-constexpr uint64_t kInstrumentTables = 0x3FE4;
-constexpr uint64_t kVolumeSettings = 0x3685;
-constexpr uint64_t kVolumeCurve = 0x3885;
-
-constexpr int kSharedPan = 5;  // shared byte the 68000 reads the last pan from
+using namespace sound_program;
 
 // ADPCM channel k's registers
 uint8_t AdpcmStart(int k) { return uint8_t(0xCA + 4 * k); }
@@ -216,7 +212,7 @@ void SoundDriver::MoveAdpcmPan(Adpcm& c) {
 
 void SoundDriver::WriteAdpcmPan(const Adpcm& c) {
   uint8_t value = PanValue(c.pan);
-  if (!checking) shared[kSharedPan] = value;
+  if (!checking) shared[kLastPan] = value;
   Write(uint8_t(0x90 + current), uint16_t(0x110 + value));
 }
 
@@ -285,7 +281,7 @@ void SoundDriver::PlaceEffect(Track& track, const uint8_t* command) {
     }
   }
   uint8_t value = PanValue(track.pan);
-  if (!checking) shared[kSharedPan] = value;
+  if (!checking) shared[kLastPan] = value;
   Write(uint8_t(0x80 + v), uint16_t(0x110 + value));
   Silence(v);
 }

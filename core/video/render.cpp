@@ -6,6 +6,10 @@
 // their own shift, and the tiles beyond the board's window from wide_tile.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/video/video.h"
 #include "core/video/video_ram.h"
@@ -14,39 +18,31 @@ namespace kbx2recomp {
 
 namespace {
 
-// block A words
-constexpr int kMapBase = 1;        // 1, 2, 3: the 8x8, 16x16, 32x32 maps
-constexpr int kRowScrollBase = 4;
-constexpr int kScroll = 6;         // 6, 8, 10: x of each layer, y follows
-constexpr int kRowScrollStart = 16;
-constexpr int kVideoControl = 17;  // bit 0 row scroll; bits 2, 3 layer enables
-// block B words
-constexpr int kLayerControl = 19;  // draw positions in bits 6-13; enables 1-3
-// output words
-constexpr int kObjectOffsetX = 4;
-constexpr int kObjectOffsetY = 5;
-
-constexpr uint8_t kTakenByObject = 31;
 constexpr uint8_t kTransparentPen = 15;
 // tile graphics start 8 MiB into the graphics image; objects at its start
 constexpr uint64_t kTileGraphics = 0x800000;
 
+// The working row. Per pixel: the colour index, the draw positions whose
+// tile layers put an opaque pixel there (bit 0 bottom .. bit 2 top), and
+// whether an object has taken it (the layer set's value 31).
 struct Line {
   uint16_t colour[kMaxPictureColumns];
   uint8_t layer_set[kMaxPictureColumns];
+  uint8_t set_bit[kMaxPictureColumns];  // 1 << layer set, made for the objects
+  uint8_t taken[kMaxPictureColumns];  // 0xFF once an object took the pixel
   int width;
 };
 
-// Spreads a plane byte over the nibbles of a word: bit 7-k lands in bit 4k,
-// so that pixel k (leftmost first) finds its plane bit in nibble k.
-constexpr std::array<uint32_t, 256> BuildPlaneSpread() {
-  std::array<uint32_t, 256> table{};
+// Spreads a plane byte over the bytes of a word: bit 7-k lands in byte k,
+// so that pixel k (leftmost first) finds its plane bit in byte k.
+constexpr std::array<uint64_t, 256> BuildPlaneSpread() {
+  std::array<uint64_t, 256> table{};
   for (int byte = 0; byte < 256; byte++)
     for (int k = 0; k < 8; k++)
-      if (byte & (0x80 >> k)) table[byte] |= 1u << (4 * k);
+      if (byte & (0x80 >> k)) table[byte] |= uint64_t(1) << (8 * k);
   return table;
 }
-constexpr std::array<uint32_t, 256> kPlaneSpread = BuildPlaneSpread();
+constexpr std::array<uint64_t, 256> kPlaneSpread = BuildPlaneSpread();
 
 // The graphics row at address, or null when any of its bytes lies past the
 // image (such a row is not drawn).
@@ -61,15 +57,17 @@ bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
   uint8_t all = 0xFF;
   for (int i = 0; i < 4 * groups; i++) all &= bytes[i];
   if (all == 0xFF) return false;
-  const int count = 8 * groups;
   for (int g = 0; g < groups; g++) {
     const uint8_t* group = bytes + 4 * g;
-    const uint32_t word = kPlaneSpread[group[0]] | kPlaneSpread[group[1]] << 1 |
-                          kPlaneSpread[group[2]] << 2 | kPlaneSpread[group[3]] << 3;
-    for (int k = 0; k < 8; k++) {
-      const int m = 8 * g + k;
-      pens[mirror ? count - 1 - m : m] = uint8_t((word >> (4 * k)) & 15);
+    uint64_t eight = kPlaneSpread[group[0]] | kPlaneSpread[group[1]] << 1 | kPlaneSpread[group[2]] << 2 |
+                     kPlaneSpread[group[3]] << 3;
+    int at = 8 * g;
+    if (mirror) {
+      eight = __builtin_bswap64(eight);
+      at = 8 * (groups - 1 - g);
     }
+    // host byte order is little-endian: byte k of the word is pixel k
+    std::memcpy(pens + at, &eight, 8);
   }
   return true;
 }
@@ -98,6 +96,90 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
   }
 }
 
+// Opaque pens of a tile set the colour and the draw position's bit.
+inline void PutTilePens(const uint8_t* pens, int first, int end, uint16_t colour_base, uint8_t bit, uint16_t* colour,
+                        uint8_t* layer_set) {
+  for (int m = first; m < end; m++) {
+    if (pens[m] == kTransparentPen) continue;
+    colour[m] = uint16_t(colour_base + pens[m]);
+    layer_set[m] |= bit;
+  }
+}
+
+// Opaque pens of an object block take their pixels; they show where no
+// object took the pixel before and no tile of the layer set hides them.
+inline void PutObjectPens(const uint8_t* pens, int first, int end, uint16_t colour_base, uint8_t hidden,
+                          uint16_t* colour, const uint8_t* set_bit, uint8_t* taken) {
+  for (int m = first; m < end; m++) {
+    if (pens[m] == kTransparentPen) continue;
+    if (!taken[m] && !(set_bit[m] & hidden)) colour[m] = uint16_t(colour_base + pens[m]);
+    taken[m] = 0xFF;
+  }
+}
+
+#if defined(__SSE2__)
+// The same for whole runs of 8 or 16 pixels, without a branch per pixel.
+
+// Colours: the new ones where the byte mask is set, the old ones elsewhere.
+inline void BlendColours8(__m128i pens8, __m128i mask8, uint16_t colour_base, uint16_t* colour) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i fresh = _mm_add_epi16(_mm_unpacklo_epi8(pens8, zero), _mm_set1_epi16(int16_t(colour_base)));
+  const __m128i mask = _mm_unpacklo_epi8(mask8, mask8);
+  const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(colour),
+                   _mm_or_si128(_mm_and_si128(mask, fresh), _mm_andnot_si128(mask, old)));
+}
+
+inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit, uint16_t* colour, uint8_t* layer_set) {
+  const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens));
+  const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
+  BlendColours8(p, opaque, colour_base, colour);
+  const __m128i set = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(layer_set));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(layer_set),
+                   _mm_or_si128(set, _mm_and_si128(opaque, _mm_set1_epi8(int8_t(bit)))));
+}
+
+inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
+                            const uint8_t* set_bit, uint8_t* taken) {
+  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
+  const __m128i transparent = _mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen));
+  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken));
+  const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
+  const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(bits, _mm_set1_epi8(int8_t(hidden))), _mm_setzero_si128());
+  const __m128i shown = _mm_andnot_si128(_mm_or_si128(transparent, was), clear);
+  BlendColours8(p, shown, colour_base, colour);
+  BlendColours8(_mm_srli_si128(p, 8), _mm_srli_si128(shown, 8), colour_base, colour + 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(taken), _mm_or_si128(was, _mm_xor_si128(transparent, _mm_set1_epi8(-1))));
+}
+#endif
+
+// A tile row of size pixels from column left, clipped to the line.
+inline void PutTileRow(const uint8_t* pens, int size, int left, uint16_t colour_base, uint8_t bit, Line& line) {
+  uint16_t* colour = line.colour + left;
+  uint8_t* layer_set = line.layer_set + left;
+#if defined(__SSE2__)
+  if (left >= 0 && left + size <= line.width) {
+    for (int m = 0; m < size; m += 8) PutTilePens8(pens + m, colour_base, bit, colour + m, layer_set + m);
+    return;
+  }
+#endif
+  PutTilePens(pens, std::max(0, -left), std::min(size, line.width - left), colour_base, bit, colour, layer_set);
+}
+
+// An object block's row of 16 pixels from column left, clipped to the line.
+inline void PutObjectRow(const uint8_t* pens, int left, uint16_t colour_base, uint8_t hidden, Line& line) {
+  uint16_t* colour = line.colour + left;
+  const uint8_t* set_bit = line.set_bit + left;
+  uint8_t* taken = line.taken + left;
+#if defined(__SSE2__)
+  if (left >= 0 && left + 16 <= line.width) {
+    PutObjectPens16(pens, colour_base, hidden, colour, set_bit, taken);
+    return;
+  }
+#endif
+  PutObjectPens(pens, std::max(0, -left), std::min(16, line.width - left), colour_base, hidden, colour, set_bit, taken);
+}
+
 // One tile layer's pixels for line y. Plain: the board's window at column
 // 0; wide: displaced by the margin and the layer's shift.
 template <bool kWide>
@@ -105,12 +187,12 @@ void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) 
   const uint16_t* a = video.regs_a;
   const int size = 8 << layer;
   const uint32_t wrap = 64 * size - 1;
-  uint32_t sx = a[kScroll + 2 * layer];
-  const uint32_t sy = a[kScroll + 2 * layer + 1];
-  if (layer == 1 && (a[kVideoControl] & 1)) {
+  uint32_t sx = a[Video::kScroll + 2 * layer];
+  const uint32_t sy = a[Video::kScroll + 2 * layer + 1];
+  if (layer == 1 && (a[Video::kVideoControl] & 1)) {
     // row scroll: a table of 1024 words, entry (start + y) for line y
-    const uint32_t table = (uint32_t(a[kRowScrollBase]) << 8) & 0x3F800;
-    sx += VideoRamWord(video.video_ram, table + ((a[kRowScrollStart] + uint32_t(y)) & 0x3FF) * 2);
+    const uint32_t table = (uint32_t(a[Video::kRowScrollBase]) << 8) & 0x3F800;
+    sx += VideoRamWord(video.video_ram, table + ((a[Video::kRowScrollStart] + uint32_t(y)) & 0x3FF) * 2);
   }
   int64_t displacement = 0;
   if constexpr (kWide) displacement = int64_t(ClampedSide(video)) + video.layer_shift[layer];
@@ -120,7 +202,7 @@ void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) 
   const uint32_t yy = (uint32_t(y) + sy) & wrap;
   const uint32_t row = yy / size;
   const uint32_t p = yy & (size - 1);
-  const uint32_t map = (uint32_t(a[kMapBase + layer]) << 8) & 0x3C000;
+  const uint32_t map = (uint32_t(a[Video::kMapBase + layer]) << 8) & 0x3C000;
   const uint16_t palette_base = uint16_t((layer + 1) * 512);
 
   for (int left = -int(x0 & (size - 1)); left < line.width; left += size, column = (column + 1) & 63) {
@@ -142,81 +224,122 @@ void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) 
     uint8_t pens[32];
     if (!bytes || !UnpackRow(bytes, int(length / 4), attribute & 0x20, pens)) continue;
     const uint16_t colour_base = uint16_t(palette_base + (attribute & 31) * 16);
-    const int first = std::max(0, -left);
-    const int end = std::min(size, line.width - left);
-    for (int m = first; m < end; m++) {
-      if (pens[m] == kTransparentPen) continue;
-      line.colour[left + m] = uint16_t(colour_base + pens[m]);
-      line.layer_set[left + m] |= bit;
-    }
+    PutTileRow(pens, size, left, colour_base, bit, line);
   }
+}
+
+// What every entry of a line shares.
+struct ObjectPass {
+  int y;
+  uint32_t offset_x, offset_y;
+  uint32_t side;  // the wide picture's margin
+  const uint8_t* hidden;
+  bool ask;  // a hide test or an object shift wants every entry
+};
+
+// One entry, at word index i, on the line. The hide test sees every entry
+// it is handed, the object shift every entry that passes it.
+template <bool kWide>
+void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
+  const uint16_t* entry = &video.object_list[i];
+  const uint32_t y_word = entry[1];
+  const uint16_t attribute = entry[3];
+  // attribute bit 7: the offsets do not apply
+  const uint32_t oy = (attribute & 0x80) ? 0 : pass.offset_y;
+  const int down = (attribute >> 12) + 1;
+  // positions wrap at 1024: only one block row can hold the line
+  const uint32_t top0 = (y_word - oy + 16) & 0x3FF;
+  const int j = int(((uint32_t(pass.y) - top0) & 0x3FF) >> 4);
+  const int64_t q = int64_t(pass.y) - int64_t((top0 + 16 * j) & 0x3FF);
+  const bool on_line = j < down && q >= 0 && q <= 15;
+  if (!on_line && !pass.ask) return;
+
+  const uint32_t x = entry[0];
+  const uint32_t code = entry[2] + ((y_word & 0x6000) << 3);
+  if (video.hide && video.hide(code, attribute)) return;
+  uint32_t shift = 0;
+  if constexpr (kWide) {
+    if (video.object_shift) shift = uint32_t(video.object_shift(code, attribute, uint32_t(i / 4)));
+  }
+  if (!on_line) return;
+  const uint32_t ox = (attribute & 0x80) ? 0 : pass.offset_x;
+  const int across = ((attribute >> 8) & 15) + 1;
+  const bool flip_x = attribute & 0x20, flip_y = attribute & 0x40;
+  const uint32_t block_row = flip_y ? 15 - uint32_t(q) : uint32_t(q);
+  const uint32_t jj = flip_y ? down - 1 - j : j;
+  const uint16_t colour_base = uint16_t((attribute & 31) * 16);
+  const uint8_t hidden = pass.hidden[x >> 13];  // priority, before any offset
+
+  for (int i_block = 0; i_block < across; i_block++) {
+    int left;
+    if constexpr (kWide)
+      left = int((x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
+    else
+      left = int((x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
+    if (left < -15 || left > line.width - 1) continue;
+    const uint32_t ii = flip_x ? across - 1 - i_block : i_block;
+    // unmirrored objects wrap their columns within a row of 16 codes
+    const uint32_t block = (attribute & 0x60) ? code + 16 * jj + ii : (code & ~15u) + 16 * jj + ((code + ii) & 15);
+    const uint8_t* bytes = GraphicsRow(video, uint64_t(block) * 128 + block_row * 8, 8);
+    uint8_t pens[16];
+    if (!bytes || !UnpackRow(bytes, 2, flip_x, pens)) continue;
+    PutObjectRow(pens, left, colour_base, hidden, line);
+  }
+}
+
+// Word indexes of the entries 0..last (a multiple of 4) that may lie on
+// line y, last first: a superset that DrawEntry narrows down. Returns
+// their count.
+int LineCandidates(const Video& video, int last, int y, uint32_t offset_y, uint16_t* candidates) {
+  int count = 0;
+#if defined(__SSE2__)
+  // four entries at a time: the y words and attributes out of the
+  // interleaved list, then the block-row test in 32-bit lanes
+  const int groups = last / 16 + 1;
+  uint8_t on_line[256];
+  const __m128i line_y = _mm_set1_epi32(y), offset = _mm_set1_epi32(int(offset_y));
+  const __m128i field = _mm_set1_epi32(0x3FF), no_offset = _mm_set1_epi32(0x80);
+  for (int g = 0; g < groups; g++) {
+    const uint16_t* words = &video.object_list[16 * g];
+    const __m128i first = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)), 16);
+    const __m128i second = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 8)), 16);
+    // lanes (y, attribute, y, attribute) become (y, y, attribute, attribute)
+    const __m128i a = _mm_shuffle_epi32(first, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i b = _mm_shuffle_epi32(second, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i y_words = _mm_unpacklo_epi64(a, b), attributes = _mm_unpackhi_epi64(a, b);
+    const __m128i oy = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(attributes, no_offset), _mm_setzero_si128()), offset);
+    const __m128i top = _mm_and_si128(_mm_add_epi32(_mm_sub_epi32(y_words, oy), _mm_set1_epi32(16)), field);
+    const __m128i distance = _mm_and_si128(_mm_sub_epi32(line_y, top), field);
+    const __m128i height = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(attributes, 12), _mm_set1_epi32(1)), 4);
+    on_line[g] = uint8_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(distance, height))));
+  }
+  for (int g = groups - 1; g >= 0; g--)
+    for (int k = 3; k >= 0; k--)
+      if ((on_line[g] >> k & 1) && 16 * g + 4 * k <= last) candidates[count++] = uint16_t(16 * g + 4 * k);
+#else
+  for (int i = last; i >= 0; i -= 4) candidates[count++] = uint16_t(i);
+#endif
+  return count;
 }
 
 // The objects' pixels for line y, from the last entry to the first. An
 // object pixel, shown or hidden behind a tile, keeps every object visited
 // after it out, so where objects overlap the one later in the list shows.
 template <bool kWide>
-void DrawObjects(const Video& video, int y, Line& line, const uint32_t hidden[8]) {
+void DrawObjects(const Video& video, int y, Line& line, const uint8_t hidden[8]) {
   if (video.last_object < 0) return;
-  const uint32_t offset_x = video.output[kObjectOffsetX];
-  const uint32_t offset_y = video.output[kObjectOffsetY];
-  uint32_t side = 0;
-  if constexpr (kWide) side = uint32_t(ClampedSide(video));
+  for (int x = 0; x < line.width; x++) line.set_bit[x] = uint8_t(1 << line.layer_set[x]);
+  ObjectPass pass{y, video.output[Video::kObjectOffsetX], video.output[Video::kObjectOffsetY], 0, hidden,
+                  video.hide != nullptr || (kWide && video.object_shift != nullptr)};
+  if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
-
-  for (int i = last; i >= 0; i -= 4) {
-    const uint16_t* entry = &video.object_list[i];
-    const uint32_t x = entry[0], y_word = entry[1];
-    const uint16_t attribute = entry[3];
-    const uint32_t code = entry[2] + ((y_word & 0x6000) << 3);
-    if (video.hide && video.hide(code, attribute)) continue;
-    const int priority = int(x >> 13);
-    // attribute bit 7: the offsets do not apply
-    const uint32_t ox = (attribute & 0x80) ? 0 : offset_x;
-    const uint32_t oy = (attribute & 0x80) ? 0 : offset_y;
-    uint32_t shift = 0;
-    if constexpr (kWide) {
-      if (video.object_shift) shift = uint32_t(video.object_shift(code, attribute, uint32_t(i / 4)));
-    }
-    const int across = ((attribute >> 8) & 15) + 1;
-    const int down = (attribute >> 12) + 1;
-
-    // positions wrap at 1024: only one block row can hold the line
-    const uint32_t top0 = (y_word - oy + 16) & 0x3FF;
-    const int j = int(((uint32_t(y) - top0) & 0x3FF) >> 4);
-    if (j >= down) continue;
-    const int64_t q = int64_t(y) - int64_t((top0 + 16 * j) & 0x3FF);
-    if (q < 0 || q > 15) continue;
-    const bool flip_x = attribute & 0x20, flip_y = attribute & 0x40;
-    const uint32_t block_row = flip_y ? 15 - uint32_t(q) : uint32_t(q);
-    const uint32_t jj = flip_y ? down - 1 - j : j;
-    const uint16_t colour_base = uint16_t((attribute & 31) * 16);
-    const uint32_t mask = hidden[priority];
-
-    for (int i_block = 0; i_block < across; i_block++) {
-      int left;
-      if constexpr (kWide)
-        left = int((x - ox + side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
-      else
-        left = int((x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
-      if (left < -15 || left > line.width - 1) continue;
-      const uint32_t ii = flip_x ? across - 1 - i_block : i_block;
-      // unmirrored objects wrap their columns within a row of 16 codes
-      const uint32_t block = (attribute & 0x60) ? code + 16 * jj + ii
-                                                : (code & ~15u) + 16 * jj + ((code + ii) & 15);
-      const uint8_t* bytes = GraphicsRow(video, uint64_t(block) * 128 + block_row * 8, 8);
-      uint8_t pens[16];
-      if (!bytes || !UnpackRow(bytes, 2, flip_x, pens)) continue;
-      const int first = std::max(0, -left);
-      const int end = std::min(16, line.width - left);
-      for (int m = first; m < end; m++) {
-        if (pens[m] == kTransparentPen) continue;
-        const int column = left + m;
-        if (!((mask >> line.layer_set[column]) & 1)) line.colour[column] = uint16_t(colour_base + pens[m]);
-        line.layer_set[column] = kTakenByObject;
-      }
-    }
+  if (pass.ask) {
+    for (int i = last; i >= 0; i -= 4) DrawEntry<kWide>(video, i, pass, line);
+    return;
   }
+  uint16_t candidates[1024];
+  const int count = LineCandidates(video, last, y, pass.offset_y, candidates);
+  for (int k = 0; k < count; k++) DrawEntry<kWide>(video, candidates[k], pass, line);
 }
 
 // Layer codes 1-3 in draw order, bottom first, from the four 2-bit
@@ -231,24 +354,23 @@ void TileOrder(uint16_t control, int order[3]) {
 
 // Bit v of hidden[k] set: an object pixel of priority k is hidden where the
 // layer set is v. A layer hides objects whose priority is at most its own,
-// unless a layer of lower priority value drew above it. Bit 31 keeps pixels
-// already taken by an object.
-void PriorityMasks(uint16_t priorities, const int order[3], uint32_t hidden[8]) {
+// unless a layer of lower priority value drew above it.
+void PriorityMasks(uint16_t priorities, const int order[3], uint8_t hidden[8]) {
   int p[3];
   for (int i = 0; i < 3; i++) p[i] = (priorities >> (4 * order[i])) & 15;
-  uint32_t bottom = 0xAA;  // sets holding the bottom position
+  uint8_t bottom = 0xAA;  // sets holding the bottom position
   if (p[0] > p[1]) bottom = 0x22;
   if (p[0] > p[2]) bottom &= 0x0A;
-  const uint32_t middle = p[1] > p[2] ? 0x0C : 0xCC;
-  const uint32_t top = 0xF0;
-  hidden[0] = 0xFF | 0x80000000u;
+  const uint8_t middle = p[1] > p[2] ? 0x0C : 0xCC;
+  const uint8_t top = 0xF0;
+  hidden[0] = 0xFF;
   for (int k = 1; k < 8; k++)
-    hidden[k] = (p[0] >= k ? bottom : 0) | (p[1] >= k ? middle : 0) | (p[2] >= k ? top : 0) | 0x80000000u;
+    hidden[k] = uint8_t((p[0] >= k ? bottom : 0) | (p[1] >= k ? middle : 0) | (p[2] >= k ? top : 0));
 }
 
 bool LayerEnabled(const Video& video, int code) {
-  const uint16_t control = video.regs_b[kLayerControl];
-  const uint16_t video_control = video.regs_a[kVideoControl];
+  const uint16_t control = video.regs_b[Video::kLayerControl];
+  const uint16_t video_control = video.regs_a[Video::kVideoControl];
   switch (code) {
     case 1: return control & 0x2;
     case 2: return (control & 0x4) && (video_control & 0x4);
@@ -263,11 +385,12 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   line.width = kWide ? kPictureColumns + 2 * ClampedSide(video) : kPictureColumns;
   std::fill_n(line.colour, line.width, kBackgroundColour);
   std::fill_n(line.layer_set, line.width, uint8_t(0));
+  std::fill_n(line.taken, line.width, uint8_t(0));
   const int y = int(uint32_t(row) + 16u);
 
   int order[3];
-  TileOrder(video.regs_b[kLayerControl], order);
-  uint32_t hidden[8];
+  TileOrder(video.regs_b[Video::kLayerControl], order);
+  uint8_t hidden[8];
   PriorityMasks(video.layer_priorities, order, hidden);
   for (int i = 0; i < 3; i++) {
     const int code = order[i];
@@ -276,11 +399,14 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   }
   if (video.layers & 1) DrawObjects<kWide>(video, y, line, hidden);
 
-  for (int x = 0; x < line.width; x++) pixels[x] = video.palette_cache[line.colour[x]];
   if (video.mark == 1) {
-    // the marking: 0x80 + the palette number of the colour shown there
+    // the marking: 0x80 + the palette number of the colour shown, where an
+    // object took the pixel
     for (int x = 0; x < line.width; x++)
-      if (line.layer_set[x] == kTakenByObject) pixels[x] |= (0x80u + ((line.colour[x] >> 4) & 0x1F)) << 24;
+      pixels[x] = video.palette_cache[line.colour[x]] |
+                  uint32_t(line.taken[x] & (0x80 | ((line.colour[x] >> 4) & 0x1F))) << 24;
+  } else {
+    for (int x = 0; x < line.width; x++) pixels[x] = video.palette_cache[line.colour[x]];
   }
 }
 

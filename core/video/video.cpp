@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint32_t kVideoTag = MakeTag("VIDE");
 
-// Register words the palette and the latch read.
-constexpr int kPaletteBase = 5;      // block A
-constexpr int kPaletteControl = 24;  // block B
-constexpr int kLayerPriorities = 2;  // output block
-
 constexpr int kPalettes = 6;
 constexpr int kColoursPerPalette = 512;
 constexpr uint32_t kPaletteBytes = kColoursPerPalette * 2;

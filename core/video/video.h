@@ -38,6 +38,20 @@ struct Video {
   using WideTile = bool (*)(int32_t layer, int32_t column, int32_t row, int32_t x, uint16_t* code,
                             uint16_t* attribute);
 
+  // Register words the video reads: word n of block A is at 0x800100 + 2n,
+  // of block B at 0x800140 + 2n, of the output block at 0x400000 + 2n.
+  static constexpr int kMapBase = 1;           // A 1, 2, 3: 8x8, 16x16, 32x32 maps
+  static constexpr int kRowScrollBase = 4;     // A
+  static constexpr int kPaletteBase = 5;       // A; a write starts CopyPalette
+  static constexpr int kScroll = 6;            // A 6, 8, 10: x of each layer, y next
+  static constexpr int kRowScrollStart = 16;   // A
+  static constexpr int kVideoControl = 17;     // A: bit 0 row scroll, 2-3 enables
+  static constexpr int kLayerControl = 19;     // B: draw positions, enables
+  static constexpr int kPaletteControl = 24;   // B: palettes CopyPalette copies
+  static constexpr int kLayerPriorities = 2;   // output, latched with the list
+  static constexpr int kObjectOffsetX = 4;     // output
+  static constexpr int kObjectOffsetY = 5;     // output
+
   // options, set by others between frames and never changed by the video
   uint32_t layers = 0xF;  // bit 0 objects, bits 1-3 the 8x8, 16x16, 32x32 layers
   ObjectTest hide = nullptr;

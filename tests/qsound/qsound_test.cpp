@@ -1,0 +1,565 @@
+#include "core/qsound/qsound.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace kbx2recomp {
+namespace {
+
+using Pair = std::pair<int, int>;
+
+// Register numbers of voice v's block, and of the chip-wide registers.
+constexpr uint8_t BankOfNext(int v) { return uint8_t(8 * v + 0); }
+constexpr uint8_t Address(int v) { return uint8_t(8 * v + 1); }
+constexpr uint8_t Rate(int v) { return uint8_t(8 * v + 2); }
+constexpr uint8_t Phase(int v) { return uint8_t(8 * v + 3); }
+constexpr uint8_t Loop(int v) { return uint8_t(8 * v + 4); }
+constexpr uint8_t End(int v) { return uint8_t(8 * v + 5); }
+constexpr uint8_t Volume(int v) { return uint8_t(8 * v + 6); }
+constexpr uint8_t Pan(int v) { return uint8_t(0x80 + v); }
+constexpr uint8_t EchoSend(int v) { return uint8_t(0xBA + v); }
+constexpr uint8_t kFeedback = 0x93;
+constexpr uint8_t kEchoLength = 0xD9;
+constexpr uint8_t kInitCode = 0xE3;
+
+constexpr int kLeft = 0x110;
+constexpr int kCentre = 0x120;
+constexpr int kRight = 0x130;
+
+// A chip over a 256 KiB sample image of zeros, past its four silent samples.
+class QSoundTest : public testing::Test {
+ protected:
+  QSoundTest() : rom(0x40000, 0) {
+    chip.rom = rom.data();
+    chip.rom_size = rom.size();
+    chip.Reset();
+    Skip(4);
+  }
+
+  void Skip(int samples) {
+    for (int i = 0; i < samples; i++) Next();
+  }
+
+  Pair Next() {
+    int16_t out[2] = {111, 111};
+    chip.Step(out);
+    return {out[0], out[1]};
+  }
+
+  std::vector<Pair> Run(int samples) {
+    std::vector<Pair> outs;
+    for (int i = 0; i < samples; i++) outs.push_back(Next());
+    return outs;
+  }
+
+  // Voice v plays from bank 0 at the given address, one sample a step.
+  void Play(int v, uint16_t address, int16_t volume, int pan) {
+    chip.WriteRegister(BankOfNext((v + 15) % 16), 0);
+    chip.WriteRegister(Address(v), address);
+    chip.WriteRegister(Rate(v), 0x1000);
+    chip.WriteRegister(End(v), 0x7FFF);
+    chip.WriteRegister(Volume(v), uint16_t(volume));
+    chip.WriteRegister(Pan(v), uint16_t(pan));
+  }
+
+  std::vector<uint8_t> Save() {
+    std::vector<uint8_t> image;
+    Archive archive{&image, 0, 1, 1};
+    chip.Serialize(archive);
+    return image;
+  }
+
+  std::vector<uint8_t> rom;
+  QSound chip;
+};
+
+TEST(QSoundPanTable, HoldsTheSquareRootWeights) {
+  const std::array<int16_t, 33>& table = QSoundPanTable();
+  const std::pair<int, int> entries[] = {{0, 16384}, {1, 16126}, {8, 14189},  {14, 12288}, {16, 11585},
+                                         {24, 8192}, {26, 7094}, {28, 5793},  {30, 4096},  {31, 2896},
+                                         {32, 0}};
+  for (auto [index, weight] : entries) EXPECT_EQ(table[index], weight) << "entry " << index;
+  for (int i = 1; i < 33; i++) EXPECT_LT(table[i], table[i - 1]) << "entry " << i;
+}
+
+TEST_F(QSoundTest, ResetGivesFourSilentSamplesThenSetsStatus) {
+  rom[0] = 0x40;
+  chip.Reset();
+  Play(0, 0, 0x4000, kLeft);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(Next(), Pair(0, 0)) << "sample " << i;
+    EXPECT_EQ(chip.status, 0);
+    EXPECT_EQ(chip.voices[0].address, 0) << "voices hold still while silent";
+  }
+  EXPECT_NE(Next(), Pair(0, 0));
+  EXPECT_EQ(chip.status, 0x80);
+  EXPECT_EQ(chip.voices[0].address, 1);
+}
+
+TEST_F(QSoundTest, ResetValues) {
+  chip.Write(0, 0x12);
+  chip.Write(1, 0x34);
+  chip.Reset();
+  for (const QSoundVoice& voice : chip.voices) {
+    EXPECT_EQ(voice.bank, 0x8000);
+    EXPECT_EQ(voice.volume, 0);
+  }
+  for (uint16_t pan : chip.pans) EXPECT_EQ(pan, kCentre);
+  EXPECT_EQ(chip.echo_length, 1370);
+  EXPECT_EQ(chip.latch, 0);
+  EXPECT_EQ(chip.silence, 4);
+  EXPECT_EQ(chip.alternate, 0);
+  EXPECT_EQ(chip.rom, rom.data());
+  EXPECT_EQ(chip.rom_size, rom.size());
+}
+
+TEST_F(QSoundTest, PortsBuildTheWordAndApplyIt) {
+  Skip(1);
+  ASSERT_EQ(chip.status, 0x80);
+  chip.Write(1, 0x34);  // low byte first, as the sound program does
+  chip.Write(0, 0x12);
+  EXPECT_EQ(chip.latch, 0x1234);
+  EXPECT_EQ(chip.status, 0x80) << "only the register port clears the status";
+  chip.Write(2, Volume(3));
+  EXPECT_EQ(chip.voices[3].volume, 0x1234);
+  EXPECT_EQ(chip.status, 0);
+  chip.Write(0, 0xAB);
+  EXPECT_EQ(chip.latch, 0xAB34);
+
+  std::vector<uint8_t> before = Save();
+  chip.Write(3, 0x55);
+  chip.Write(-1, 0x55);
+  EXPECT_EQ(Save(), before);
+}
+
+TEST_F(QSoundTest, RegisterMap) {
+  struct Case {
+    uint8_t reg;
+    uint16_t* field;
+  };
+  const Case cases[] = {
+      {0x00, &chip.voices[1].bank},     {0x78, &chip.voices[0].bank},
+      {0x70, &chip.voices[15].bank},    {0x21, &chip.voices[4].address},
+      {0x22, &chip.voices[4].rate},     {0x23, &chip.voices[4].phase},
+      {0x24, reinterpret_cast<uint16_t*>(&chip.voices[4].loop)},
+      {0x25, reinterpret_cast<uint16_t*>(&chip.voices[4].end)},
+      {0x26, reinterpret_cast<uint16_t*>(&chip.voices[4].volume)},
+      {0x8F, &chip.pans[15]},           {0xBA, reinterpret_cast<uint16_t*>(&chip.voices[0].echo)},
+      {0xC9, reinterpret_cast<uint16_t*>(&chip.voices[15].echo)},
+      {0x93, reinterpret_cast<uint16_t*>(&chip.echo_feedback)},
+      {0xD9, &chip.echo_length},        {0xE3, &chip.init_code},
+  };
+  uint16_t value = 0x8101;
+  for (const Case& c : cases) {
+    chip.WriteRegister(c.reg, value);
+    EXPECT_EQ(*c.field, value) << "register " << int(c.reg);
+    value += 0x0101;
+  }
+
+  std::vector<uint8_t> before = Save();
+  for (uint8_t reg : {0x07, 0x7F, 0x90, 0x92, 0x94, 0xB9, 0xCA, 0xD8, 0xDA, 0xE2, 0xE4, 0xFF}) {
+    chip.WriteRegister(reg, 0x4242);
+  }
+  EXPECT_EQ(Save(), before) << "unused registers change nothing";
+}
+
+// A constant sample of 64 (x 1024) at volume 0x1000 leaves 4096 per voice;
+// each side gives (4096 x weight + 4096) >> 13.
+TEST_F(QSoundTest, ConstantSampleAtEachPan) {
+  rom[0x100] = 0x40;
+  struct Case {
+    int pan;
+    Pair out;
+  };
+  const Case cases[] = {
+      {kLeft, {8192, 0}},   {kCentre, {5793, 5793}}, {kRight, {0, 8192}},   {0x118, {7095, 4096}},
+      {0x100, {8192, 0}},   {0x140, {0, 8192}},      {0x0000, {8192, 0}},   {0xFFFF, {0, 8192}},
+  };
+  for (const Case& c : cases) {
+    chip.Reset();
+    Skip(4);
+    Play(5, 0x100, 0x1000, c.pan);
+    chip.WriteRegister(Rate(5), 0);  // hold the address
+    EXPECT_EQ(Run(3), std::vector<Pair>(3, c.out)) << "pan " << c.pan;
+  }
+}
+
+TEST_F(QSoundTest, NegativeSamplesAndVolumes) {
+  rom[0] = 0xC0;  // -64
+  rom[1] = 0x40;
+  Play(0, 0, 0x1000, kLeft);
+  Play(1, 1, -0x1000, kRight);
+  EXPECT_EQ(Next(), Pair(-8192, -8192));
+}
+
+TEST_F(QSoundTest, RateOneSamplePerStep) {
+  for (int i = 0; i < 4; i++) rom[i] = uint8_t(i + 1);
+  Play(0, 0, 0x4000, kLeft);  // sample k gives k x 256, then k x 512 on the left
+  EXPECT_EQ(Run(4), (std::vector<Pair>{{512, 0}, {1024, 0}, {1536, 0}, {2048, 0}}));
+  EXPECT_EQ(chip.voices[0].address, 4);
+  EXPECT_EQ(chip.voices[0].phase, 0);
+}
+
+TEST_F(QSoundTest, RateHalfCarriesTheFraction) {
+  for (int i = 0; i < 3; i++) rom[i] = uint8_t(i + 1);
+  Play(0, 0, 0x4000, kLeft);
+  chip.WriteRegister(Rate(0), 0x0800);
+  EXPECT_EQ(Next(), Pair(512, 0));
+  EXPECT_EQ(chip.voices[0].address, 0);
+  EXPECT_EQ(chip.voices[0].phase, 0x8000);
+  EXPECT_EQ(Run(5), (std::vector<Pair>{{512, 0}, {1024, 0}, {1024, 0}, {1536, 0}, {1536, 0}}));
+}
+
+TEST_F(QSoundTest, PhaseRegisterHoldsTwelveBitsOfFraction) {
+  rom[0] = 1;
+  rom[1] = 2;
+  Play(0, 0, 0x4000, kLeft);
+  chip.WriteRegister(Rate(0), 0x0001);
+  chip.WriteRegister(Phase(0), 0xFFF0);  // one 4096th short of the next sample
+  EXPECT_EQ(Run(2), (std::vector<Pair>{{512, 0}, {1024, 0}}));
+}
+
+TEST_F(QSoundTest, LoopJumpsBackInTheSameStep) {
+  rom[0xFE] = 10;
+  rom[0xFF] = 20;
+  rom[0x80] = 30;
+  rom[0x81] = 40;
+  Play(0, 0xFE, 0x4000, kLeft);
+  chip.WriteRegister(End(0), 0x0100);
+  chip.WriteRegister(Loop(0), 0x0080);
+  EXPECT_EQ(Run(2), (std::vector<Pair>{{5120, 0}, {10240, 0}}));
+  EXPECT_EQ(chip.voices[0].address, 0x80) << "0x100 is never played";
+  EXPECT_EQ(Run(2), (std::vector<Pair>{{15360, 0}, {20480, 0}}));
+}
+
+TEST_F(QSoundTest, AddressIsSignedAndClampedAtTheTop) {
+  rom[0x8000] = 3;                 // the image index takes the address unsigned
+  Play(0, 0x8000, 0x4000, kLeft);  // -32768: below any end
+  chip.WriteRegister(End(0), 0);
+  EXPECT_EQ(Next(), Pair(1536, 0));
+  EXPECT_EQ(chip.voices[0].address, 0x8001);
+
+  Play(1, 0x7FFF, 0x4000, kLeft);
+  chip.WriteRegister(Loop(1), 0);  // an end without a loop: the address pins
+  Skip(2);
+  EXPECT_EQ(chip.voices[1].address, 0x7FFF);
+  EXPECT_EQ(chip.voices[1].phase, 0xFFF0);
+}
+
+TEST_F(QSoundTest, BankComesThroughThePreviousVoicesBlock) {
+  rom[0x00010] = 99;
+  rom[0x30010] = 5;
+  rom[0x20020] = 7;
+  Play(0, 0x10, 0x4000, kLeft);
+  Play(1, 0x20, 0x4000, kRight);
+  chip.WriteRegister(BankOfNext(15), 0x8003);  // voice 0, bit 15 ignored
+  chip.WriteRegister(BankOfNext(0), 0x0002);   // voice 1
+  chip.WriteRegister(Rate(0), 0);
+  chip.WriteRegister(Rate(1), 0);
+  EXPECT_EQ(Next(), Pair(2560, 3584));
+
+  chip.WriteRegister(BankOfNext(15), 0x0004);  // 0x40010 lies past the image
+  EXPECT_EQ(Next(), Pair(0, 3584));
+}
+
+// Voice 0 plays one sample of 64 at volume 0x1000 (4096) on the left with echo
+// send 0x4000: the line takes 4096 x 0x4000 x 4 >> 16 = 4096, six slots long.
+// Each slot read gives avg = (previous + slot) >> 1 to both sides, times
+// 16384 >> 13 = 2 x avg; with feedback 0x4000 a slot is rewritten with
+// avg x 0x4000 x 4 >> 16 = avg.
+TEST_F(QSoundTest, EchoImpulseResponse) {
+  rom[0] = 0x40;
+  Play(0, 0, 0x1000, kLeft);
+  chip.WriteRegister(EchoSend(0), 0x4000);
+  chip.WriteRegister(kFeedback, 0x4000);
+  std::vector<Pair> outs = Run(24);
+  EXPECT_EQ(outs[0], Pair(8192, 0));
+  std::vector<int> right;
+  for (const Pair& out : outs) right.push_back(out.second);
+  EXPECT_EQ(right, (std::vector<int>{0,    0,    0,    0,    0, 0, 4096, 4096, 0,    0,    0, 0,
+                                     2048, 4096, 2048, 0,    0, 0, 1024, 3072, 3072, 1024, 0, 0}));
+  for (int i = 6; i < 24; i++) EXPECT_EQ(outs[i].first, outs[i].second) << "sample " << i;
+}
+
+TEST_F(QSoundTest, EchoWithoutFeedbackRepeatsOnce) {
+  rom[0] = 0x40;
+  Play(0, 0, 0x1000, kLeft);
+  chip.WriteRegister(EchoSend(0), 0x4000);
+  std::vector<int> right;
+  for (const Pair& out : Run(18)) right.push_back(out.second);
+  EXPECT_EQ(right, (std::vector<int>{0, 0, 0, 0, 0, 0, 4096, 4096, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A send of -4 leaves a slot of -1 (4096 x -4 x 4 = -65536): the average
+// with its neighbours is -1 (rounded down), and 2 x -16384 >> 13 gives -2.
+// A send of +4 leaves 1, whose average is 0.
+TEST_F(QSoundTest, EchoAverageRoundsDown) {
+  rom[0] = 0x40;
+  for (int send : {-4, 4}) {
+    chip.Reset();
+    Skip(4);
+    Play(0, 0, 0x1000, kLeft);
+    chip.WriteRegister(EchoSend(0), uint16_t(send));
+    std::vector<Pair> outs = Run(9);
+    int expected = send < 0 ? -2 : 0;
+    EXPECT_EQ(outs[6], Pair(expected, expected)) << "send " << send;
+    EXPECT_EQ(outs[7], Pair(expected, expected)) << "send " << send;
+    EXPECT_EQ(outs[8], Pair(0, 0)) << "send " << send;
+  }
+}
+
+// The send sum wraps at 32 bits: 65536 x 0x2000 x 4 = 2^31 reads back as the
+// slot value -32768, whose echo clips; 65536 x 0x4000 x 4 = 2^32 wraps to 0.
+TEST_F(QSoundTest, EchoSendSumWraps) {
+  rom[0] = 0x80;
+  Play(0, 0, -0x8000, kLeft);
+  chip.WriteRegister(EchoSend(0), 0x2000);
+  std::vector<Pair> outs = Run(8);
+  EXPECT_EQ(outs[6], Pair(-32767, -32767));
+  EXPECT_EQ(outs[7], Pair(-32767, -32767));
+
+  chip.Reset();
+  Skip(4);
+  Play(0, 0, -0x8000, kLeft);
+  chip.WriteRegister(EchoSend(0), 0x4000);
+  outs = Run(8);
+  EXPECT_EQ(outs[6], Pair(0, 0));
+}
+
+TEST_F(QSoundTest, EchoLineLengthFollowsTheDelayRegister) {
+  rom[0] = 0x40;
+  Play(0, 0, 0x1000, kLeft);
+  chip.WriteRegister(EchoSend(0), 0x4000);
+  chip.WriteRegister(kEchoLength, 1364 + 3);
+  std::vector<int> right;
+  for (const Pair& out : Run(6)) right.push_back(out.second);
+  EXPECT_EQ(right, (std::vector<int>{0, 0, 0, 4096, 4096, 0}));
+  EXPECT_EQ(chip.echo_end, 3);
+
+  chip.WriteRegister(kEchoLength, 1364);  // no line at all: it holds still
+  int16_t position = chip.echo_position;
+  for (const Pair& out : Run(8)) EXPECT_EQ(out.second, 0);
+  EXPECT_EQ(chip.echo_position, position);
+  EXPECT_EQ(chip.echo_end, 0);
+
+  chip.WriteRegister(kEchoLength, 0xFFFF);  // at most the whole buffer
+  chip.echo_position = 0;
+  Skip(1030);
+  EXPECT_EQ(chip.echo_end, 1024);
+  EXPECT_EQ(chip.echo_position, 6);
+}
+
+TEST_F(QSoundTest, ClipsAtBothEnds) {
+  struct Case {
+    uint8_t sample;
+    int16_t volume;
+    int pan;
+    Pair out;
+  };
+  const Case cases[] = {
+      {0x40, 0x4000, kLeft, {32767, 0}},           // exactly 32768
+      {0xC0, 0x4000, kLeft, {-32767, 0}},          // exactly -32768 is not output
+      {0x7F, 0x7FFF, kRight, {0, 32767}},          // product beyond 32 bits
+      {0x80, 0x7FFF, kCentre, {-32767, -32767}},
+      {0x80, -0x8000, kCentre, {32767, 32767}},    // -128 x -32768 = 2^32 before the shift
+  };
+  for (const Case& c : cases) {
+    chip.Reset();
+    Skip(4);
+    rom[0] = c.sample;
+    Play(0, 0, c.volume, c.pan);
+    EXPECT_EQ(Next(), c.out) << "sample " << int(c.sample) << " volume " << c.volume;
+  }
+}
+
+TEST_F(QSoundTest, SixteenFullVoicesDoNotOverflowTheMix) {
+  rom[0] = 0x80;
+  for (int v = 0; v < 16; v++) Play(v, 0, -0x8000, kLeft);
+  EXPECT_EQ(Next(), Pair(32767, 0));
+  for (int v = 0; v < 16; v++) chip.WriteRegister(Volume(v), 0x7FFF);
+  for (int v = 0; v < 16; v++) chip.WriteRegister(Address(v), 0);
+  EXPECT_EQ(Next(), Pair(-32767, 0));
+}
+
+// The code is tested every sixth sample; after the sample that finds it the
+// chip starts over and gives four silent samples.
+TEST_F(QSoundTest, ReinitialisationTimingAndSilence) {
+  rom[0] = 0x40;
+  rom[1] = 1;
+  rom[2] = 2;
+  Play(0, 0, 0x1000, kLeft);
+  chip.WriteRegister(Rate(0), 0);
+  Skip(3);  // the test comes after three more samples
+  chip.Write(0, 0x02);
+  chip.Write(1, 0x88);
+  chip.Write(2, kInitCode);
+  EXPECT_EQ(Run(3), std::vector<Pair>(3, Pair(8192, 0)));
+  EXPECT_EQ(chip.voices[0].volume, 0);
+  EXPECT_EQ(chip.init_code, 0);
+  EXPECT_EQ(chip.status, 0);
+  EXPECT_EQ(chip.latch, 0x0288) << "the data word survives";
+  EXPECT_EQ(chip.echo_length, 1370);
+  EXPECT_EQ(chip.alternate, 0);
+
+  Play(0, 1, 0x4000, kLeft);  // written during the silence, heard after it
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(Next(), Pair(0, 0));
+    EXPECT_EQ(chip.status, 0);
+  }
+  EXPECT_EQ(chip.voices[0].address, 1);
+  EXPECT_EQ(Run(2), (std::vector<Pair>{{512, 0}, {1024, 0}}));
+  EXPECT_EQ(chip.status, 0x80);
+
+  // silent samples are not counted: the next test comes with the sixth
+  // sample after the silence
+  chip.WriteRegister(kInitCode, 0x61A);
+  Skip(3);
+  EXPECT_EQ(chip.init_code, 0x61A);
+  Skip(1);
+  EXPECT_EQ(chip.init_code, 0);
+  EXPECT_EQ(chip.alternate, 1);
+  EXPECT_EQ(chip.echo_length, 1346);
+  EXPECT_EQ(chip.silence, 4);
+}
+
+TEST_F(QSoundTest, OtherCodesDoNothing) {
+  chip.WriteRegister(kInitCode, 0x289);
+  chip.WriteRegister(Volume(2), 0x1234);
+  Skip(12);
+  EXPECT_EQ(chip.voices[2].volume, 0x1234);
+  EXPECT_EQ(chip.init_code, 0x289);
+  EXPECT_EQ(chip.silence, 0);
+}
+
+TEST_F(QSoundTest, AlternateEchoLineIsSixLongToo) {
+  chip.Init(true);
+  EXPECT_EQ(chip.echo_length, 1346);
+  rom[0] = 0x40;
+  Skip(4);
+  Play(0, 0, 0x1000, kLeft);
+  chip.WriteRegister(EchoSend(0), 0x4000);
+  std::vector<int> right;
+  for (const Pair& out : Run(8)) right.push_back(out.second);
+  EXPECT_EQ(right, (std::vector<int>{0, 0, 0, 0, 0, 0, 4096, 4096}));
+  EXPECT_EQ(chip.echo_end, 6);
+}
+
+TEST_F(QSoundTest, InitKeepsLatchAndStepCount) {
+  chip.Write(0, 0x12);
+  chip.Write(1, 0x34);
+  Skip(2);
+  chip.Init(false);
+  EXPECT_EQ(chip.latch, 0x1234);
+  EXPECT_EQ(chip.step_count, 2);
+  EXPECT_EQ(chip.silence, 4);
+}
+
+TEST_F(QSoundTest, SectionSizeAndRoundTrip) {
+  for (size_t i = 0; i < 0x800; i++) rom[i] = uint8_t(i * 37 + (i >> 3));
+  for (int v = 0; v < 16; v++) {
+    Play(v, uint16_t(v * 64), int16_t(0x0800 + v * 0x300), 0x110 + v * 2);
+    chip.WriteRegister(Rate(v), uint16_t(0x0700 + v * 0x55));
+    chip.WriteRegister(End(v), uint16_t(v * 64 + 0x200));
+    chip.WriteRegister(Loop(v), 0x180);
+    chip.WriteRegister(EchoSend(v), uint16_t(0x1000 + v * 0x100));
+  }
+  chip.WriteRegister(kFeedback, 0x3000);
+  chip.WriteRegister(kEchoLength, 1364 + 40);
+  chip.WriteRegister(kInitCode, 0x288);
+  Skip(3);
+
+  std::vector<uint8_t> image = Save();
+  EXPECT_EQ(image.size(), 4u + 2360u);
+  EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 4), (std::vector<uint8_t>{'D', 'N', 'S', 'Q'}));
+  std::vector<Pair> expected = Run(100);
+
+  QSound copy;
+  copy.rom = rom.data();
+  copy.rom_size = rom.size();
+  Archive archive{&image, 0, 0, 1};
+  copy.Serialize(archive);
+  EXPECT_EQ(archive.ok, 1);
+  EXPECT_EQ(archive.pos, image.size());
+  std::vector<Pair> again;
+  for (int i = 0; i < 100; i++) {
+    int16_t out[2];
+    copy.Step(out);
+    again.push_back({out[0], out[1]});
+  }
+  EXPECT_EQ(again, expected);
+}
+
+TEST_F(QSoundTest, DamagedPositionsAreRefused) {
+  constexpr size_t kEchoEnd = 4 + 256 + 32 + 4;
+  constexpr size_t kEchoPosition = kEchoEnd + 4 + 2048;
+  constexpr size_t kSilence = kEchoPosition + 2 + 2 + 2 + 1;
+  constexpr size_t kStepCount = kSilence + 4;
+  struct Case {
+    size_t offset;
+    int32_t value;
+    int size;
+  };
+  const Case cases[] = {
+      {kEchoPosition, 1024, 2}, {kEchoPosition, -1, 2}, {kEchoEnd, 1025, 2}, {kEchoEnd, -5, 2},
+      {kStepCount, 6, 4},       {kStepCount, -1, 4},    {kSilence, 5, 4},    {kSilence, -1, 4},
+  };
+  std::vector<uint8_t> good = Save();
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image = good;
+    std::memcpy(&image[c.offset], &c.value, c.size);
+    QSound copy;
+    copy.rom = rom.data();
+    copy.rom_size = rom.size();
+    Archive archive{&image, 0, 0, 1};
+    copy.Serialize(archive);
+    EXPECT_EQ(archive.ok, 0) << "offset " << c.offset << " value " << c.value;
+    EXPECT_GE(copy.echo_position, 0);
+    EXPECT_LT(copy.echo_position, 1024);
+    EXPECT_GE(copy.step_count, 0);
+    EXPECT_LE(copy.step_count, 5);
+    for (int i = 0; i < 2000; i++) {
+      int16_t out[2];
+      copy.Step(out);
+    }
+  }
+}
+
+TEST_F(QSoundTest, ShortSectionClearsOk) {
+  std::vector<uint8_t> image = Save();
+  image.resize(image.size() - 1);
+  Archive archive{&image, 0, 0, 1};
+  chip.Serialize(archive);
+  EXPECT_EQ(archive.ok, 0);
+}
+
+TEST(QSoundLog, PrintsEveryRegisterWriteWhenAsked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process reads the variable
+  EXPECT_EXIT(
+      {
+        setenv("KBX2RECOMP_QSOUND_LOG", "1", 1);
+        QSound chip;
+        chip.Reset();
+        chip.Write(0, 0x01);
+        chip.Write(1, 0x10);
+        chip.Write(2, 0x80);
+        chip.WriteRegister(0xFF, 0xBEEF);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "^qs 80 0110\nqs FF BEEF\n$");
+  EXPECT_EXIT(
+      {
+        unsetenv("KBX2RECOMP_QSOUND_LOG");
+        QSound chip;
+        chip.WriteRegister(0x80, 0x0110);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace kbx2recomp
