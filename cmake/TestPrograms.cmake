@@ -61,14 +61,10 @@ include(GoogleTest)
 function(kbx2_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
-  # the run loop's objects can be pulled into any program that links core
-  # (through shared template instances, for GoogleTest's own needs too), so
-  # the empty code tables come last; a test that brings its own tables keeps
-  # them, the library's are then not pulled in
-  set(tables)
-  if("core" IN_LIST T_LIBS AND TARGET generated)
-    set(tables core generated)
-  endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main ${tables})
+  # GoogleTest takes what it needs of the standard library from the shared
+  # library, not from a template instance that happens to lie in an archive
+  # after it (which could pull, say, the run loop into a test of the ROM
+  # reader, and with it the need for code tables)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main stdc++)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
