@@ -74,6 +74,44 @@ TEST_F(DriverModeTest, StateHoldsTheDriversSection) {
   EXPECT_EQ(0, std::memcmp(&board->driver->block, &other.driver->block, sizeof(SoundDriver::Block)));
 }
 
+// In check mode the driver follows the Z80's own events: a command slot
+// marked taken, the countdown of pending ticks, the stereo byte.
+TEST_F(DriverModeTest, CheckModeHandsTheZ80sEventsToTheDriver) {
+  board->sound_mode = kSoundCheck;
+  board->Write8(0x804041, 0x08);  // the run line: the driver is reset for checking
+  EXPECT_EQ(board->driver->checking, 1);
+  board->z80.cycles = 1000;
+  board->Write(0xC00F, 0xFF);
+  EXPECT_EQ(board->driver->block.queue_in, 16);
+  EXPECT_EQ(board->z80_shared[0x00F], 0xFF);
+  board->z80_ram[0x002] = 5;
+  board->Write(0xF002, 3);  // not one less: no tick
+  EXPECT_EQ(board->last_logged, 0u);
+  board->Write(0xF002, 2);
+  EXPECT_EQ(board->last_logged, 1000u);
+  board->z80.cycles = 2000;
+  board->Write(0xF003, 0xFF);  // 0 counted down wraps
+
+  EXPECT_EQ(board->last_logged, 2000u);
+  board->Write(0xF008, 0x01);
+  EXPECT_EQ(board->driver->block.stereo, 0x01);
+  EXPECT_EQ(board->z80_ram[0x008], 0x01);
+  board->z80.cycles = 3000;
+  board->Write(0xF016, 0x10);
+  EXPECT_EQ(board->last_logged, 3000u);
+}
+
+TEST_F(DriverModeTest, OutsideCheckModeTheZ80sEventsStayItsOwn) {
+  board->sound_mode = kSoundZ80;
+  board->Write(0xC00F, 0xFF);
+  EXPECT_EQ(board->driver->block.queue_in, 0);
+  board->Write(0xF008, 0x01);
+  EXPECT_EQ(board->driver->block.stereo, 0);
+  board->z80.cycles = 1000;
+  board->Write(0xF016, 0x10);
+  EXPECT_EQ(board->last_logged, 0u);
+}
+
 // The test's sound program answers the 68000's command by setting up a
 // voice; the driver, finding no sound table, makes only its start-up writes.
 void RunInCheckMode(const RomSet& set) {

@@ -60,6 +60,31 @@ TEST_F(FrameTest, LaterFramesRun262LinesFromTheVerticalBlank) {
   }
 }
 
+TEST_F(FrameTest, ResetRestartsTheTimingAndKeepsTheChipAndTheQueue) {
+  board->Write8(0x804041, 0x08);
+  for (int frame = 0; frame < 3; frame++) board->RunFrame();
+  board->Write16(0xFF0000, 0x1234);
+  board->eeprom.words[3] = 0x5555;
+  board->players[0] = 0x0011;
+  board->sound_mode = kSoundDriver;
+  board->QueueChipWrite(0x06, 0x0101, 10);
+  board->Reset();
+  EXPECT_EQ(board->line, 0);
+  EXPECT_EQ(board->frame, 0u);
+  EXPECT_EQ(board->timer_next, 32000u);
+  EXPECT_EQ(board->sample_next, 332u);
+  EXPECT_EQ(board->z80.cycles, 0u);
+  EXPECT_EQ(board->m68k.cycles, 0u);
+  EXPECT_EQ(board->z80_running, 0);
+  EXPECT_TRUE(board->audio.empty());
+  EXPECT_EQ(board->Read16(0xFF0000), 0);
+  EXPECT_EQ(board->eeprom.words[3], 0x5555);
+  EXPECT_EQ(board->players[0], 0x0011);
+  EXPECT_EQ(board->write_queue.size(), 1u);
+  board->RunFrame();
+  EXPECT_EQ(board->samples_made, 369u);  // 240 lines again
+}
+
 TEST_F(FrameTest, RasterFiresOnTheLineOfItsReload) {
   board->Write16(0x800150, 100);
   board->RunFrame();  // fires on its line 100 already; nothing acknowledges it
