@@ -24,7 +24,7 @@ const std::optional<std::string>& WideText() {
 }
 
 // Sample k after a reset is made when the sound clock reaches this cycle.
-inline uint64_t SampleTime(uint64_t k) { return (k + 1) * kSoundClock / kSampleRate; }
+inline uint64_t SampleTime(uint64_t k) { return (k + 1) * Machine::kSoundClock / Machine::kSampleRate; }
 
 void PrintWriteLog(const char* label, const std::vector<ChipWrite>& log, size_t at, bool with_pc) {
   std::fprintf(stderr, "  %-7s", label);

@@ -42,26 +42,25 @@ struct WriteTimes {
   uint64_t driver_cycles;
 };
 
-// Board sizes and timing (the video RAM's size and the picture's are the
-// video's).
-constexpr uint32_t kWorkRamSize = 0x10000;
-constexpr uint32_t kObjectRamSize = 0x4000;  // two banks of 8 KiB
-constexpr uint32_t kExtraRamSize = 0x4000;
-constexpr uint32_t kZ80SharedSize = 0x1000;
-constexpr uint32_t kZ80RamSize = 0x1000;
-constexpr uint32_t kPictureCapacity = 0x1C000;  // 512 columns x 224 lines
-constexpr int kLinesPerFrame = 262;
-constexpr int kFrameStartLine = 240;            // vertical blank starts here
-constexpr int kFirstVisibleLine = 16;
-constexpr int kLastVisibleLine = 239;
-constexpr uint64_t kCpuCyclesPerLine = 1024;    // times the speed
-constexpr int kSoundCyclesPerLine = 512;        // 8,000,000 a second
-constexpr uint64_t kSoundTimerPeriod = 32000;   // 250 ticks a second
-constexpr uint64_t kSoundClock = 8000000;
-constexpr uint64_t kSampleRate = 24038;
-
 class Machine : public M68KBus, public Z80Bus {
  public:
+  // sizes and timing (the video RAM's size and the picture's are the video's)
+  static constexpr uint32_t kWorkRamSize = 0x10000;
+  static constexpr uint32_t kObjectRamSize = 0x4000;  // two banks of 8 KiB
+  static constexpr uint32_t kExtraRamSize = 0x4000;
+  static constexpr uint32_t kZ80SharedSize = 0x1000;
+  static constexpr uint32_t kZ80RamSize = 0x1000;
+  static constexpr uint32_t kPictureCapacity = 0x1C000;  // 512 columns x 224 lines
+  static constexpr int kLinesPerFrame = 262;
+  static constexpr int kFrameStartLine = 240;  // vertical blank starts here
+  static constexpr int kFirstVisibleLine = 16;
+  static constexpr int kLastVisibleLine = 239;
+  static constexpr uint64_t kCpuCyclesPerLine = 1024;  // times the speed
+  static constexpr int kSoundCyclesPerLine = 512;      // 8,000,000 a second
+  static constexpr uint64_t kSoundTimerPeriod = 32000; // 250 ticks a second
+  static constexpr uint64_t kSoundClock = 8000000;
+  static constexpr uint64_t kSampleRate = 24038;       // stereo samples per 8,000,000 cycles
+
   // memory_map.cpp: construction, reset, both buses, registers and ports
   explicit Machine(const RomSet& set);
   ~Machine() override;
