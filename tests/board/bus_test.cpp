@@ -206,7 +206,7 @@ TEST_F(BusTest, Z80LeavesResetOnTheRisingEdgeOfItsRunLine) {
   const Step steps[] = {{0x0008, true}, {0x0008, false}, {0x0000, false}, {0x0008, true}, {0x00F7, false}};
   for (const Step& step : steps) {
     board->z80.pc = 0x1234;
-    board->Write8(0x804041, uint8_t(step.value));
+    board->Write16(0x804040, step.value);
     EXPECT_EQ(board->z80.pc == 0, step.reset) << std::hex << step.value;
     EXPECT_EQ(board->z80_running, (step.value >> 3) & 1);
   }
@@ -326,6 +326,16 @@ TEST(UnmappedReport, PrintsTheFirst200WhenAsked) {
   ::testing::internal::CaptureStderr();
   board.Read16(0xA00000);  // the 201st
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(LayerMask, ComesFromTheEnvironmentAtConstruction) {
+  setenv("KBX2RECOMP_LAYERS", "0x6", 1);
+  RomSet set = MakeSet(LoopingProgram());
+  Machine board(set);
+  EXPECT_EQ(board.video.layers, 6u);
+  setenv("KBX2RECOMP_LAYERS", "010", 1);  // read again by every board
+  Machine other(set);
+  EXPECT_EQ(other.video.layers, 8u);
 }
 
 TEST(UnmappedReport, SilentWithoutTheVariable) {
