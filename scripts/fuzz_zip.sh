@@ -11,11 +11,13 @@ out=build-fuzz
 rm -rf "$out/corpus"
 mkdir -p "$out/corpus"
 
+cxx=clang++-14
+command -v "$cxx" >/dev/null || cxx=clang++
 sanitize=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-clang++-14 -std=c++20 -O1 -g -I. "${sanitize[@]}" \
+"$cxx" -std=c++20 -O1 -g -I. "${sanitize[@]}" \
   tests/rom/fuzz_zip.cpp core/rom/zip.cpp core/rom/rom_set.cpp core/rom/rom_list.cpp \
   -lz -o "$out/fuzz_zip"
-clang++-14 -std=c++20 -O1 -I. tests/rom/fuzz_zip_seeds.cpp tools/make_synthetic_set/zip_writer.cpp \
+"$cxx" -std=c++20 -O1 -I. tests/rom/fuzz_zip_seeds.cpp tools/make_synthetic_set/zip_writer.cpp \
   -lz -o "$out/fuzz_zip_seeds"
 "$out/fuzz_zip_seeds" "$out/corpus"
 

@@ -23,9 +23,8 @@ struct RomSources {
 // One call's sources, and buffers kept from file to file.
 struct Reader {
   RomSources sources;
-  std::vector<uint8_t> packed;    // a zip member's packed bytes
-  std::vector<uint8_t> group[4];  // the four files of a graphics group
-  std::vector<uint8_t> block;     // one graphics block being reordered
+  std::vector<uint8_t> packed;   // a zip member's packed bytes
+  std::vector<uint8_t> scratch;  // a graphics file, later a graphics block being reordered
 };
 
 // The board's graphics address lines are wired so that each 2 MiB block holds
@@ -44,7 +43,8 @@ bool AppendWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   if (!file) return false;
   size_t start = out.size();
   struct stat info;
-  bool ok = fstat(fileno(file), &info) == 0 && info.st_size >= 0;
+  bool ok = fstat(fileno(file), &info) == 0 && info.st_size >= 0 &&
+            uint64_t(info.st_size) <= kMaxRomFileSize;
   if (ok) {
     ReserveBytes(out, start + size_t(info.st_size));
     out.resize(start + size_t(info.st_size));
@@ -119,15 +119,10 @@ void MakeInstructionView(RomSet& set) {
   set.instructions.assign(set.program.begin(), set.program.end());
 }
 
-// The four chips of a group each give one 16-bit unit of every 8-byte unit.
-void InterleaveGroup(const std::vector<uint8_t> (&files)[4], uint8_t* area) {
-  size_t size = files[0].size();
-  const uint8_t* from[4] = {files[0].data(), files[1].data(), files[2].data(), files[3].data()};
-  for (size_t e = 0; e + 1 < size; e += 2) {
-    uint16_t unit[4];
-    for (int k = 0; k < 4; k++) std::memcpy(&unit[k], from[k] + e, 2);
-    std::memcpy(area + 4 * e, unit, 8);
-  }
+// The four chips of a group each give one 16-bit unit of every 8-byte unit:
+// chip k's bytes e and e+1 go to the area's bytes 4e + 2k and 4e + 2k + 1.
+void InterleaveFile(const std::vector<uint8_t>& file, size_t k, uint8_t* area) {
+  for (size_t e = 0; e + 1 < file.size(); e += 2) std::memcpy(area + 4 * e + 2 * k, &file[e], 2);
 }
 
 // Reorders one block of units (a power of two, at least 2): the even units
@@ -148,24 +143,28 @@ bool ReadGraphics(Reader& reader, const RomList& list, std::vector<uint8_t>& ima
                   std::string& error) {
   image.assign(list.graphics_start, 0);
   for (size_t i = 0; i + 3 < list.graphics.size(); i += 4) {
-    for (size_t k = 0; k < 4; k++) {
-      reader.group[k].clear();
-      if (!ReadRomFile(reader, list.graphics[i + k], reader.group[k], error)) return false;
-    }
-    size_t size = reader.group[0].size();
-    for (size_t k = 1; k < 4; k++) {
-      if (reader.group[k].size() != size) {
-        error = "graphics files of different sizes";
-        return false;
-      }
-    }
-    if (i == 0) ReserveBytes(image, image.size() + list.graphics.size() / 4 * 4 * size);
+    // all four files are read before their sizes are compared
     size_t start = image.size();
-    image.resize(start + 4 * size, 0);
-    InterleaveGroup(reader.group, image.data() + start);
+    size_t size = 0;
+    bool same_sizes = true;
+    for (size_t k = 0; k < 4; k++) {
+      reader.scratch.clear();
+      if (!ReadRomFile(reader, list.graphics[i + k], reader.scratch, error)) return false;
+      if (k == 0) {
+        size = reader.scratch.size();
+        if (i == 0) ReserveBytes(image, start + list.graphics.size() / 4 * 4 * size);
+        image.resize(start + 4 * size, 0);
+      }
+      same_sizes = same_sizes && reader.scratch.size() == size;
+      if (same_sizes) InterleaveFile(reader.scratch, k, image.data() + start);
+    }
+    if (!same_sizes) {
+      error = "graphics files of different sizes";
+      return false;
+    }
   }
   for (size_t at = 0; at + kGraphicsBlock <= image.size(); at += kGraphicsBlock) {
-    ShuffleGraphics(image.data() + at, kGraphicsBlock / kGraphicsUnit, reader.block);
+    ShuffleGraphics(image.data() + at, kGraphicsBlock / kGraphicsUnit, reader.scratch);
   }
   return true;
 }

@@ -79,12 +79,17 @@ std::FILE* OpenRegular(const std::string& path) {
 
 void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
   if (bytes.capacity() >= size) return;
-  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2));
 #if defined(MADV_HUGEPAGE)
+  // a huge page's worth more, never touched, so that the end of the bytes
+  // lies in whole huge pages however the allocation falls
   constexpr uintptr_t kHuge = 0x200000;
+  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2) +
+                (size >= kHuge ? kHuge : 0));
   uintptr_t begin = (uintptr_t(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
   uintptr_t end = (uintptr_t(bytes.data()) + bytes.capacity()) & ~(kHuge - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2));
 #endif
 }
 
@@ -144,7 +149,7 @@ bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
   if (member.method == 0) {
     if (member.packed_size != member.size) return false;
   } else if (member.method == 8) {
-    if (member.size > kMaxZipMemberSize) return false;
+    if (member.size > kMaxRomFileSize) return false;
     if (member.size > uint64_t(member.packed_size) * kMaxDeflateRatio) return false;
   } else {
     return false;

@@ -24,8 +24,9 @@ struct ZipArchive {
   std::vector<ZipMember> members;  // in central-directory order
 };
 
-// No member unpacks to more than this; the largest file of a set is a few MiB.
-constexpr uint32_t kMaxZipMemberSize = 256u << 20;
+// No file of a set is larger (the largest are a few MiB); a zip member or a
+// loose file claiming more is refused before anything is allocated.
+constexpr uint32_t kMaxRomFileSize = 256u << 20;
 
 // zip.cpp: room for at least size bytes before they arrive, growing by half
 // at least. Fresh memory costs a page fault per page on first touch; where

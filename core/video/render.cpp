@@ -1,11 +1,12 @@
 // The line renderers. A row is built as colour indices into the palette
 // cache plus, per pixel, the set of tile draw positions that put an opaque
-// pixel there (31 once an object took it); then one lookup pass makes the
-// 32-bit pixels. The wide renderer is the plain one with a wider row, the
+// pixel there and whether an object took it; then one lookup pass makes
+// the 32-bit pixels. The wide renderer is the plain one with a wider row, the
 // layers displaced by the margin and their shifts, objects by the margin and
 // their own shift, and the tiles beyond the board's window from wide_tile.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,6 +18,9 @@
 namespace kbx2recomp {
 
 namespace {
+
+// pens are unpacked eight at a time into a word whose byte k is pixel k
+static_assert(std::endian::native == std::endian::little);
 
 constexpr uint8_t kTransparentPen = 15;
 // tile graphics start 8 MiB into the graphics image; objects at its start
@@ -54,9 +58,13 @@ const uint8_t* GraphicsRow(const Video& video, uint64_t address, uint32_t length
 // Pens of a row of 8 x groups pixels: four plane bytes a group of eight,
 // plane 0 first. Reversed when mirrored. False when every pen is 15.
 bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
-  uint8_t all = 0xFF;
-  for (int i = 0; i < 4 * groups; i++) all &= bytes[i];
-  if (all == 0xFF) return false;
+  uint32_t all = 0xFFFFFFFF;
+  for (int g = 0; g < groups; g++) {
+    uint32_t group;
+    std::memcpy(&group, bytes + 4 * g, 4);
+    all &= group;
+  }
+  if (all == 0xFFFFFFFF) return false;
   for (int g = 0; g < groups; g++) {
     const uint8_t* group = bytes + 4 * g;
     uint64_t eight = kPlaneSpread[group[0]] | kPlaneSpread[group[1]] << 1 | kPlaneSpread[group[2]] << 2 |
@@ -66,7 +74,6 @@ bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
       eight = __builtin_bswap64(eight);
       at = 8 * (groups - 1 - g);
     }
-    // host byte order is little-endian: byte k of the word is pixel k
     std::memcpy(pens + at, &eight, 8);
   }
   return true;
@@ -313,9 +320,13 @@ int LineCandidates(const Video& video, int last, int y, uint32_t offset_y, uint1
     const __m128i height = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(attributes, 12), _mm_set1_epi32(1)), 4);
     on_line[g] = uint8_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(distance, height))));
   }
-  for (int g = groups - 1; g >= 0; g--)
-    for (int k = 3; k >= 0; k--)
-      if ((on_line[g] >> k & 1) && 16 * g + 4 * k <= last) candidates[count++] = uint16_t(16 * g + 4 * k);
+  for (int g = groups - 1; g >= 0; g--) {
+    for (unsigned bits = on_line[g]; bits != 0;) {
+      const int k = 31 - __builtin_clz(bits);
+      bits &= ~(1u << k);
+      if (16 * g + 4 * k <= last) candidates[count++] = uint16_t(16 * g + 4 * k);
+    }
+  }
 #else
   for (int i = last; i >= 0; i -= 4) candidates[count++] = uint16_t(i);
 #endif
@@ -402,9 +413,11 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   if (video.mark == 1) {
     // the marking: 0x80 + the palette number of the colour shown, where an
     // object took the pixel
-    for (int x = 0; x < line.width; x++)
-      pixels[x] = video.palette_cache[line.colour[x]] |
-                  uint32_t(line.taken[x] & (0x80 | ((line.colour[x] >> 4) & 0x1F))) << 24;
+    for (int x = 0; x < line.width; x++) {
+      const uint32_t taken = line.taken[x];  // 0 or 0xFF
+      pixels[x] = (video.palette_cache[line.colour[x]] & ~(taken << 24)) |
+                  (taken & (0x80 | ((line.colour[x] >> 4) & 0x1F))) << 24;
+    }
   } else {
     for (int x = 0; x < line.width; x++) pixels[x] = video.palette_cache[line.colour[x]];
   }

@@ -110,6 +110,7 @@ void Video::Serialize(Archive& archive) {
   // a damaged state must not name an entry outside the list
   int32_t last = last_object;
   SerializeField(archive, last);
+  if (archive.saving) return;
   if (last < -4 || last > 4092 || (last & 3) != 0) {
     archive.ok = 0;
     return;

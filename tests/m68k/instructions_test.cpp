@@ -365,6 +365,43 @@ TEST_F(M68KInstructions, InterruptLevelAgainstTheMask) {
   EXPECT_EQ(m.mask, 4);
 }
 
+TEST_F(M68KInstructions, LocateLoadAndStoreFollowTheOperandRules) {
+  using Operand = M68K::Operand;
+  m.a[7] = 0x4000;
+  Operand popped = m.Locate(3, 7, 0);  // (A7)+ byte: the stack stays even
+  EXPECT_EQ(popped.kind, Operand::kMemory);
+  EXPECT_EQ(popped.value, 0x4000u);
+  EXPECT_EQ(m.a[7], 0x4002u);
+  Operand pushed = m.Locate(4, 3, 2);  // -(A3) long
+  EXPECT_EQ(m.a[3], uint32_t(-4));
+  EXPECT_EQ(pushed.value, uint32_t(-4));
+
+  bus.SetWords(m.pc, {0x12AB, 0x0010, 0xA001, 0x0001, 0x0002});
+  Operand immediate = m.Locate(7, 4, 0);  // a byte immediate is its word's low byte
+  EXPECT_EQ(immediate.kind, Operand::kImmediate);
+  EXPECT_EQ(m.Load(immediate, 0), 0xABu);
+  Operand relative = m.Locate(7, 2, 1);  // (d16,PC): based on the extension word
+  EXPECT_EQ(relative.kind, Operand::kProgram);
+  EXPECT_EQ(relative.value, kAt + 2 + 0x10);
+  m.a[2] = 0x100;
+  m.a[5] = 0xFFFFFFFF;  // the index A2 as a sign-extended word, displacement 1
+  Operand indexed = m.Locate(6, 5, 1);
+  EXPECT_EQ(indexed.value, 0xFFFFFFFFu + 1 + 0x100);
+  Operand absolute = m.Locate(7, 1, 2);
+  EXPECT_EQ(absolute.value, 0x00010002u);
+
+  bus.log.clear();
+  m.Store(relative, 1, 0xFFFF);  // never written
+  m.Store(immediate, 1, 0xFFFF);
+  EXPECT_TRUE(bus.log.empty());
+  m.d[1] = 0x11223344;
+  m.Store({Operand::kDataRegister, 1}, 0, 0x99);
+  EXPECT_EQ(m.d[1], 0x11223399u);
+  m.Store({Operand::kAddressRegister, 1}, 1, 0x8000);  // an address register takes the whole value
+  EXPECT_EQ(m.a[1], 0x8000u);
+  EXPECT_EQ(m.Load({Operand::kAddressRegister, 5}, 1), 0xFFFFu);
+}
+
 TEST_F(M68KInstructions, InterpretRunsOneInstructionAndCountsItsCycles) {
   m.cycles = 100;
   m.jumped = 1;

@@ -17,8 +17,13 @@ int main(int argc, char** argv) {
       BuildZip({}),
       BuildZip({{"one.bin", text, 8}}),
       BuildZip({{"dir/two.bin", counting, 0}, {"three", text, 8}}, "a comment"),
-      BuildZip({{"g0", counting, 8}, {"g1", counting, 0}, {"g2", text, 8}, {"g3", text, 0},
-                {"p0", counting, 8}, {"p1", {1, 2, 3}, 0}, {"s0", {}, 8}}),
+      BuildZip({{"g0", counting, 8},
+                {"g1", counting, 0},
+                {"g2", text, 8},
+                {"g3", text, 0},
+                {"p0", counting, 8},
+                {"p1", {1, 2, 3}, 0},
+                {"s0", {}, 8}}),
   };
   int n = 0;
   for (const std::vector<uint8_t>& seed : seeds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "tests/rom/rom_test_support.h"
@@ -150,6 +151,13 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return folder;
        },
        [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
+      {"a folder's file over 256 MiB",
+       [](Kit& s) {
+         std::string folder = s.WriteLoose("set", s.All());
+         std::filesystem::resize_file(folder + "/p1", (256u << 20) + 1);  // sparse
+         return folder;
+       },
+       [](Kit& s) { return "missing file: " + s.Dir() + "/set/p1"; }},
       {"a wrong file in a folder",
        [](Kit& s) {
          std::string folder = s.WriteLoose("set", s.All());
@@ -292,6 +300,14 @@ TEST_F(SmallSet, ZipCommentsOfAnyLength) {
   std::string path = temp.Write("c/kid.zip", too_far);
   EXPECT_FALSE(Load(path));
   EXPECT_EQ(error, path + " is not a zip file");
+}
+
+TEST_F(SmallSet, AGroupsFilesAreAllReadBeforeTheirSizesCount) {
+  graphics[1].bytes.push_back(0);
+  std::string folder = WriteLoose("set", All());
+  std::remove((folder + "/g3").c_str());
+  EXPECT_FALSE(Load(folder));
+  EXPECT_EQ(error, "missing file: " + folder + "/g3");
 }
 
 TEST_F(SmallSet, GraphicsListsOfThreeAndSevenFiles) {

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,10 +16,16 @@
 namespace kbx2recomp {
 namespace {
 
-std::string TempDir() {
-  std::string dir = testing::TempDir() + "png_test_XXXXXX";
-  return mkdtemp(dir.data()) ? dir : std::string();
-}
+// A fresh folder, removed with everything in it at the end of the test.
+struct TempDir {
+  std::string path = testing::TempDir() + "png_test_XXXXXX";
+  TempDir() {
+    if (!mkdtemp(path.data())) path.clear();
+  }
+  ~TempDir() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+};
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,7 +61,8 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& file) {
 }
 
 TEST(Png, WritesRgbRowsThatReadBack) {
-  const std::string dir = TempDir();
+  const TempDir temp;
+  const std::string& dir = temp.path;
   ASSERT_FALSE(dir.empty());
   const int width = 3, height = 2;
   const uint32_t pixels[6] = {0x00112233, 0xFF445566, 0x80778899, 0x00000000, 0x00FFFFFF, 0x7F010203};
@@ -82,7 +90,8 @@ TEST(Png, WritesRgbRowsThatReadBack) {
 }
 
 TEST(Png, FailuresReportAndKeepWhatWasThere) {
-  const std::string dir = TempDir();
+  const TempDir temp;
+  const std::string& dir = temp.path;
   ASSERT_FALSE(dir.empty());
   const uint32_t pixel = 0;
   std::string message;

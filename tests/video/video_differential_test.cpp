@@ -3,6 +3,7 @@
 // wide row's middle 384 columns are the plain row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/video/video.h"
@@ -88,6 +89,35 @@ TEST(VideoDifferential, WideMiddleEqualsPlain) {
       video.RenderLine(row, wide);
       for (int x = 0; x < kPictureColumns; x++)
         ASSERT_EQ(plain[x], wide[kMaxSide + x]) << "state " << state << " row " << row << " column " << x;
+    }
+  }
+}
+
+bool HideNothing(uint32_t, uint16_t) { return false; }
+int32_t ShiftNothing(uint32_t, uint16_t, uint32_t) { return 0; }
+
+// With a hide test or an object shift every entry is visited; without them
+// only those a quick test puts on the line. Callbacks that change nothing
+// must give the same rows.
+TEST(VideoDifferential, CallbacksThatChangeNothingChangeNoPixel) {
+  RandomBoards boards;
+  for (int state = 0; state < kStates / 3; state++) {
+    boards.Next();
+    Video& video = boards.board.video;
+    video.side = state % 2 ? 64 : 0;
+    video.layer_shift[0] = state % 3;  // plain and wide rows
+    for (int k = 0; k < kRowsPerState; k++) {
+      const int row = int(boards.random() % kPictureRows);
+      uint32_t bare[kMaxPictureColumns], asked[kMaxPictureColumns];
+      video.RenderLine(row, bare);
+      video.hide = HideNothing;
+      video.RenderLine(row, asked);
+      ASSERT_TRUE(std::equal(bare, bare + kPictureColumns + 2 * video.side, asked)) << "state " << state << " row " << row;
+      video.hide = nullptr;
+      video.object_shift = ShiftNothing;
+      video.RenderLine(row, asked);
+      ASSERT_TRUE(std::equal(bare, bare + kPictureColumns + 2 * video.side, asked)) << "state " << state << " row " << row;
+      video.object_shift = nullptr;
     }
   }
 }

@@ -256,7 +256,7 @@ TEST(VideoObjects, RowsOfBlocksFlipsAndHighCodeBits) {
   // code 0x10020 (y bits 13-14 give bits 16-17), two blocks down
   auto pen_of = [](int m, int q) { return (m + 2 * q) % 15; };
   for (uint16_t flip : {0x00, 0x20, 0x40, 0x60}) {
-    TestBoard board(0x1000100 * 2);
+    TestBoard board;
     board.PaintBlock(0x10020, pen_of);
     board.PaintBlock(0x10030, [&](int m, int q) { return pen_of(15 - m, q) ^ 1; });
     board.SetObject(0, 0x2000 | 40, 0x2000 | 8, 0x0020, uint16_t(0x1000 | flip));

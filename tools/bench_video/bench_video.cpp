@@ -1,6 +1,7 @@
 // Times the video drawing a whole frame (224 lines) with the three tile
 // layers on, row scroll on and a full object list of 1024 entries, in the
-// board's 384 columns and with the 64-column widescreen margins.
+// board's 384 columns and with the 64-column widescreen margins; the goal
+// is under 1 ms a frame with objects of one 16 x 16 block.
 //   bench_video [frames]
 #include <algorithm>
 #include <chrono>
@@ -12,8 +13,6 @@
 #include "core/video/video.h"
 
 namespace {
-
-uint16_t kObjectSize = 0x0000;
 
 using kbx2recomp::Video;
 
@@ -31,9 +30,9 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
 }
 
 // Random graphics with about a third of the pixels transparent, maps full
-// of tiles inside them, a row-scroll wave and 1024 objects of 2 x 2 blocks
-// spread over the picture.
-void Build(Board& board) {
+// of tiles inside them, a row-scroll wave and 1024 objects of the given
+// size (attribute bits 8-15) spread over the picture.
+void Build(Board& board, uint16_t object_size) {
   std::mt19937 random(7);
   for (uint8_t& byte : board.graphics) byte = (random() & 1) ? 0xFF : uint8_t(random());
   for (size_t i = 0; i < 0xC000; i += 4) {
@@ -54,7 +53,7 @@ void Build(Board& board) {
   for (int i = 0; i < 1024; i++) {
     const uint16_t words[4] = {uint16_t((random() % 8) << 13 | (random() % 448 + 1000) % 1024),
                                uint16_t((random() % 240 + 1010) % 1024), uint16_t(random() % 0x3000),
-                               uint16_t(kObjectSize | (random() & 0x7F))};
+                               uint16_t(object_size | (random() & 0x7F))};
     for (int k = 0; k < 4; k++) PutWord(board.objects, i * 8 + 2 * k, words[k]);
   }
   board.video.Init(board.graphics.data(), board.graphics.size(), board.video_ram.data(), board.regs_a, board.regs_b,
@@ -85,7 +84,8 @@ void Time(const char* what, const Video& video, int frames) {
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
   static Board board;
-  Build(board);
+  std::printf("1024 objects of 16 x 16:\n");
+  Build(board, 0x0000);
   Time("plain, 384 columns:", board.video, frames);
   board.video.side = 64;
   Time("wide, 512 columns:", board.video, frames);
@@ -97,5 +97,10 @@ int main(int argc, char** argv) {
   Time("plain, tile layers only:", board.video, frames);
   board.video.layers = 0x1;
   Time("plain, objects only:", board.video, frames);
+  std::printf("1024 objects of 32 x 32:\n");
+  Build(board, 0x1100);
+  Time("plain, 384 columns:", board.video, frames);
+  board.video.side = 64;
+  Time("wide, 512 columns:", board.video, frames);
   return 0;
 }

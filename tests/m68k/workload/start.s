@@ -10,3 +10,5 @@ run:
 	jsr	main
 	stop	#0x2700
 	bra.s	run
+
+	.section .note.GNU-stack,"",%progbits	| no executable stack wanted
