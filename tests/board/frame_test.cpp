@@ -1,0 +1,282 @@
+// The frame and line loop: frame lengths, the interrupts and their timing,
+// the sound clock with its timer, samples and queued chip writes, the
+// picture's width, and the sound check's logs and report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/board/machine.h"
+#include "tests/board/board_fixture.h"
+
+namespace kbx2recomp {
+namespace {
+
+using testing::LoopingProgram;
+using testing::MakeSet;
+
+uint64_t SamplesBy(uint64_t clock) { return clock * 24038 / 8000000; }
+
+class FrameTest : public ::testing::Test {
+ protected:
+  FrameTest() : set(MakeSet(LoopingProgram())), board(std::make_unique<Machine>(set)) {}
+  void RunLines(int count) {
+    for (int k = 0; k < count; k++) board->RunLine();
+  }
+  RomSet set;
+  std::unique_ptr<Machine> board;
+};
+
+TEST_F(FrameTest, FirstFrameAfterResetRuns240LinesWithoutVerticalBlank) {
+  board->RunFrame();
+  EXPECT_EQ(board->line, 240);
+  EXPECT_EQ(board->frame, 1u);
+  EXPECT_EQ(board->z80.cycles, 240u * 512);
+  EXPECT_EQ(board->audio.size(), 2u * 369);
+  EXPECT_EQ(board->samples_made, 369u);
+  EXPECT_EQ(board->sample_next, 123138u);  // the 370th sample
+  EXPECT_EQ(board->timer_next, 128000u);   // passed 32,000, 64,000 and 96,000
+  EXPECT_EQ(board->vblank_pending, 0);
+  EXPECT_GE(board->m68k.cycles, 240u * 1024);
+}
+
+TEST_F(FrameTest, LaterFramesRun262LinesFromTheVerticalBlank) {
+  board->RunFrame();
+  uint64_t clock = 240 * 512;
+  for (int frame = 2; frame <= 40; frame++) {
+    size_t before = board->audio.size();
+    board->RunLine();  // line 240
+    EXPECT_EQ(board->vblank_pending, 1);
+    EXPECT_EQ(board->m68k.irq_level, 2);
+    board->InterruptAck(2);
+    while (board->line != 240) board->RunLine();
+    board->frame++;
+    clock += 262 * 512;
+    EXPECT_EQ(board->z80.cycles, clock);
+    size_t made = (board->audio.size() - before) / 2;
+    EXPECT_TRUE(made == 403 || made == 404) << made;
+    EXPECT_EQ(board->samples_made, SamplesBy(clock));
+  }
+}
+
+TEST_F(FrameTest, ResetRestartsTheTimingAndKeepsTheChipAndTheQueue) {
+  board->Write8(0x804041, 0x08);
+  for (int frame = 0; frame < 3; frame++) board->RunFrame();
+  board->Write16(0xFF0000, 0x1234);
+  board->eeprom.words[3] = 0x5555;
+  board->players[0] = 0x0011;
+  board->sound_mode = kSoundDriver;
+  board->QueueChipWrite(0x06, 0x0101, 10);
+  board->Reset();
+  EXPECT_EQ(board->line, 0);
+  EXPECT_EQ(board->frame, 0u);
+  EXPECT_EQ(board->timer_next, 32000u);
+  EXPECT_EQ(board->sample_next, 332u);
+  EXPECT_EQ(board->z80.cycles, 0u);
+  EXPECT_EQ(board->m68k.cycles, 0u);
+  EXPECT_EQ(board->z80_running, 0);
+  EXPECT_TRUE(board->audio.empty());
+  EXPECT_EQ(board->Read16(0xFF0000), 0);
+  EXPECT_EQ(board->eeprom.words[3], 0x5555);
+  EXPECT_EQ(board->players[0], 0x0011);
+  EXPECT_EQ(board->write_queue.size(), 1u);
+  board->RunFrame();
+  EXPECT_EQ(board->samples_made, 369u);  // 240 lines again
+}
+
+TEST_F(FrameTest, RasterFiresOnTheLineOfItsReload) {
+  board->Write16(0x800150, 100);
+  board->RunFrame();  // fires on its line 100 already; nothing acknowledges it
+  board->InterruptAck(4);
+  board->RunLine();  // line 240
+  board->InterruptAck(2);
+  RunLines(21 + 100);  // lines 241..261, 0..99
+  EXPECT_EQ(board->raster_pending, 0);
+  EXPECT_EQ(board->line, 100);
+  board->RunLine();
+  EXPECT_EQ(board->raster_pending, 1);
+  EXPECT_EQ(board->m68k.irq_level, 4);
+}
+
+TEST_F(FrameTest, RasterOnTheVerticalBlankLineGivesLevelSix) {
+  board->Write16(0x800152, 240);  // the second counter, loaded on line 0
+  board->RunFrame();
+  board->RunLine();  // line 240: the vertical blank and the raster together
+  EXPECT_EQ(board->vblank_pending, 1);
+  EXPECT_EQ(board->raster_pending, 1);
+  EXPECT_EQ(board->m68k.irq_level, 6);
+}
+
+// From a reset the frame runs from line 0, where the counters are loaded.
+TEST_F(FrameTest, RasterCounterEdges) {
+  struct Case {
+    uint16_t reload;
+    int fires_on;  // -1: not within the frame
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {100, 100}, {239, 239}, {261, 261}, {262, -1}, {0x1FF, -1}};
+  for (const Case& c : cases) {
+    Machine b(set);
+    b.Write16(0x800150, c.reload);
+    int fired = -1, times = 0;
+    for (int line = 0; line < 262; line++) {
+      b.RunLine();
+      if (b.raster_pending) {
+        fired = line;
+        times++;
+        b.InterruptAck(4);
+      }
+    }
+    EXPECT_EQ(fired, c.fires_on) << c.reload;
+    EXPECT_LE(times, 1) << c.reload;
+  }
+}
+
+TEST_F(FrameTest, CounterLoadedAtOnceFiresThatManyLinesLater) {
+  board->RunFrame();
+  RunLines(22 + 50);  // lines 240..261, 0..49
+  board->Write16(0x800150, 0x8000 | 20);  // as if written during line 49
+  RunLines(19);  // lines 50..68
+  EXPECT_EQ(board->raster_pending, 0);
+  board->RunLine();  // line 69
+  EXPECT_EQ(board->raster_pending, 1);
+}
+
+TEST_F(FrameTest, HeldZ80HearsNoTimerYetSamplesAreMade) {
+  board->RunFrame();
+  board->RunFrame();
+  EXPECT_EQ(board->z80.irq, 0);
+  EXPECT_EQ(board->z80.pc, 0);
+  EXPECT_EQ(board->samples_made, SamplesBy(502 * 512));
+  board->Write8(0x804041, 0x08);  // the run line
+  board->RunFrame();
+  EXPECT_EQ(board->z80.irq, 1);  // its program never enables interrupts
+  EXPECT_GT(board->z80.pc, 0);
+}
+
+TEST_F(FrameTest, QueuedChipWritesKeepTheirSpacingAtSampleBoundaries) {
+  board->sound_mode = kSoundDriver;
+  board->QueueChipWrite(0x06, 0x1111, 1000);  // due at 1,000
+  board->QueueChipWrite(0x06, 0x2222, 1000);  // 1,000 after the first is applied
+  board->RunSound(1330);
+  EXPECT_EQ(board->write_queue.size(), 2u);
+  board->RunSound(1);  // the sample at 1,331
+  EXPECT_EQ(board->qsound.voices[0].volume, 0x1111);
+  EXPECT_EQ(board->last_write, 1331u);
+  EXPECT_EQ(board->queue_due, 2331u);
+  board->RunSound(2661 - 1331);
+  EXPECT_EQ(board->qsound.voices[0].volume, 0x1111);
+  board->RunSound(1);  // the sample at 2,662, the first at or after 2,331
+  EXPECT_EQ(board->qsound.voices[0].volume, 0x2222);
+  EXPECT_TRUE(board->write_queue.empty());
+}
+
+TEST_F(FrameTest, OneQueuedWriteASample) {
+  board->sound_mode = kSoundDriver;
+  for (int k = 0; k < 3; k++) board->QueueChipWrite(0x80, uint16_t(0x110 + k), 0);
+  board->RunSound(332);
+  EXPECT_EQ(board->qsound.pans[0], 0x110);
+  EXPECT_EQ(board->write_queue.size(), 2u);
+  board->RunSound(333);
+  EXPECT_EQ(board->qsound.pans[0], 0x111);
+}
+
+TEST_F(FrameTest, VisibleLinesAreDrawnIntoThePicture) {
+  std::fill(board->picture.begin(), board->picture.end(), 0xDEADBEEF);
+  board->video.layers = 0;  // background only: palette 5's last colour
+  board->video.palette_cache[0xBFF] = 0x123456;
+  board->RunFrame();
+  EXPECT_EQ(board->width, 384);
+  EXPECT_EQ(board->picture[0], 0x123456u);
+  EXPECT_EQ(board->picture[224 * 384 - 1], 0x123456u);
+  EXPECT_EQ(board->picture[224 * 384], 0xDEADBEEFu);
+}
+
+TEST_F(FrameTest, WidescreenFeatureIsClampedWithoutTheVariable) {
+  unsetenv("KBX2RECOMP_WIDE");
+  board->video.side = 100;
+  board->RunFrame();
+  EXPECT_EQ(board->video.side, 64);
+  EXPECT_EQ(board->width, 512);
+  board->video.side = 10;
+  board->RunFrame();
+  EXPECT_EQ(board->width, 404);
+}
+
+// The variable is read once a run; each test runs in its own process.
+TEST(Widescreen, VariableOverridesTheFeature) {
+  setenv("KBX2RECOMP_WIDE", "100", 1);
+  RomSet set = MakeSet(LoopingProgram());
+  Machine board(set);
+  board.video.side = 20;
+  board.RunFrame();
+  EXPECT_EQ(board.video.side, 64);
+  EXPECT_EQ(board.width, 512);
+  setenv("KBX2RECOMP_WIDE", "-5", 1);  // kept from the first reading
+  board.video.side = 0;
+  board.RunFrame();
+  EXPECT_EQ(board.width, 512);
+}
+
+TEST(Widescreen, NegativeVariableGivesTheBoardsWidth) {
+  setenv("KBX2RECOMP_WIDE", "-5", 1);
+  RomSet set = MakeSet(LoopingProgram());
+  Machine board(set);
+  board.video.side = 40;
+  board.RunFrame();
+  EXPECT_EQ(board.video.side, 0);
+  EXPECT_EQ(board.width, 384);
+}
+
+TEST(SoundCommands, TakenCommandIsPrintedWhileTheVariableIsSet) {
+  RomSet set = MakeSet(LoopingProgram());
+  Machine board(set);
+  for (int k = 0; k < 16; k++) board.z80_ram[0x120 + k] = uint8_t(0xA0 + k);
+  board.z80_ram[0x016] = 0x10;
+  board.frame = 9;
+  unsetenv("KBX2RECOMP_SOUND_COMMANDS");
+  ::testing::internal::CaptureStderr();
+  board.Write(0xF016, 0x20);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(board.z80_ram[0x016], 0x20);
+  setenv("KBX2RECOMP_SOUND_COMMANDS", "1", 1);  // read at every command
+  ::testing::internal::CaptureStderr();
+  board.Write(0xF016, 0x30);  // the command taken lies at 0xF100 + the old byte
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "z80   command A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC (frame 9)\n");
+  EXPECT_EQ(board.z80_ram[0x016], 0x30);
+}
+
+}  // namespace
+}  // namespace kbx2recomp
+
+namespace kbx2recomp {
+namespace {
+
+// The handler reads the raster position back: the interrupt came 256 cycles
+// into line 100, at the board's own rate whatever the speed.
+TEST(RasterSplit, ComesAfter256CyclesWhateverTheSpeed) {
+  RomSet set = testing::MakeSet(testing::ReadBinary(TIMING_PROGRAM));
+  uint16_t seen[2];
+  for (int speed : {1, 2}) {
+    Machine board(set);
+    board.speed = speed;
+    board.Write16(0x800150, 100);
+    board.Write16(0x80014E, 128);  // position 64: 4 x 64 cycles into the line
+    for (int line = 0; line < 100; line++) board.RunLine();
+    EXPECT_EQ(board.Read16(0xFF0002), 0);
+    board.RunLine();
+    EXPECT_EQ(board.Read16(0xFF0002), 1);
+    EXPECT_EQ(board.Read16(0xFF0004), 0);  // no other interrupt or exception
+    seen[speed - 1] = board.Read16(0xFF0000);
+    // the handler read it a little past the position: the loop's overshoot,
+    // the interrupt's 44 cycles
+    int quarter = (64 - seen[speed - 1] / 2) & 0xFF;
+    EXPECT_GE(quarter * 4, 256 + 44) << speed;
+    EXPECT_LE(quarter * 4, 256 + 44 + 20) << speed;
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+}  // namespace
+}  // namespace kbx2recomp

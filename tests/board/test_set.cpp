@@ -1,0 +1,91 @@
+#include "tests/board/test_set.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/make_synthetic_set/synthetic_set.h"
+
+namespace kbx2recomp::testing {
+
+namespace {
+
+// The tile graphics start at 8 MiB: eight files of this size hold them.
+constexpr uint32_t kGraphicsFile = 0x100400;
+
+// One 16-pixel graphics row: two groups of four bit planes.
+void DrawRow(std::vector<uint8_t>& graphics, size_t offset, const uint8_t (&pens)[16]) {
+  for (int group = 0; group < 2; group++) {
+    for (int plane = 0; plane < 4; plane++) {
+      uint8_t byte = 0;
+      for (int k = 0; k < 8; k++) byte |= uint8_t(((pens[group * 8 + k] >> plane) & 1) << (7 - k));
+      graphics[offset + group * 4 + plane] = byte;
+    }
+  }
+}
+
+bool ReadImage(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (bytes.empty()) error = "cannot read " + path;
+  return !bytes.empty();
+}
+
+}  // namespace
+
+std::vector<uint8_t> TestGraphics() {
+  std::vector<uint8_t> graphics(0x800000 + 3 * 128, 0);
+  uint8_t pens[16];
+  for (int row = 0; row < 16; row++) {
+    for (int k = 0; k < 16; k++) pens[k] = uint8_t((k + row) % 15);  // tile 1: stripes
+    DrawRow(graphics, 0x800000 + 1 * 128 + row * 8, pens);
+    for (int k = 0; k < 16; k++) pens[k] = (row == 0 || k == 0) ? 1 : 7;  // tile 2: framed
+    DrawRow(graphics, 0x800000 + 2 * 128 + row * 8, pens);
+  }
+  // object blocks 3, 4, 19, 20: a ball of 32 x 32 pixels, pen 15 around it
+  const int blocks[2][2] = {{3, 4}, {19, 20}};
+  for (int y = 0; y < 32; y++) {
+    for (int bx = 0; bx < 2; bx++) {
+      for (int k = 0; k < 16; k++) {
+        int dx = bx * 16 + k - 16, dy = y - 16;
+        pens[k] = dx * dx + dy * dy < 225 ? uint8_t(1 + (dx * dx + dy * dy) / 20) : 15;
+      }
+      DrawRow(graphics, size_t(blocks[y / 16][bx]) * 128 + (y % 16) * 8, pens);
+    }
+  }
+  return graphics;
+}
+
+std::vector<uint8_t> TestSamples() {
+  std::vector<uint8_t> samples(0x100);
+  for (int k = 0; k < 256; k++) samples[k] = uint8_t((k / 16) % 2 ? 0x40 : 0xC0);
+  return samples;
+}
+
+bool BuildTestSet(const std::string& board_program, const std::string& sound_program, RomSet& set,
+                  std::string& error) {
+  SyntheticImages images;
+  if (!ReadImage(board_program, images.program, error) || !ReadImage(sound_program, images.sound, error)) {
+    return false;
+  }
+  images.graphics = TestGraphics();
+  images.samples = TestSamples();
+  SyntheticSizes sizes;
+  sizes.graphics_file = kGraphicsFile;
+  const RomList list = GameRomList();
+  SyntheticSet made;
+  std::string rom_path;
+  // tests run side by side, each in its own process
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("board_test_set_" + std::to_string(getpid()));
+  bool ok = MakeSyntheticSet(list, images, sizes, made, error) &&
+            WriteSyntheticSet(made, list, SyntheticForm::Zip, folder.string(), rom_path, error) &&
+            LoadRomSet(rom_path, list, set, error);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return ok;
+}
+
+}  // namespace kbx2recomp::testing

@@ -1,0 +1,27 @@
+// The board test program packaged as this game's ROM set: the assembled
+// 68000 and Z80 programs, tiles and objects drawn for it and a looped wave
+// for the sample chip, written by the synthetic-set tool and read back by
+// the ROM-set reader, as the game program builds its board.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/rom/rom_set.h"
+
+namespace kbx2recomp::testing {
+
+// The images as the reader gives them back: graphics with two tiles for the
+// layers (read from 8 MiB on) and a ball of four object blocks; 256 samples
+// of a square wave.
+std::vector<uint8_t> TestGraphics();
+std::vector<uint8_t> TestSamples();
+
+// Writes the set as a zip into a folder of its own under the temporary
+// folder, loads it into set and removes the folder. False with a message
+// when the programs cannot be read or the set not made or read.
+bool BuildTestSet(const std::string& board_program, const std::string& sound_program, RomSet& set,
+                  std::string& error);
+
+}  // namespace kbx2recomp::testing
