@@ -244,6 +244,14 @@ struct ObjectPass {
   bool ask;  // a hide test or an object shift wants every entry
 };
 
+// Top line of an entry's first block row; the rows follow every 16 lines,
+// wrapping at 1024.
+inline uint32_t EntryTop(uint32_t y_word, uint16_t attribute, uint32_t offset_y) {
+  // attribute bit 7: the offsets do not apply
+  const uint32_t oy = (attribute & 0x80) ? 0 : offset_y;
+  return (y_word - oy + 16) & 0x3FF;
+}
+
 // One entry, at word index i, on the line. The hide test sees every entry
 // it is handed, the object shift every entry that passes it.
 template <bool kWide>
@@ -251,11 +259,9 @@ void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint16_t* entry = &video.object_list[i];
   const uint32_t y_word = entry[1];
   const uint16_t attribute = entry[3];
-  // attribute bit 7: the offsets do not apply
-  const uint32_t oy = (attribute & 0x80) ? 0 : pass.offset_y;
   const int down = (attribute >> 12) + 1;
   // positions wrap at 1024: only one block row can hold the line
-  const uint32_t top0 = (y_word - oy + 16) & 0x3FF;
+  const uint32_t top0 = EntryTop(y_word, attribute, pass.offset_y);
   const int j = int(((uint32_t(pass.y) - top0) & 0x3FF) >> 4);
   const int64_t q = int64_t(pass.y) - int64_t((top0 + 16 * j) & 0x3FF);
   const bool on_line = j < down && q >= 0 && q <= 15;
@@ -294,43 +300,43 @@ void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   }
 }
 
-// Word indexes of the entries 0..last (a multiple of 4) that may lie on
-// line y, last first: a superset that DrawEntry narrows down. Returns
-// their count.
-int LineCandidates(const Video& video, int last, int y, uint32_t offset_y, uint16_t* candidates) {
-  int count = 0;
-#if defined(__SSE2__)
-  // four entries at a time: the y words and attributes out of the
-  // interleaved list, then the block-row test in 32-bit lanes
-  const int groups = last / 16 + 1;
-  uint8_t on_line[256];
-  const __m128i line_y = _mm_set1_epi32(y), offset = _mm_set1_epi32(int(offset_y));
-  const __m128i field = _mm_set1_epi32(0x3FF), no_offset = _mm_set1_epi32(0x80);
-  for (int g = 0; g < groups; g++) {
-    const uint16_t* words = &video.object_list[16 * g];
-    const __m128i first = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)), 16);
-    const __m128i second = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 8)), 16);
-    // lanes (y, attribute, y, attribute) become (y, y, attribute, attribute)
-    const __m128i a = _mm_shuffle_epi32(first, _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i b = _mm_shuffle_epi32(second, _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i y_words = _mm_unpacklo_epi64(a, b), attributes = _mm_unpackhi_epi64(a, b);
-    const __m128i oy = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(attributes, no_offset), _mm_setzero_si128()), offset);
-    const __m128i top = _mm_and_si128(_mm_add_epi32(_mm_sub_epi32(y_words, oy), _mm_set1_epi32(16)), field);
-    const __m128i distance = _mm_and_si128(_mm_sub_epi32(line_y, top), field);
-    const __m128i height = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(attributes, 12), _mm_set1_epi32(1)), 4);
-    on_line[g] = uint8_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(distance, height))));
-  }
-  for (int g = groups - 1; g >= 0; g--) {
-    for (unsigned bits = on_line[g]; bits != 0;) {
-      const int k = 31 - __builtin_clz(bits);
-      bits &= ~(1u << k);
-      if (16 * g + 4 * k <= last) candidates[count++] = uint16_t(16 * g + 4 * k);
+// The entries with a block row on each line of the picture: a bit per entry
+// (word index / 4) for each of the board's lines 16..239. They follow from
+// the list up to its last entry and the y offset alone, so they are made
+// once for those and kept while all three stay as they were: once a frame,
+// or once a line when the y offset changes between lines. Kept per thread,
+// apart from the Video, which drawing leaves as it is.
+struct LineObjects {
+  static constexpr int kFirstLine = 16;
+  uint16_t list[4096];      // the entries the bits were made from
+  int last = -8;            // their last entry; -8 when nothing is made
+  uint32_t offset_y = 0;
+  uint64_t bits[kPictureRows][16];
+};
+
+const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y) {
+  static thread_local LineObjects lines;
+  const size_t bytes = size_t(last + 4) * sizeof(uint16_t);
+  if (lines.last == last && lines.offset_y == offset_y && std::memcmp(lines.list, video.object_list, bytes) == 0)
+    return lines;
+  std::memcpy(lines.list, video.object_list, bytes);
+  lines.last = last;
+  lines.offset_y = offset_y;
+  std::memset(lines.bits, 0, sizeof(lines.bits));
+  for (int i = 0; i <= last; i += 4) {
+    const uint16_t attribute = video.object_list[i + 3];
+    const uint32_t top0 = EntryTop(video.object_list[i + 1], attribute, offset_y);
+    const int down = (attribute >> 12) + 1;
+    const uint64_t bit = uint64_t(1) << (i / 4 % 64);
+    for (int j = 0; j < down; j++) {
+      // a block row covers 16 lines from its top and does not wrap
+      const int top = int((top0 + 16 * j) & 0x3FF);
+      const int first = std::max(top, LineObjects::kFirstLine);
+      const int end = std::min(top + 16, LineObjects::kFirstLine + kPictureRows);
+      for (int y = first; y < end; y++) lines.bits[y - LineObjects::kFirstLine][i / 256] |= bit;
     }
   }
-#else
-  for (int i = last; i >= 0; i -= 4) candidates[count++] = uint16_t(i);
-#endif
-  return count;
+  return lines;
 }
 
 // The objects' pixels for line y, from the last entry to the first. An
@@ -344,13 +350,19 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t hidden[8])
                   video.hide != nullptr || (kWide && video.object_shift != nullptr)};
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
-  if (pass.ask) {
+  const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
+  if (pass.ask || row >= uint32_t(kPictureRows)) {
     for (int i = last; i >= 0; i -= 4) DrawEntry<kWide>(video, i, pass, line);
     return;
   }
-  uint16_t candidates[1024];
-  const int count = LineCandidates(video, last, y, pass.offset_y, candidates);
-  for (int k = 0; k < count; k++) DrawEntry<kWide>(video, candidates[k], pass, line);
+  const uint64_t* bits = ObjectsByLine(video, last, pass.offset_y).bits[row];
+  for (int w = last / 256; w >= 0; w--) {
+    for (uint64_t word = bits[w]; word != 0;) {
+      const int k = 63 - std::countl_zero(word);
+      word &= ~(uint64_t(1) << k);
+      DrawEntry<kWide>(video, 256 * w + 4 * k, pass, line);
+    }
+  }
 }
 
 // Layer codes 1-3 in draw order, bottom first, from the four 2-bit
