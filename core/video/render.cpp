@@ -26,13 +26,13 @@ constexpr uint8_t kTransparentPen = 15;
 // tile graphics start 8 MiB into the graphics image; objects at its start
 constexpr uint64_t kTileGraphics = 0x800000;
 
-// The working row. Per pixel: the colour index, the draw positions whose
-// tile layers put an opaque pixel there (bit 0 bottom .. bit 2 top), and
-// whether an object has taken it (the layer set's value 31).
+// The working row. Per pixel: the colour index, the set of draw positions
+// whose tile layers put an opaque pixel there (bit 0 bottom .. bit 2 top)
+// as the one bit it selects in a priority mask, 1 << set, and whether an
+// object has taken it (the layer set's value 31).
 struct Line {
   uint16_t colour[kMaxPictureColumns];
-  uint8_t layer_set[kMaxPictureColumns];
-  uint8_t set_bit[kMaxPictureColumns];  // 1 << layer set, made for the objects
+  uint8_t set_bit[kMaxPictureColumns];
   uint8_t taken[kMaxPictureColumns];  // 0xFF once an object took the pixel
   int width;
 };
@@ -103,13 +103,15 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
   }
 }
 
-// Opaque pens of a tile set the colour and the draw position's bit.
+// Opaque pens of a tile set the colour and add the draw position's bit to
+// the layer set. Each position draws a pixel at most once, so adding it
+// moves the set's bit up by the position's bit (at most to bit 7).
 inline void PutTilePens(const uint8_t* pens, int first, int end, uint16_t colour_base, uint8_t bit, uint16_t* colour,
-                        uint8_t* layer_set) {
+                        uint8_t* set_bit) {
   for (int m = first; m < end; m++) {
     if (pens[m] == kTransparentPen) continue;
     colour[m] = uint16_t(colour_base + pens[m]);
-    layer_set[m] |= bit;
+    set_bit[m] = uint8_t(set_bit[m] << bit);
   }
 }
 
@@ -137,13 +139,15 @@ inline void BlendColours8(__m128i pens8, __m128i mask8, uint16_t colour_base, ui
                    _mm_or_si128(_mm_and_si128(mask, fresh), _mm_andnot_si128(mask, old)));
 }
 
-inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit, uint16_t* colour, uint8_t* layer_set) {
+inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit, uint16_t* colour, uint8_t* set_bit) {
   const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens));
   const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
   BlendColours8(p, opaque, colour_base, colour);
-  const __m128i set = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(layer_set));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(layer_set),
-                   _mm_or_si128(set, _mm_and_si128(opaque, _mm_set1_epi8(int8_t(bit)))));
+  // no byte's bit passes bit 7, so the 16-bit shift moves none into the next
+  const __m128i was = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(set_bit));
+  const __m128i moved = _mm_sll_epi16(was, _mm_cvtsi32_si128(bit));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(set_bit),
+                   _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
 }
 
 inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
@@ -163,14 +167,14 @@ inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t h
 // A tile row of size pixels from column left, clipped to the line.
 inline void PutTileRow(const uint8_t* pens, int size, int left, uint16_t colour_base, uint8_t bit, Line& line) {
   uint16_t* colour = line.colour + left;
-  uint8_t* layer_set = line.layer_set + left;
+  uint8_t* set_bit = line.set_bit + left;
 #if defined(__SSE2__)
   if (left >= 0 && left + size <= line.width) {
-    for (int m = 0; m < size; m += 8) PutTilePens8(pens + m, colour_base, bit, colour + m, layer_set + m);
+    for (int m = 0; m < size; m += 8) PutTilePens8(pens + m, colour_base, bit, colour + m, set_bit + m);
     return;
   }
 #endif
-  PutTilePens(pens, std::max(0, -left), std::min(size, line.width - left), colour_base, bit, colour, layer_set);
+  PutTilePens(pens, std::max(0, -left), std::min(size, line.width - left), colour_base, bit, colour, set_bit);
 }
 
 // An object block's row of 16 pixels from column left, clipped to the line.
@@ -345,7 +349,6 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
 template <bool kWide>
 void DrawObjects(const Video& video, int y, Line& line, const uint8_t hidden[8]) {
   if (video.last_object < 0) return;
-  for (int x = 0; x < line.width; x++) line.set_bit[x] = uint8_t(1 << line.layer_set[x]);
   ObjectPass pass{y, video.output[Video::kObjectOffsetX], video.output[Video::kObjectOffsetY], 0, hidden,
                   video.hide != nullptr || (kWide && video.object_shift != nullptr)};
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
@@ -407,7 +410,7 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   Line line;
   line.width = kWide ? kPictureColumns + 2 * ClampedSide(video) : kPictureColumns;
   std::fill_n(line.colour, line.width, kBackgroundColour);
-  std::fill_n(line.layer_set, line.width, uint8_t(0));
+  std::fill_n(line.set_bit, line.width, uint8_t(1));  // no tile drew yet
   std::fill_n(line.taken, line.width, uint8_t(0));
   const int y = int(uint32_t(row) + 16u);
 
