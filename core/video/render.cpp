@@ -152,7 +152,10 @@ inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit,
 
 inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
                             const uint8_t* set_bit, uint8_t* taken) {
-  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
+  // the pens were stored eight at a time: loaded the same way, they come
+  // straight from the stores
+  const __m128i p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens + 8)));
   const __m128i transparent = _mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen));
   const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken));
   const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
