@@ -37,6 +37,68 @@ struct Line {
   int width;
 };
 
+// The graphics row at address, or null when any of its bytes lies past the
+// image (such a row is not drawn).
+const uint8_t* GraphicsRow(const Video& video, uint64_t address, uint32_t length) {
+  if (address > video.graphics_size || length > video.graphics_size - address) return nullptr;
+  return video.graphics + address;
+}
+
+// True when every pen of the row's groups is 15: all plane bits set.
+bool RowTransparent(const uint8_t* bytes, int groups) {
+  uint32_t all = 0xFFFFFFFF;
+  for (int g = 0; g < groups; g++) {
+    uint32_t group;
+    std::memcpy(&group, bytes + 4 * g, 4);
+    all &= group;
+  }
+  return all == 0xFFFFFFFF;
+}
+
+#if defined(__SSE2__)
+// Plane p's bits of 16 pixels, one pixel a byte: from words (plane byte
+// twice) p and 4 + p of the planes, every byte 0xFF where the pixel's bit
+// (the lane's bit in place) is set.
+template <int kPlane>
+inline __m128i PlaneBits(__m128i planes, __m128i place) {
+  constexpr int kWord = kPlane * 0x55;  // the word in every place of a half
+  const __m128i plane = _mm_shufflehi_epi16(_mm_shufflelo_epi16(planes, kWord), kWord);
+  return _mm_cmpeq_epi8(_mm_and_si128(plane, place), place);
+}
+
+// Pens of 16 pixels, pixel k in byte k, from the groups of their left and
+// right eight. A group's pixels take their bits from bit 7 down, or
+// mirrored from bit 0 up.
+inline __m128i UnpackPens16(const uint8_t* left, const uint8_t* right, bool mirror) {
+  alignas(16) static constexpr uint8_t kPlace[2][16] = {
+      {0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1, 0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1},
+      {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80, 1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80}};
+  const __m128i place = _mm_load_si128(reinterpret_cast<const __m128i*>(kPlace[mirror]));
+  uint32_t a, b;
+  std::memcpy(&a, left, 4);
+  std::memcpy(&b, right, 4);
+  const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b)));
+  const __m128i planes = _mm_unpacklo_epi8(bytes, bytes);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(PlaneBits<0>(planes, place), _mm_set1_epi8(1)),
+                                   _mm_and_si128(PlaneBits<1>(planes, place), _mm_set1_epi8(2))),
+                      _mm_or_si128(_mm_and_si128(PlaneBits<2>(planes, place), _mm_set1_epi8(4)),
+                                   _mm_and_si128(PlaneBits<3>(planes, place), _mm_set1_epi8(8))));
+}
+
+// Pens of a row of 8 x groups pixels (room for 16 at least): four plane
+// bytes a group of eight, plane 0 first. Reversed when mirrored. False
+// when every pen is 15.
+bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
+  if (RowTransparent(bytes, groups)) return false;
+  for (int g = 0; g < groups; g += 2) {
+    const int left = mirror ? groups - 1 - g : g;
+    const int right = groups == 1 ? left : mirror ? left - 1 : left + 1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pens + 8 * g),
+                     UnpackPens16(bytes + 4 * left, bytes + 4 * right, mirror));
+  }
+  return true;
+}
+#else
 // Spreads a plane byte over the bytes of a word: bit 7-k lands in byte k,
 // so that pixel k (leftmost first) finds its plane bit in byte k.
 constexpr std::array<uint64_t, 256> BuildPlaneSpread() {
@@ -48,23 +110,8 @@ constexpr std::array<uint64_t, 256> BuildPlaneSpread() {
 }
 constexpr std::array<uint64_t, 256> kPlaneSpread = BuildPlaneSpread();
 
-// The graphics row at address, or null when any of its bytes lies past the
-// image (such a row is not drawn).
-const uint8_t* GraphicsRow(const Video& video, uint64_t address, uint32_t length) {
-  if (address > video.graphics_size || length > video.graphics_size - address) return nullptr;
-  return video.graphics + address;
-}
-
-// Pens of a row of 8 x groups pixels: four plane bytes a group of eight,
-// plane 0 first. Reversed when mirrored. False when every pen is 15.
 bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
-  uint32_t all = 0xFFFFFFFF;
-  for (int g = 0; g < groups; g++) {
-    uint32_t group;
-    std::memcpy(&group, bytes + 4 * g, 4);
-    all &= group;
-  }
-  if (all == 0xFFFFFFFF) return false;
+  if (RowTransparent(bytes, groups)) return false;
   for (int g = 0; g < groups; g++) {
     const uint8_t* group = bytes + 4 * g;
     uint64_t eight = kPlaneSpread[group[0]] | kPlaneSpread[group[1]] << 1 | kPlaneSpread[group[2]] << 2 |
@@ -78,6 +125,7 @@ bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
   }
   return true;
 }
+#endif
 
 int ClampedSide(const Video& video) { return std::clamp(video.side, 0, kMaxSide); }
 
@@ -152,10 +200,7 @@ inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit,
 
 inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
                             const uint8_t* set_bit, uint8_t* taken) {
-  // the pens were stored eight at a time: loaded the same way, they come
-  // straight from the stores
-  const __m128i p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens + 8)));
+  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
   const __m128i transparent = _mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen));
   const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken));
   const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
