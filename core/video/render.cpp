@@ -239,6 +239,16 @@ inline void PutObjectRow(const uint8_t* pens, int left, uint16_t colour_base, ui
   PutObjectPens(pens, std::max(0, -left), std::min(16, line.width - left), colour_base, hidden, colour, set_bit, taken);
 }
 
+// True when objects took all 16 pixels from column left, inside the line:
+// a block row there can change nothing.
+inline bool Covered(const Line& line, int left) {
+  if (left < 0 || left + 16 > line.width) return false;
+  uint64_t first, second;
+  std::memcpy(&first, line.taken + left, 8);
+  std::memcpy(&second, line.taken + left + 8, 8);
+  return (first & second) == ~uint64_t(0);
+}
+
 // One tile layer's pixels for line y. Plain: the board's window at column
 // 0; wide: displaced by the margin and the layer's shift.
 template <bool kWide>
@@ -330,10 +340,17 @@ void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint32_t ox = (attribute & 0x80) ? 0 : pass.offset_x;
   const int across = ((attribute >> 8) & 15) + 1;
   const bool flip_x = attribute & 0x20, flip_y = attribute & 0x40;
-  const uint32_t block_row = flip_y ? 15 - uint32_t(q) : uint32_t(q);
+  const uint32_t block_row = uint32_t(q) ^ (flip_y ? 15 : 0);
   const uint32_t jj = flip_y ? down - 1 - j : j;
+  const uint32_t row_code = code + 16 * jj;
+  // unmirrored objects wrap their columns within a row of 16 codes
+  const uint32_t wrap = (attribute & 0x60) ? ~0u : 15u;
   const uint16_t colour_base = uint16_t((attribute & 31) * 16);
   const uint8_t hidden = pass.hidden[x >> 13];  // priority, before any offset
+  // kept apart from the row, whose byte stores could otherwise change them
+  const uint8_t* const graphics = video.graphics;
+  const uint64_t graphics_size = video.graphics_size;
+  const int width = line.width;
 
   for (int i_block = 0; i_block < across; i_block++) {
     int left;
@@ -341,13 +358,13 @@ void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
       left = int((x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
     else
       left = int((x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
-    if (left < -15 || left > line.width - 1) continue;
+    if (left < -15 || left > width - 1 || Covered(line, left)) continue;
     const uint32_t ii = flip_x ? across - 1 - i_block : i_block;
-    // unmirrored objects wrap their columns within a row of 16 codes
-    const uint32_t block = (attribute & 0x60) ? code + 16 * jj + ii : (code & ~15u) + 16 * jj + ((code + ii) & 15);
-    const uint8_t* bytes = GraphicsRow(video, uint64_t(block) * 128 + block_row * 8, 8);
+    const uint32_t block = (row_code & ~wrap) | ((row_code + ii) & wrap);
+    const uint64_t address = uint64_t(block) * 128 + block_row * 8;
+    if (address + 8 > graphics_size) continue;  // past the image: not drawn
     uint8_t pens[16];
-    if (!bytes || !UnpackRow(bytes, 2, flip_x, pens)) continue;
+    if (!UnpackRow(graphics + address, 2, flip_x, pens)) continue;
     PutObjectRow(pens, left, colour_base, hidden, line);
   }
 }
