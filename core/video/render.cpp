@@ -249,47 +249,48 @@ inline bool Covered(const Line& line, int left) {
   return (first & second) == ~uint64_t(0);
 }
 
-// One tile layer's pixels for line y. Plain: the board's window at column
-// 0; wide: displaced by the margin and the layer's shift.
-template <bool kWide>
-void DrawTileRow(const Video& video, int layer, int y, Line& line, uint8_t bit) {
+// One tile layer's pixels for line y (kLayer 0..2: the 8x8, 16x16, 32x32
+// layer). Plain: the board's window at column 0; wide: displaced by the
+// margin and the layer's shift.
+template <bool kWide, int kLayer>
+void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   const uint16_t* a = video.regs_a;
-  const int size = 8 << layer;
+  const int size = 8 << kLayer;
   const uint32_t wrap = 64 * size - 1;
-  uint32_t sx = a[Video::kScroll + 2 * layer];
-  const uint32_t sy = a[Video::kScroll + 2 * layer + 1];
-  if (layer == 1 && (a[Video::kVideoControl] & 1)) {
+  uint32_t sx = a[Video::kScroll + 2 * kLayer];
+  const uint32_t sy = a[Video::kScroll + 2 * kLayer + 1];
+  if (kLayer == 1 && (a[Video::kVideoControl] & 1)) {
     // row scroll: a table of 1024 words, entry (start + y) for line y
     const uint32_t table = (uint32_t(a[Video::kRowScrollBase]) << 8) & 0x3F800;
     sx += VideoRamWord(video.video_ram, table + ((a[Video::kRowScrollStart] + uint32_t(y)) & 0x3FF) * 2);
   }
   int64_t displacement = 0;
-  if constexpr (kWide) displacement = int64_t(ClampedSide(video)) + video.layer_shift[layer];
+  if constexpr (kWide) displacement = int64_t(ClampedSide(video)) + video.layer_shift[kLayer];
   // the map pixel column shown at picture column 0
   const uint32_t x0 = (sx - uint32_t(displacement) + 64) & wrap;
   uint32_t column = x0 / size;
   const uint32_t yy = (uint32_t(y) + sy) & wrap;
   const uint32_t row = yy / size;
   const uint32_t p = yy & (size - 1);
-  const uint32_t map = (uint32_t(a[Video::kMapBase + layer]) << 8) & 0x3C000;
-  const uint16_t palette_base = uint16_t((layer + 1) * 512);
+  const uint32_t map = (uint32_t(a[Video::kMapBase + kLayer]) << 8) & 0x3C000;
+  const uint16_t palette_base = uint16_t((kLayer + 1) * 512);
 
   for (int left = -int(x0 & (size - 1)); left < line.width; left += size, column = (column + 1) & 63) {
-    const uint32_t entry = map + MapEntryOffset(layer, column, row);
+    const uint32_t entry = map + MapEntryOffset(kLayer, column, row);
     uint16_t code = VideoRamWord(video.video_ram, entry);
     uint16_t attribute = VideoRamWord(video.video_ram, entry + 2);
     if constexpr (kWide) {
       if (video.wide_tile && (left < displacement || left > displacement + kPictureColumns - size)) {
         uint16_t wide_code = 0, wide_attribute = 0;
-        if (video.wide_tile(layer, int32_t(column), int32_t(row), left, &wide_code, &wide_attribute)) {
+        if (video.wide_tile(kLayer, int32_t(column), int32_t(row), left, &wide_code, &wide_attribute)) {
           code = wide_code;
           attribute = wide_attribute;
         }
       }
     }
     const uint32_t pixel_row = (attribute & 0x40) ? size - 1 - p : p;
-    const uint32_t length = layer == 0 ? 4 : uint32_t(size / 2);
-    const uint8_t* bytes = GraphicsRow(video, TileRowAddress(layer, code, column, pixel_row), length);
+    const uint32_t length = kLayer == 0 ? 4 : uint32_t(size / 2);
+    const uint8_t* bytes = GraphicsRow(video, TileRowAddress(kLayer, code, column, pixel_row), length);
     uint8_t pens[32];
     if (!bytes || !UnpackRow(bytes, int(length / 4), attribute & 0x20, pens)) continue;
     const uint16_t colour_base = uint16_t(palette_base + (attribute & 31) * 16);
@@ -485,8 +486,13 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   PriorityMasks(video.layer_priorities, order, hidden);
   for (int i = 0; i < 3; i++) {
     const int code = order[i];
-    if (code != 0 && (video.layers >> code & 1) && LayerEnabled(video, code))
-      DrawTileRow<kWide>(video, code - 1, y, line, uint8_t(1 << i));
+    if (code == 0 || !(video.layers >> code & 1) || !LayerEnabled(video, code)) continue;
+    const uint8_t bit = uint8_t(1 << i);
+    switch (code) {
+      case 1: DrawTileRow<kWide, 0>(video, y, line, bit); break;
+      case 2: DrawTileRow<kWide, 1>(video, y, line, bit); break;
+      default: DrawTileRow<kWide, 2>(video, y, line, bit);
+    }
   }
   if (video.layers & 1) DrawObjects<kWide>(video, y, line, hidden);
 
