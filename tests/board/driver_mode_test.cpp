@@ -1,15 +1,22 @@
 // The sound side with the native driver in the Z80's place: the driver hears
 // the timer once the run line is set, its chip writes reach the chip through
 // the timed queue, its section is part of the saved state, and in check mode
-// the first chip write that differs from the Z80's ends the run.
+// the first chip write that differs from the Z80's ends the run. On a set
+// whose sound program has real sound tables, the test program's commands
+// play a tune and an effect, the same way on every run and across a state.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/board/machine.h"
 #include "tests/board/test_set.h"
+#include "tests/driver/sound_image.h"
 
 namespace kbx2recomp {
 namespace {
@@ -128,6 +135,109 @@ TEST_F(DriverModeTest, CheckModeEndsAtTheFirstDifference) {
               "  driver: >E3=0000.*\n"
               "  driver ADPCM 0: .*"
               "  Z80 stereo 00\n$");
+}
+
+// ---- the synthetic sound program
+
+constexpr uint32_t kCommands = 0xFF0012;  // sound commands the test program sent
+
+// The driver tests' sound program (codes 1 the effect, 2 the tune), its
+// sample 1 moved onto the set's looped wave so that both are heard.
+RomSet SyntheticSoundSet() {
+  test::SoundImage image = test::StandardImage();
+  image.Sample(1, 0x00, 0x0000, 0x0000, 0x0100, 60);
+  RomSet set;
+  std::string error;
+  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, std::move(image.bytes), set, error)) << error;
+  return set;
+}
+
+using DriverWrite = std::array<uint32_t, 3>;  // register, data, cycles
+
+// What one frame gave: its samples' CRC-32 and the driver's chip writes.
+struct Heard {
+  uint32_t sound;
+  std::vector<DriverWrite> writes;
+  bool operator==(const Heard&) const = default;
+};
+
+// A board in driver mode that also records the driver's chip writes on
+// their way to the board's queue.
+struct DriverBoard {
+  Machine board;
+  std::vector<DriverWrite> writes;
+  size_t loud = 0;  // samples made so far that are clearly heard
+
+  explicit DriverBoard(const RomSet& set) : board(set) {
+    board.sound_mode = kSoundDriver;
+    board.driver->sink = [this](uint8_t reg, uint16_t data, uint32_t cycles) {
+      writes.push_back({reg, data, cycles});
+      board.QueueChipWrite(reg, data, cycles);
+    };
+  }
+
+  Heard Frame() {
+    board.RunFrame();
+    loud += std::count_if(board.audio.begin(), board.audio.end(), [](int16_t s) { return s > 256 || s < -256; });
+    Heard heard{uint32_t(crc32(0, reinterpret_cast<const Bytef*>(board.audio.data()),
+                               uInt(board.audio.size() * sizeof(int16_t)))),
+                std::move(writes)};
+    writes.clear();
+    board.audio.clear();
+    return heard;
+  }
+};
+
+class SyntheticSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SoundDriver::Knows(set.sound)); }
+  RomSet set = SyntheticSoundSet();
+};
+
+TEST_F(SyntheticSoundTest, SixHundredFramesSoundTheSameTwice) {
+  auto first = std::make_unique<DriverBoard>(set);
+  auto second = std::make_unique<DriverBoard>(set);
+  size_t key_ons = 0, pans = 0;
+  for (int frame = 1; frame <= 600; frame++) {
+    const Heard heard = first->Frame();
+    ASSERT_EQ(heard, second->Frame()) << frame;
+    for (const DriverWrite& w : heard.writes) {
+      key_ons += w[0] == 0x03 && w[1] == 0x8000;  // voice 0 keyed on
+      pans += w[0] == 0x80 && w[1] != 0x120;      // voice 0 off the centre
+    }
+  }
+  const Machine& board = first->board;
+  EXPECT_EQ(board.z80.pc, 0);  // the Z80 never ran
+  EXPECT_GT(first->loud, 10000u);
+  // every command the program sent went through the shared RAM and was run
+  const int sent = first->board.Read16(kCommands);
+  EXPECT_GT(sent, 80);
+  EXPECT_EQ(board.driver->block.queue_in, uint8_t(16 * sent));
+  EXPECT_EQ(board.driver->block.queue_out, board.driver->block.queue_in);
+  EXPECT_GT(key_ons, size_t(sent));  // the tune plays its note twice
+  EXPECT_GT(pans, 0u);               // the effect's pan swings
+}
+
+TEST_F(SyntheticSoundTest, StateAtFrame300CarriesTheSoundOn) {
+  auto run = std::make_unique<DriverBoard>(set);
+  std::vector<Heard> heard;
+  std::vector<uint8_t> saved;
+  for (int frame = 1; frame <= 600; frame++) {
+    heard.push_back(run->Frame());
+    if (frame == 300) {
+      Archive archive{&saved, 0, 1, 1};
+      run->board.Serialize(archive);
+      // a sound is playing: the state holds a track in the middle of it
+      const SoundDriver::Block& block = run->board.driver->block;
+      EXPECT_TRUE(block.effects[0].state != 0 || block.music[0].state != 0);
+    }
+  }
+  auto loaded = std::make_unique<DriverBoard>(set);
+  Archive archive{&saved, 0, 0, 1};
+  loaded->board.Serialize(archive);
+  ASSERT_TRUE(archive.ok);
+  ASSERT_EQ(archive.pos, saved.size());
+  for (int frame = 301; frame <= 600; frame++) ASSERT_EQ(loaded->Frame(), heard[frame - 1]) << frame;
 }
 
 }  // namespace
