@@ -160,6 +160,44 @@ TEST_F(StateTest, DamagedStatesAreRefused) {
   }
 }
 
+// Clocks no run can give: the next frame would run the 68000 or the sound
+// side for ages, or make samples without end. The board keeps its own.
+TEST_F(StateTest, ClocksThatDisagreeAreRefused) {
+  struct Damage {
+    const char* what;
+    size_t at;  // bytes after the line
+    uint64_t value;
+  };
+  const size_t timing = 4 + 8 + 2 + 6 + 6 + 3;  // sound_end, timer_next, samples_made, sample_next
+  const Damage damages[] = {
+      {"line end far ahead of the 68000", 4, uint64_t(1) << 50},
+      {"sound target far ahead of the clock", timing, uint64_t(1) << 50},
+      {"timer tick behind the clock", timing + 8, 0},
+      {"timer tick more than a period ahead", timing + 8, 502 * 512 + 32001},
+      {"next sample far ahead", timing + 16 + 8, uint64_t(1) << 40},
+      {"sample count beyond the sample times", timing + 16, uint64_t(1) << 60},
+  };
+  for (const Damage& damage : damages) {
+    std::vector<uint8_t> bytes = Save(*board);
+    std::memcpy(&bytes[LineAt() + damage.at], &damage.value, 8);
+    Machine other(set);
+    ASSERT_FALSE(Load(other, bytes)) << damage.what;  // else the frame below would not end
+    EXPECT_EQ(other.m68k.cycles, 0u) << damage.what;
+    EXPECT_EQ(other.line_end, 0u) << damage.what;
+    EXPECT_EQ(other.z80.cycles, 0u) << damage.what;
+    EXPECT_EQ(other.sound_end, 0u) << damage.what;
+    EXPECT_EQ(other.timer_next, 32000u) << damage.what;
+    EXPECT_EQ(other.sample_next, 332u) << damage.what;
+    other.RunFrame();  // from the state's line 240: a whole frame
+    EXPECT_EQ(other.z80.cycles, 262u * 512) << damage.what;
+  }
+  // the clocks of a run load
+  std::vector<uint8_t> bytes = Save(*board);
+  Machine other(set);
+  ASSERT_TRUE(Load(other, bytes));
+  EXPECT_EQ(other.z80.cycles, 502u * 512);
+}
+
 TEST_F(StateTest, QueueCutShortIsLeftAsItWas) {
   std::vector<uint8_t> bytes = Save(*board);
   bytes.resize(bytes.size() - 16 - 6);
