@@ -81,31 +81,64 @@ TEST_F(DriverModeTest, StateHoldsTheDriversSection) {
   EXPECT_EQ(0, std::memcmp(&board->driver->block, &other.driver->block, sizeof(SoundDriver::Block)));
 }
 
+// The rising edge of the run line restarts the driver when it plays or is
+// checked, and says which; with the Z80 alone the driver is left as it is.
+TEST_F(DriverModeTest, RunLineResetsTheDriverOnlyWhenItIsUsed) {
+  for (int mode : {kSoundZ80, kSoundDriver, kSoundCheck}) {
+    Machine other(set);
+    other.sound_mode = mode;
+    other.driver->block.startup = 0;
+    other.driver->checking = 2;
+    other.Write8(0x804041, 0x08);
+    EXPECT_EQ(other.driver->block.startup, mode == kSoundZ80 ? 0 : 2) << mode;
+    EXPECT_EQ(other.driver->checking, mode == kSoundZ80 ? 2 : mode == kSoundCheck) << mode;
+  }
+}
+
 // In check mode the driver follows the Z80's own events: a command slot
-// marked taken, the countdown of pending ticks, the stereo byte.
+// marked taken, the countdown of pending ticks (0xF002 a sequence tick, 0xF003
+// an ADPCM tick), the command taken, the stereo byte.
 TEST_F(DriverModeTest, CheckModeHandsTheZ80sEventsToTheDriver) {
   board->sound_mode = kSoundCheck;
   board->Write8(0x804041, 0x08);  // the run line: the driver is reset for checking
   EXPECT_EQ(board->driver->checking, 1);
+  EXPECT_EQ(board->driver->block.startup, 2);
+  SoundDriver::Block& block = board->driver->block;
+  block.startup = 0;  // as after its start-up, so that each unit of work shows
+  block.fade = 1;     // a sequence tick moves the fade
+  block.fade_step = 0x100;
+  block.adpcm[0].left = 0x100;  // an ADPCM tick shortens a playing channel
+  block.adpcm[0].pan.mode = 0xFF;
+
   board->z80.cycles = 1000;
+  board->Write(0xC00F, 0x01);  // not the taken mark
+  EXPECT_EQ(block.queue_in, 0);
   board->Write(0xC00F, 0xFF);
-  EXPECT_EQ(board->driver->block.queue_in, 16);
+  EXPECT_EQ(block.queue_in, 16);
   EXPECT_EQ(board->z80_shared[0x00F], 0xFF);
   board->z80_ram[0x002] = 5;
   board->Write(0xF002, 3);  // not one less: no tick
   EXPECT_EQ(board->last_logged, 0u);
+  EXPECT_EQ(block.fade_level, 0);
   board->Write(0xF002, 2);
   EXPECT_EQ(board->last_logged, 1000u);
+  EXPECT_EQ(block.fade_level, 0x100);
+  EXPECT_EQ(block.adpcm[0].left, 0x100);
   board->z80.cycles = 2000;
   board->Write(0xF003, 0xFF);  // 0 counted down wraps
-
   EXPECT_EQ(board->last_logged, 2000u);
+  EXPECT_EQ(block.adpcm[0].left, 0xC0);
+  EXPECT_EQ(block.fade_level, 0x100);
+
   board->Write(0xF008, 0x01);
-  EXPECT_EQ(board->driver->block.stereo, 0x01);
+  EXPECT_EQ(block.stereo, 0x01);
   EXPECT_EQ(board->z80_ram[0x008], 0x01);
   board->z80.cycles = 3000;
+  EXPECT_EQ(block.queue_out, 0);
   board->Write(0xF016, 0x10);
   EXPECT_EQ(board->last_logged, 3000u);
+  EXPECT_EQ(block.queue_out, 16);  // the command ran
+  EXPECT_EQ(block.adpcm[0].left, 0xC0);
 }
 
 TEST_F(DriverModeTest, OutsideCheckModeTheZ80sEventsStayItsOwn) {

@@ -10,6 +10,7 @@
 
 #include "core/board/machine.h"
 #include "tests/board/board_fixture.h"
+#include "tests/driver/sound_image.h"
 
 namespace kbx2recomp {
 namespace {
@@ -87,6 +88,33 @@ TEST_F(StateTest, SectionHasTheLayoutOfTheBoard) {
   // driver_interrupt, the queue with two writes, queue times
   EXPECT_EQ(bytes.size(), LineAt() + 4 + 8 + 2 + 6 + 6 + 3 + 32 + 1 + 8 + 2 * 12 + 16);
   EXPECT_EQ(bytes[bytes.size() - 16 - 12], 0x86);  // the second write's register
+}
+
+// The components' sections follow the board's tag in the board's order,
+// each behind its own tag; the driver's only on a board that has a driver.
+TEST(StateSections, ComponentsInTheBoardsOrder) {
+  for (bool with_driver : {false, true}) {
+    RomSet set = with_driver ? MakeSet(LoopingProgram(), test::StandardImage().bytes) : MakeSet(LoopingProgram());
+    Machine board(set);
+    ASSERT_EQ(bool(board.driver), with_driver);
+    std::vector<std::pair<uint32_t, size_t>> sections = {{MakeTag("M68K"), SectionSize(board.m68k)},
+                                                         {MakeTag("Z80 "), SectionSize(board.z80)}};
+    if (with_driver) sections.push_back({MakeTag("SDRV"), SectionSize(*board.driver)});
+    sections.push_back({MakeTag("QSND"), SectionSize(board.qsound)});
+    sections.push_back({MakeTag("VIDE"), SectionSize(board.video)});
+    sections.push_back({MakeTag("EEPR"), SectionSize(board.eeprom)});
+    const std::vector<uint8_t> bytes = Save(board);
+    size_t at = 4;
+    for (auto [tag, size] : sections) {
+      uint32_t found;
+      std::memcpy(&found, &bytes[at], 4);
+      EXPECT_EQ(found, tag) << with_driver << " at " << at;
+      at += size;
+    }
+    uint64_t work_ram;
+    std::memcpy(&work_ram, &bytes[at], 8);
+    EXPECT_EQ(work_ram, 0x10000u) << with_driver;
+  }
 }
 
 TEST_F(StateTest, LoadedBoardRunsOnIdentically) {
