@@ -31,6 +31,11 @@ void RunSideBySide(M68KBoard& blocks, M68KBoard& native, uint64_t slice, int sli
   }
 }
 
+TEST(CodeTables, TablesWithBlocksMeanTranslatedCode) {
+  EXPECT_TRUE(HasNativeCode());
+  EXPECT_TRUE(HasZ80Code());
+}
+
 TEST(RunLoop, TranslatedLoopMatchesTheInterpreterBlockByBlock) {
   M68KBoard blocks, native;
   RunSideBySide(blocks, native, 777, 200);

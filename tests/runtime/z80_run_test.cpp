@@ -8,7 +8,7 @@ namespace {
 
 using Mode = Z80::Mode;
 
-constexpr uint16_t kMain = 0x100, kSub = 0x110, kEiTest = 0x120, kHalter = 0x140;
+constexpr uint16_t kLoop = 0x102, kSub = 0x110, kEiTest = 0x120, kHalter = 0x140;
 
 TEST(Z80RunLoop, TranslatedLoopMatchesTheInterpreterBlockByBlock) {
   Z80Board blocks, native;
@@ -35,6 +35,42 @@ TEST(Z80RunLoop, InstructionAfterEiRunsBeforeThePendingInterrupt) {
   EXPECT_EQ(board.bus.memory[0xEFFE], 0x23);  // returns to ld c,2
   EXPECT_EQ(board.z.interpreted, 1u);  // the instruction after EI is not counted
 }
+
+// The block at 0x102 (inc a, djnz, call) runs whole in modes blocks and
+// native, so an interrupt raised after the slice that entered it is taken at
+// the next block start; the interpreter takes it after inc a.
+struct Z80InterruptCase {
+  Mode mode;
+  uint64_t first_slice;  // cycles when the first slice returns
+  uint16_t pushed;       // where the handler returns to
+};
+
+class Z80InterruptPlacement : public ::testing::TestWithParam<Z80InterruptCase> {};
+
+TEST_P(Z80InterruptPlacement, TakenAtTheModesBoundary) {
+  Z80Board board;
+  board.z.pc = kLoop;
+  board.z.sp = 0xF000;
+  board.z.regs[Z80::kRegB] = 10;
+  board.z.im = 1;
+  board.z.iff1 = board.z.iff2 = 1;
+  board.z.Run(4, GetParam().mode);  // inc a fills the slice
+  EXPECT_EQ(board.z.cycles, GetParam().first_slice);
+  board.z.irq = 1;
+  board.z.Run(board.z.cycles + 1, GetParam().mode);
+  EXPECT_EQ(board.z.pc, 0x38);
+  EXPECT_EQ(board.z.cycles, GetParam().first_slice + 13);
+  EXPECT_EQ(board.bus.memory[0xEFFE] | board.bus.memory[0xEFFF] << 8, GetParam().pushed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Z80InterruptPlacement,
+                         ::testing::Values(Z80InterruptCase{Mode::kInterp, 4, 0x103},  // after inc a
+                                           Z80InterruptCase{Mode::kBlocks, 17, kLoop},  // djnz too, back at the block start
+                                           Z80InterruptCase{Mode::kNative, 17, kLoop}),
+                         [](const auto& info) {
+                           Mode mode = info.param.mode;
+                           return std::string(mode == Mode::kInterp ? "Interp" : mode == Mode::kBlocks ? "Blocks" : "Native");
+                         });
 
 TEST(Z80RunLoop, HaltConsumesTheSliceUntilTheInterrupt) {
   Z80Board board;
