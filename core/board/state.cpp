@@ -56,9 +56,45 @@ void SerializeQueue(Archive& archive, std::vector<ChipWrite>& queue) {
   if (count) SerializeRaw(archive, queue.data(), count * sizeof(ChipWrite));
 }
 
+// The clocks of both processors and the sound side's targets.
+struct Clocks {
+  uint64_t m68k_cycles, line_end, z80_cycles, sound_end, timer_next, samples_made, sample_next;
+};
+
+Clocks TakeClocks(const Machine& board) {
+  return {board.m68k.cycles, board.line_end,     board.z80.cycles,  board.sound_end,
+          board.timer_next,  board.samples_made, board.sample_next};
+}
+
+void PutClocks(Machine& board, const Clocks& clocks) {
+  board.m68k.cycles = clocks.m68k_cycles;
+  board.line_end = clocks.line_end;
+  board.z80.cycles = clocks.z80_cycles;
+  board.sound_end = clocks.sound_end;
+  board.timer_next = clocks.timer_next;
+  board.samples_made = clocks.samples_made;
+  board.sample_next = clocks.sample_next;
+}
+
+// Between two lines the 68000 has run to the end of its line, the sound
+// side has caught up with its target, and the next timer tick and the next
+// sample lie just ahead of the sound clock. Clocks that disagree cannot come
+// from a run: the next line would run the 68000 or the sound side for ages
+// or make samples without end. The limits (about a year of the sound clock)
+// keep the sample times from wrapping.
+bool ClocksAgree(const Clocks& c) {
+  constexpr uint64_t kSamplePeriod = Machine::kSoundClock / Machine::kSampleRate + 1;
+  return c.z80_cycles < (uint64_t(1) << 48) && c.samples_made < (uint64_t(1) << 40) &&
+         c.line_end <= c.m68k_cycles && c.sound_end <= c.z80_cycles && c.timer_next > c.z80_cycles &&
+         c.timer_next - c.z80_cycles <= Machine::kSoundTimerPeriod && c.sample_next > c.z80_cycles &&
+         c.sample_next - c.z80_cycles <= kSamplePeriod &&
+         c.sample_next == (c.samples_made + 1) * Machine::kSoundClock / Machine::kSampleRate;
+}
+
 }  // namespace
 
 void Machine::Serialize(Archive& archive) {
+  const Clocks before = TakeClocks(*this);
   SerializeTag(archive, MakeTag("MACH"));
   m68k.Serialize(archive);
   z80.Serialize(archive);
@@ -97,6 +133,12 @@ void Machine::Serialize(Archive& archive) {
   SerializeQueue(archive, write_queue);
   SerializeField(archive, queue_due);
   SerializeField(archive, last_write);
+  // clocks that disagree refuse an otherwise good state, and the board keeps
+  // its own (a load that failed before is reset by its caller, never run)
+  if (!archive.saving && archive.ok && !ClocksAgree(TakeClocks(*this))) {
+    archive.ok = 0;
+    PutClocks(*this, before);
+  }
 }
 
 }  // namespace kbx2recomp

@@ -1,7 +1,7 @@
 | A small game-like program for the board: vertical-blank and raster
 | handlers that count into work RAM and move the scroll and the colours, a
 | tile layer and objects from its own graphics, the EEPROM driven through its
-| port, and sound commands handed to the Z80 through the shared RAM.
+| port, and sound commands handed to the sound side through the shared RAM.
 
         .equ    VBLANKS,        0xFF0000        | long: vertical-blank handler runs
         .equ    RASTERS,        0xFF0004        | long: raster handler runs
@@ -48,6 +48,10 @@
 
 start:
         move.w  #0x2700, %sr
+        | the sound side's mailbox: the slot free, commands offered, stereo
+        move.b  #0xFF, SHARED+15*2+1
+        move.b  #0x88, SHARED+0xFFD*2+1
+        move.b  #1, SHARED+0xFFE*2+1
         | palettes: sub-palette 0 of every palette is a ramp of greys and
         | colours, the background (palette 5, colour 511) dark blue
         lea     VIDEO_RAM+PALETTES, %a0
@@ -144,24 +148,50 @@ main:   addq.l  #1, LOOPS
         cmp.l   #10, %d0                        | the Z80 leaves reset after ten frames
         bne     4f
         move.b  #0x08, EEPROM_PORT+1
-4:      cmp.l   #20, %d0
+4:      cmp.b   #0x77, SHARED+0xFFF*2+1         | the sound side is up: say we are ready
         bne     5f
-        moveq   #1, %d1
-        bsr     sound_command
-5:      cmp.l   #200, %d0
+        move.b  #0xFF, SHARED+0xFFF*2+1
+5:      cmp.l   #20, %d0
         bne     6f
-        moveq   #2, %d1
+        lea     effect_command, %a1
         bsr     sound_command
-6:      bra     main
+        | from frame 40 a sound every six frames, effect and tune in turn
+6:      cmp.l   #40, %d0
+        blo     main
+        move.l  %d0, %d1
+        sub.l   #40, %d1
+        divu.w  #6, %d1
+        swap    %d1
+        tst.w   %d1
+        bne     main
+        lea     effect_command, %a1
+        btst    #16, %d1                        | the quotient's low bit
+        beq     7f
+        lea     tune_command, %a1
+7:      bsr     sound_command
+        bra     main
 
-| sends sound code d1 once the Z80 has taken the previous command
+| sends the command at a1 (bytes 0 to 14) once the sound side has taken
+| the previous one
 sound_command:
         cmp.b   #1, SHARED+15*2+1
         beq     sound_command
-        move.b  %d1, SHARED+0*2+1
+        lea     SHARED+1, %a0
+        moveq   #14, %d2
+1:      move.b  (%a1)+, (%a0)
+        addq.l  #2, %a0
+        dbra    %d2, 1b
         move.b  #1, SHARED+15*2+1               | pending
         addq.w  #1, COMMANDS
         rts
+
+| sound code (big-endian), four unused bytes, pan mode, position, width,
+| speed and second speed (big-endian), two unused bytes
+effect_command:                                 | code 1, its pan swinging from the left
+        .byte   0x00, 0x01, 0, 0, 0, 0, 1, 8, 0, 0x04, 0x00, 0, 0, 0, 0
+tune_command:                                   | code 2, centred and still
+        .byte   0x00, 0x02, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0
+        .even
 
 | shifts out the d1 low bits of d0 to the EEPROM, highest first
 ee_send:

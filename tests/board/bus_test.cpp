@@ -298,10 +298,25 @@ TEST_F(BusTest, UnmappedAccessesGiveAllOnesAndAreDropped) {
   for (uint32_t address : {0x500000u, 0x700000u, 0x804040u, 0x8040E0u, 0xA00000u, 0x702000u}) {
     EXPECT_EQ(board->Read16(address), 0xFFFF) << std::hex << address;
   }
-  board->Write16(0x8040B0, 0x1234);  // read-only port
-  board->Write16(0x664000, 0x1234);  // ignored
-  board->Write16(0x8040A0, 0x1234);  // ignored
+  // writes nothing takes leave every memory and register of the board
+  const std::vector<uint8_t> object_ram = board->object_ram, extra_ram = board->extra_ram;
+  std::vector<uint16_t> regs(std::begin(board->regs_a), std::end(board->regs_a));
+  regs.insert(regs.end(), std::begin(board->regs_b), std::end(board->regs_b));
+  regs.insert(regs.end(), std::begin(board->output), std::end(board->output));
+  const uint8_t bank = board->object_bank, running = board->z80_running;
+  for (uint32_t address : {0x8040B0u, 0x8040B2u, 0x664000u, 0x8040A0u, 0x702000u, 0x707FFEu, 0x804000u, 0x804010u,
+                           0x804020u, 0x804030u, 0x500000u, 0x800180u, 0x8040E2u, 0x804042u}) {
+    board->Write16(address, 0x1234);
+    board->Write8(address + 1, 0x09);
+  }
   EXPECT_EQ(board->Read16(0x8040B0), 0xFFFF);
+  EXPECT_EQ(board->object_ram, object_ram);
+  EXPECT_EQ(board->extra_ram, extra_ram);
+  EXPECT_TRUE(std::equal(regs.begin(), regs.begin() + 32, board->regs_a));
+  EXPECT_TRUE(std::equal(regs.begin() + 32, regs.begin() + 64, board->regs_b));
+  EXPECT_TRUE(std::equal(regs.begin() + 64, regs.end(), board->output));
+  EXPECT_EQ(board->object_bank, bank);
+  EXPECT_EQ(board->z80_running, running);
 }
 
 // Each of these runs in its own process, so the report's allowance is fresh.
@@ -319,8 +334,12 @@ TEST(UnmappedReport, PrintsTheFirst200WhenAsked) {
             "write of A00002 (pc 123456): nothing there\n");
   ::testing::internal::CaptureStderr();
   for (int k = 2; k < 200; k++) board.Read16(0xA00000);
-  board.Read16(0x8040B0);  // reads all ones without a report
+  // all ones or ignored, without a report
+  board.Read16(0x8040B0);
+  board.Read16(0x8040B2);
+  board.Read16(0x800148);  // block B's other indexes
   board.Write16(0x664000, 0);
+  board.Write16(0x8040A0, 0);
   std::string rest = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 198);
   ::testing::internal::CaptureStderr();

@@ -126,5 +126,26 @@ TEST_F(SoundCheckTest, FirstDifferenceIsReportedAndEndsTheRunWithStatus3) {
                   "  Z80 stereo 01\n$");
 }
 
+// A differing register from 0x80 up names its voice by its low four bits
+// (0x86: the pan of voice 6), whose Z80 tracks the report shows.
+void DifferAtAPanRegister(Machine& board) {
+  board.z80_log.push_back(Write(0x86, 0x0120, 0x0123));
+  board.driver_log.push_back(Write(0x86, 0x0110));
+  board.z80_ram[0x200 + 6 * 0x68] = 0xE6;  // effect track of voice 6
+  board.z80_ram[0x880 + 6 * 0x68] = 0x6E;  // music track of voice 6
+  board.CompareSound();
+}
+
+TEST_F(SoundCheckTest, PanRegisterDifferenceShowsItsVoice) {
+  EXPECT_EXIT(DifferAtAPanRegister(*board), ::testing::ExitedWithCode(3),
+              "^sound driver differs from the Z80 at chip write 0 \\(frame 0\\)\n"
+              "  before:\n"
+              "  Z80:    >86=0120@0123\n"
+              "  driver: >86=0110\n"
+              "  Z80 effect 6:  E6 00 00 00 00 00 00 00(  00 00 00 00 00 00 00 00){12}\n"
+              "  Z80 music 6:  6E 00 00 00 00 00 00 00(  00 00 00 00 00 00 00 00){12}\n"
+              "  Z80 ADPCM 0:");
+}
+
 }  // namespace
 }  // namespace kbx2recomp

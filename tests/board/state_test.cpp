@@ -10,6 +10,7 @@
 
 #include "core/board/machine.h"
 #include "tests/board/board_fixture.h"
+#include "tests/driver/sound_image.h"
 
 namespace kbx2recomp {
 namespace {
@@ -89,6 +90,33 @@ TEST_F(StateTest, SectionHasTheLayoutOfTheBoard) {
   EXPECT_EQ(bytes[bytes.size() - 16 - 12], 0x86);  // the second write's register
 }
 
+// The components' sections follow the board's tag in the board's order,
+// each behind its own tag; the driver's only on a board that has a driver.
+TEST(StateSections, ComponentsInTheBoardsOrder) {
+  for (bool with_driver : {false, true}) {
+    RomSet set = with_driver ? MakeSet(LoopingProgram(), test::StandardImage().bytes) : MakeSet(LoopingProgram());
+    Machine board(set);
+    ASSERT_EQ(bool(board.driver), with_driver);
+    std::vector<std::pair<uint32_t, size_t>> sections = {{MakeTag("M68K"), SectionSize(board.m68k)},
+                                                         {MakeTag("Z80 "), SectionSize(board.z80)}};
+    if (with_driver) sections.push_back({MakeTag("SDRV"), SectionSize(*board.driver)});
+    sections.push_back({MakeTag("QSND"), SectionSize(board.qsound)});
+    sections.push_back({MakeTag("VIDE"), SectionSize(board.video)});
+    sections.push_back({MakeTag("EEPR"), SectionSize(board.eeprom)});
+    const std::vector<uint8_t> bytes = Save(board);
+    size_t at = 4;
+    for (auto [tag, size] : sections) {
+      uint32_t found;
+      std::memcpy(&found, &bytes[at], 4);
+      EXPECT_EQ(found, tag) << with_driver << " at " << at;
+      at += size;
+    }
+    uint64_t work_ram;
+    std::memcpy(&work_ram, &bytes[at], 8);
+    EXPECT_EQ(work_ram, 0x10000u) << with_driver;
+  }
+}
+
 TEST_F(StateTest, LoadedBoardRunsOnIdentically) {
   std::vector<uint8_t> saved = Save(*board);
   Machine other(set);
@@ -158,6 +186,44 @@ TEST_F(StateTest, DamagedStatesAreRefused) {
     EXPECT_LE(other.z80_bank, 15) << damage.what;
     other.RunFrame();  // runs without reaching outside the board
   }
+}
+
+// Clocks no run can give: the next frame would run the 68000 or the sound
+// side for ages, or make samples without end. The board keeps its own.
+TEST_F(StateTest, ClocksThatDisagreeAreRefused) {
+  struct Damage {
+    const char* what;
+    size_t at;  // bytes after the line
+    uint64_t value;
+  };
+  const size_t timing = 4 + 8 + 2 + 6 + 6 + 3;  // sound_end, timer_next, samples_made, sample_next
+  const Damage damages[] = {
+      {"line end far ahead of the 68000", 4, uint64_t(1) << 50},
+      {"sound target far ahead of the clock", timing, uint64_t(1) << 50},
+      {"timer tick behind the clock", timing + 8, 0},
+      {"timer tick more than a period ahead", timing + 8, 502 * 512 + 32001},
+      {"next sample far ahead", timing + 16 + 8, uint64_t(1) << 40},
+      {"sample count beyond the sample times", timing + 16, uint64_t(1) << 60},
+  };
+  for (const Damage& damage : damages) {
+    std::vector<uint8_t> bytes = Save(*board);
+    std::memcpy(&bytes[LineAt() + damage.at], &damage.value, 8);
+    Machine other(set);
+    ASSERT_FALSE(Load(other, bytes)) << damage.what;  // else the frame below would not end
+    EXPECT_EQ(other.m68k.cycles, 0u) << damage.what;
+    EXPECT_EQ(other.line_end, 0u) << damage.what;
+    EXPECT_EQ(other.z80.cycles, 0u) << damage.what;
+    EXPECT_EQ(other.sound_end, 0u) << damage.what;
+    EXPECT_EQ(other.timer_next, 32000u) << damage.what;
+    EXPECT_EQ(other.sample_next, 332u) << damage.what;
+    other.RunFrame();  // from the state's line 240: a whole frame
+    EXPECT_EQ(other.z80.cycles, 262u * 512) << damage.what;
+  }
+  // the clocks of a run load
+  std::vector<uint8_t> bytes = Save(*board);
+  Machine other(set);
+  ASSERT_TRUE(Load(other, bytes));
+  EXPECT_EQ(other.z80.cycles, 502u * 512);
 }
 
 TEST_F(StateTest, QueueCutShortIsLeftAsItWas) {

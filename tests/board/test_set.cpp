@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "tools/make_synthetic_set/synthetic_set.h"
 
@@ -66,10 +67,15 @@ std::vector<uint8_t> TestSamples() {
 
 bool BuildTestSet(const std::string& board_program, const std::string& sound_program, RomSet& set,
                   std::string& error) {
+  std::vector<uint8_t> sound;
+  return ReadImage(sound_program, sound, error) && BuildTestSet(board_program, std::move(sound), set, error);
+}
+
+bool BuildTestSet(const std::string& board_program, std::vector<uint8_t> sound_program, RomSet& set,
+                  std::string& error) {
   SyntheticImages images;
-  if (!ReadImage(board_program, images.program, error) || !ReadImage(sound_program, images.sound, error)) {
-    return false;
-  }
+  if (!ReadImage(board_program, images.program, error)) return false;
+  images.sound = std::move(sound_program);
   images.graphics = TestGraphics();
   images.samples = TestSamples();
   SyntheticSizes sizes;

@@ -23,5 +23,8 @@ std::vector<uint8_t> TestSamples();
 // when the programs cannot be read or the set not made or read.
 bool BuildTestSet(const std::string& board_program, const std::string& sound_program, RomSet& set,
                   std::string& error);
+// The same with the sound program given as its image.
+bool BuildTestSet(const std::string& board_program, std::vector<uint8_t> sound_program, RomSet& set,
+                  std::string& error);
 
 }  // namespace kbx2recomp::testing
