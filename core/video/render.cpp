@@ -348,10 +348,6 @@ void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint32_t wrap = (attribute & 0x60) ? ~0u : 15u;
   const uint16_t colour_base = uint16_t((attribute & 31) * 16);
   const uint8_t hidden = pass.hidden[x >> 13];  // priority, before any offset
-  // kept apart from the row, whose byte stores could otherwise change them
-  const uint8_t* const graphics = video.graphics;
-  const uint64_t graphics_size = video.graphics_size;
-  const int width = line.width;
 
   for (int i_block = 0; i_block < across; i_block++) {
     int left;
@@ -359,13 +355,12 @@ void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
       left = int((x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
     else
       left = int((x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
-    if (left < -15 || left > width - 1 || Covered(line, left)) continue;
+    if (left < -15 || left > line.width - 1 || Covered(line, left)) continue;
     const uint32_t ii = flip_x ? across - 1 - i_block : i_block;
     const uint32_t block = (row_code & ~wrap) | ((row_code + ii) & wrap);
-    const uint64_t address = uint64_t(block) * 128 + block_row * 8;
-    if (address + 8 > graphics_size) continue;  // past the image: not drawn
+    const uint8_t* bytes = GraphicsRow(video, uint64_t(block) * 128 + block_row * 8, 8);
     uint8_t pens[16];
-    if (!UnpackRow(graphics + address, 2, flip_x, pens)) continue;
+    if (!bytes || !UnpackRow(bytes, 2, flip_x, pens)) continue;
     PutObjectRow(pens, left, colour_base, hidden, line);
   }
 }
