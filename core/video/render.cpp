@@ -56,14 +56,14 @@ bool RowTransparent(const uint8_t* bytes, int groups) {
 }
 
 #if defined(__SSE2__)
-// Plane p's bits of 16 pixels, one pixel a byte: from words (plane byte
-// twice) p and 4 + p of the planes, every byte 0xFF where the pixel's bit
-// (the lane's bit in place) is set.
+// Plane kPlane's part of 16 pens, one pixel a byte: from words (plane byte
+// twice) kPlane and 4 + kPlane of the planes, 1 << kPlane in every lane
+// whose bit in place is set in its plane byte.
 template <int kPlane>
-inline __m128i PlaneBits(__m128i planes, __m128i place) {
+inline __m128i PlanePens(__m128i planes, __m128i place) {
   constexpr int kWord = kPlane * 0x55;  // the word in every place of a half
   const __m128i plane = _mm_shufflehi_epi16(_mm_shufflelo_epi16(planes, kWord), kWord);
-  return _mm_cmpeq_epi8(_mm_and_si128(plane, place), place);
+  return _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(plane, place), place), _mm_set1_epi8(1 << kPlane));
 }
 
 // Pens of 16 pixels, pixel k in byte k, from the groups of their left and
@@ -79,10 +79,8 @@ inline __m128i UnpackPens16(const uint8_t* left, const uint8_t* right, bool mirr
   std::memcpy(&b, right, 4);
   const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b)));
   const __m128i planes = _mm_unpacklo_epi8(bytes, bytes);
-  return _mm_or_si128(_mm_or_si128(_mm_and_si128(PlaneBits<0>(planes, place), _mm_set1_epi8(1)),
-                                   _mm_and_si128(PlaneBits<1>(planes, place), _mm_set1_epi8(2))),
-                      _mm_or_si128(_mm_and_si128(PlaneBits<2>(planes, place), _mm_set1_epi8(4)),
-                                   _mm_and_si128(PlaneBits<3>(planes, place), _mm_set1_epi8(8))));
+  return _mm_or_si128(_mm_or_si128(PlanePens<0>(planes, place), PlanePens<1>(planes, place)),
+                      _mm_or_si128(PlanePens<2>(planes, place), PlanePens<3>(planes, place)));
 }
 
 // Pens of a row of 8 x groups pixels (room for 16 at least): four plane
@@ -316,9 +314,10 @@ inline uint32_t EntryTop(uint32_t y_word, uint16_t attribute, uint32_t offset_y)
 }
 
 // One entry, at word index i, on the line. The hide test sees every entry
-// it is handed, the object shift every entry that passes it.
+// it is handed, the object shift every entry that passes it. Inlined into
+// the loops over a line's entries, the renderer's hottest path.
 template <bool kWide>
-void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
+[[gnu::always_inline]] inline void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint16_t* entry = &video.object_list[i];
   const uint32_t y_word = entry[1];
   const uint16_t attribute = entry[3];
