@@ -86,7 +86,7 @@ inline __m128i UnpackPens16(const uint8_t* left, const uint8_t* right, bool mirr
 // Pens of a row of 8 x groups pixels (room for 16 at least): four plane
 // bytes a group of eight, plane 0 first. Reversed when mirrored. False
 // when every pen is 15.
-bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
+inline bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
   if (RowTransparent(bytes, groups)) return false;
   for (int g = 0; g < groups; g += 2) {
     const int left = mirror ? groups - 1 - g : g;
@@ -108,7 +108,7 @@ constexpr std::array<uint64_t, 256> BuildPlaneSpread() {
 }
 constexpr std::array<uint64_t, 256> kPlaneSpread = BuildPlaneSpread();
 
-bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
+inline bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
   if (RowTransparent(bytes, groups)) return false;
   for (int g = 0; g < groups; g++) {
     const uint8_t* group = bytes + 4 * g;
