@@ -1,0 +1,412 @@
+// Additions, subtractions, comparisons, negations, multiplication, division
+// and decimal arithmetic.
+#include "core/m68k/interpreter.h"
+
+namespace kbx2recomp::m68k {
+
+namespace {
+
+enum AddOrSubtract { kAdd, kSubtract };
+
+template <int Op, int Size, bool WithX = false, bool KeepZ = false>
+inline uint32_t AddOrSub(M68K& m, uint32_t destination, uint32_t source) {
+  if constexpr (Op == kAdd) return Add<Size, WithX, KeepZ>(m, destination, source);
+  else return Subtract<Size, WithX, KeepZ>(m, destination, source);
+}
+
+// ADD, SUB <ea>,Dn: b/w 4 + EA, l 6 + EA
+template <int Op>
+struct ToRegister {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = LoadEa<Size, E>(m, LocateEa<Size, E>(m, opcode & 7));
+    uint32_t& reg = m.d[opcode >> 9 & 7];
+    SetLow<Size>(reg, AddOrSub<Op, Size>(m, reg, source));
+    m.instruction_cycles += (Size == 2 ? 6 : 4) + kEaCycles<Size, E>;
+  }
+};
+
+// ADD, SUB Dn,<ea>: b/w 8 + EA, l 12 + EA
+template <int Op>
+struct ToMemory {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    Operand operand = LocateEa<Size, E>(m, opcode & 7);
+    uint32_t destination = LoadEa<Size, E>(m, operand);
+    StoreEa<Size, E>(m, operand, AddOrSub<Op, Size>(m, destination, m.d[opcode >> 9 & 7]));
+    m.instruction_cycles += (Size == 2 ? 12 : 8) + kEaCycles<Size, E>;
+  }
+};
+
+// ADDA, SUBA: the whole address register, no flags; .W 8 + EA, .L 6 + EA
+template <int Op>
+struct ToAddress {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = SignExtend<Size>(LoadEa<Size, E>(m, LocateEa<Size, E>(m, opcode & 7)));
+    uint32_t& reg = m.a[opcode >> 9 & 7];
+    reg = Op == kAdd ? reg + source : reg - source;
+    m.instruction_cycles += (Size == 2 ? 6 : 8) + kEaCycles<Size, E>;
+  }
+};
+
+// CMP <ea>,Dn: b/w 4 + EA, l 6 + EA
+struct Compare {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = LoadEa<Size, E>(m, LocateEa<Size, E>(m, opcode & 7));
+    Subtract<Size, false, false, false>(m, m.d[opcode >> 9 & 7], source);
+    m.instruction_cycles += (Size == 2 ? 6 : 4) + kEaCycles<Size, E>;
+  }
+};
+
+// CMPA: 32-bit comparison with the sign-extended source, 6 + EA
+struct CompareAddress {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = SignExtend<Size>(LoadEa<Size, E>(m, LocateEa<Size, E>(m, opcode & 7)));
+    Subtract<2, false, false, false>(m, m.a[opcode >> 9 & 7], source);
+    m.instruction_cycles += 6 + kEaCycles<Size, E>;
+  }
+};
+
+// CMPM (Ay)+,(Ax)+: b/w 12, l 20
+template <int Size>
+void CompareMemory(M68K& m, uint16_t opcode) {
+  uint32_t source = LoadEa<Size, kPostIncrement>(m, LocateEa<Size, kPostIncrement>(m, opcode & 7));
+  uint32_t destination = LoadEa<Size, kPostIncrement>(m, LocateEa<Size, kPostIncrement>(m, opcode >> 9 & 7));
+  Subtract<Size, false, false, false>(m, destination, source);
+  m.instruction_cycles += Size == 2 ? 20 : 12;
+}
+
+// ADDQ, SUBQ: data 1-8 (0 stands for 8)
+template <int Op>
+struct Quick {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t data = opcode >> 9 & 7;
+    if (data == 0) data = 8;
+    if constexpr (E == kAn) {
+      // the whole address register at every size, flags untouched: 8
+      uint32_t& reg = m.a[opcode & 7];
+      reg = Op == kAdd ? reg + data : reg - data;
+      m.instruction_cycles += 8;
+    } else {
+      Operand operand = LocateEa<Size, E>(m, opcode & 7);
+      uint32_t destination = LoadEa<Size, E>(m, operand);
+      StoreEa<Size, E>(m, operand, AddOrSub<Op, Size>(m, destination, data));
+      if constexpr (E == kDn) m.instruction_cycles += Size == 2 ? 8 : 4;
+      else if constexpr (Op == kAdd) m.instruction_cycles += 12 + kEaCycles<Size, E>;  // at every size
+      else m.instruction_cycles += (Size == 2 ? 12 : 8) + kEaCycles<Size, E>;
+    }
+  }
+};
+
+// ADDX, SUBX Dy,Dx: ADDX b/w 4, SUBX b/w 6, both l 8
+template <int Op, int Size>
+void ExtendRegisters(M68K& m, uint16_t opcode) {
+  uint32_t& reg = m.d[opcode >> 9 & 7];
+  SetLow<Size>(reg, AddOrSub<Op, Size, true, true>(m, reg, m.d[opcode & 7]));
+  m.instruction_cycles += Size == 2 ? 8 : Op == kAdd ? 4 : 6;
+}
+
+// ADDX, SUBX -(Ay),-(Ax): b/w 18, l 30
+template <int Op, int Size>
+void ExtendMemory(M68K& m, uint16_t opcode) {
+  uint32_t source = LoadEa<Size, kPreDecrement>(m, LocateEa<Size, kPreDecrement>(m, opcode & 7));
+  Operand operand = LocateEa<Size, kPreDecrement>(m, opcode >> 9 & 7);
+  uint32_t destination = LoadEa<Size, kPreDecrement>(m, operand);
+  StoreEa<Size, kPreDecrement>(m, operand, AddOrSub<Op, Size, true, true>(m, destination, source));
+  m.instruction_cycles += Size == 2 ? 30 : 18;
+}
+
+// ADDI, SUBI, CMPI #,<ea>: the immediate first, then the destination
+template <int Op, bool Store>
+struct Immediate {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = Size == 2 ? m.Fetch32() : m.Fetch() & kMask<Size>;
+    Operand operand = LocateEa<Size, E>(m, opcode & 7);
+    uint32_t destination = LoadEa<Size, E>(m, operand);
+    constexpr bool kRegister = E == kDn || E == kAn;
+    if constexpr (Store) {
+      StoreEa<Size, E>(m, operand, AddOrSub<Op, Size>(m, destination, source));
+      // Dn: b/w 8, l 16; memory: b/w 12 + EA, l 20 + EA
+      m.instruction_cycles += kRegister ? (Size == 2 ? 16 : 8) : (Size == 2 ? 20 : 12) + kEaCycles<Size, E>;
+    } else {
+      Subtract<Size, false, false, false>(m, destination, source);
+      // Dn: b/w 8, l 14; memory: b/w 8 + EA, l 12 + EA
+      m.instruction_cycles += kRegister ? (Size == 2 ? 14 : 8) : (Size == 2 ? 12 : 8) + kEaCycles<Size, E>;
+    }
+  }
+};
+
+// NEG, NEGX, CLR: register b/w 4, l 6; memory b/w 8 + EA, l 12 + EA
+template <int Size, int E>
+constexpr uint32_t kSingleOperandCycles =
+    E == kDn || E == kAn ? (Size == 2 ? 6 : 4) : (Size == 2 ? 12 : 8) + kEaCycles<Size, E>;
+
+struct Negate {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    Operand operand = LocateEa<Size, E>(m, opcode & 7);
+    uint32_t value = LoadEa<Size, E>(m, operand);
+    StoreEa<Size, E>(m, operand, Subtract<Size>(m, 0, value));
+    m.instruction_cycles += kSingleOperandCycles<Size, E>;
+  }
+};
+
+struct NegateExtend {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    Operand operand = LocateEa<Size, E>(m, opcode & 7);
+    uint32_t value = LoadEa<Size, E>(m, operand);
+    StoreEa<Size, E>(m, operand, Subtract<Size, true, true>(m, 0, value));
+    m.instruction_cycles += kSingleOperandCycles<Size, E>;
+  }
+};
+
+// CLR writes without reading first
+struct Clear {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    StoreEa<Size, E>(m, LocateEa<Size, E>(m, opcode & 7), 0);
+    m.n = m.v = m.c = 0;
+    m.z = 1;
+    m.instruction_cycles += kSingleOperandCycles<Size, E>;
+  }
+};
+
+// MULU: 38 + 2 per 1 bit of the source + EA
+struct MultiplyUnsigned {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = LoadEa<1, E>(m, LocateEa<1, E>(m, opcode & 7));
+    uint32_t& reg = m.d[opcode >> 9 & 7];
+    reg = (reg & 0xFFFF) * source;
+    SetLogical<2>(m, reg);
+    m.instruction_cycles += 38 + 2 * __builtin_popcount(source) + kEaCycles<1, E>;
+  }
+};
+
+// MULS: 38 + 2 per change between neighbouring bits of the source with a 0
+// below it + EA
+struct MultiplySigned {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t source = LoadEa<1, E>(m, LocateEa<1, E>(m, opcode & 7));
+    uint32_t& reg = m.d[opcode >> 9 & 7];
+    reg = uint32_t(int32_t(int16_t(reg)) * int32_t(int16_t(source)));
+    SetLogical<2>(m, reg);
+    uint32_t changes = __builtin_popcount((source ^ (source << 1)) & 0xFFFF);
+    m.instruction_cycles += 38 + 2 * changes + kEaCycles<1, E>;
+  }
+};
+
+// a zero divisor clears the condition flags and traps through vector 5
+// with the next instruction's address: 42 in all
+inline void DivideByZero(M68K& m) {
+  m.c = m.v = m.z = m.n = 0;
+  m.Exception(5, m.pc, -1);
+  m.instruction_cycles += 42;
+}
+
+// DIVU: 140 + EA
+struct DivideUnsigned {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    uint32_t divisor = LoadEa<1, E>(m, LocateEa<1, E>(m, opcode & 7));
+    if (divisor == 0) return DivideByZero(m);
+    uint32_t& reg = m.d[opcode >> 9 & 7];
+    uint32_t quotient = reg / divisor;
+    m.c = 0;
+    m.v = quotient > 0xFFFF;
+    m.n = quotient > 0x7FFF;
+    m.z = reg < divisor;
+    if (!m.v) reg = (reg % divisor) << 16 | quotient;
+    m.instruction_cycles += 140 + kEaCycles<1, E>;
+  }
+};
+
+// DIVS: 158 + EA
+struct DivideSigned {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    int32_t divisor = int16_t(LoadEa<1, E>(m, LocateEa<1, E>(m, opcode & 7)));
+    if (divisor == 0) return DivideByZero(m);
+    uint32_t& reg = m.d[opcode >> 9 & 7];
+    int64_t dividend = int32_t(reg);
+    m.c = 0;
+    m.z = 0;
+    m.instruction_cycles += 158 + kEaCycles<1, E>;
+    int64_t magnitude = dividend < 0 ? -dividend : dividend;
+    int64_t divisor_magnitude = divisor < 0 ? -int64_t(divisor) : divisor;
+    if (divisor != -32768 && magnitude >= divisor_magnitude * 65536) {
+      m.v = m.n = 1;
+      return;
+    }
+    int64_t quotient = dividend / divisor;
+    int64_t remainder = dividend % divisor;  // takes the dividend's sign
+    m.z = quotient == 0;
+    if (quotient < -32768 || quotient > 32767) {
+      m.v = m.n = 1;
+      return;
+    }
+    reg = uint32_t(remainder) << 16 | (uint32_t(quotient) & 0xFFFF);
+    m.n = (quotient & 0x8000) != 0;
+    m.v = 0;
+  }
+};
+
+// --- decimal arithmetic: c and x the decimal carry or borrow, z only
+// cleared, n bit 7 of the result, v unchanged ---
+
+inline uint32_t DecimalAdd(M68K& m, uint32_t destination, uint32_t source) {
+  uint32_t sum = destination + source + m.x;
+  if ((destination & 15) + (source & 15) + m.x >= 10) sum += 6;
+  m.c = m.x = sum > 0x99;
+  if (m.c) sum += 0x60;
+  uint32_t result = sum & 0xFF;
+  if (result) m.z = 0;
+  m.n = result >> 7;
+  return result;
+}
+
+inline uint32_t DecimalSubtract(M68K& m, uint32_t destination, uint32_t source) {
+  int32_t difference = int32_t(destination) - int32_t(source) - m.x;
+  if ((source & 15) + m.x > (destination & 15)) difference -= 6;
+  m.c = m.x = difference < 0;
+  if (m.c) difference -= 0x60;
+  uint32_t result = uint32_t(difference) & 0xFF;
+  if (result) m.z = 0;
+  m.n = result >> 7;
+  return result;
+}
+
+// ABCD, SBCD Dy,Dx: 6
+template <bool IsAdd>
+void DecimalRegisters(M68K& m, uint16_t opcode) {
+  uint32_t& reg = m.d[opcode >> 9 & 7];
+  uint32_t source = m.d[opcode & 7] & 0xFF;
+  SetLow<0>(reg, IsAdd ? DecimalAdd(m, reg & 0xFF, source) : DecimalSubtract(m, reg & 0xFF, source));
+  m.instruction_cycles += 6;
+}
+
+// ABCD, SBCD -(Ay),-(Ax): 18
+template <bool IsAdd>
+void DecimalMemory(M68K& m, uint16_t opcode) {
+  uint32_t source = LoadEa<0, kPreDecrement>(m, LocateEa<0, kPreDecrement>(m, opcode & 7));
+  Operand operand = LocateEa<0, kPreDecrement>(m, opcode >> 9 & 7);
+  uint32_t destination = LoadEa<0, kPreDecrement>(m, operand);
+  StoreEa<0, kPreDecrement>(m, operand, IsAdd ? DecimalAdd(m, destination, source)
+                                              : DecimalSubtract(m, destination, source));
+  m.instruction_cycles += 18;
+}
+
+// NBCD: 0 - operand - x; Dn 6, memory 8 + EA
+struct NegateDecimal {
+  template <int Size, int E>
+  static void Run(M68K& m, uint16_t opcode) {
+    Operand operand = LocateEa<0, E>(m, opcode & 7);
+    uint32_t source = LoadEa<0, E>(m, operand);
+    int32_t difference = -int32_t(source) - m.x;
+    if ((source & 15) != 0 || m.x) difference -= 6;
+    m.c = m.x = difference < 0;
+    if (m.c) difference -= 0x60;
+    uint32_t result = uint32_t(difference) & 0xFF;
+    if (result) m.z = 0;
+    m.n = result >> 7;
+    StoreEa<0, E>(m, operand, result);
+    m.instruction_cycles += E == kDn || E == kAn ? 6 : 8 + kEaCycles<0, E>;
+  }
+};
+
+template <int Op>
+void BindAddOrSubtract(DecodeTable& table, const char* pattern) {
+  ForEachMatch(pattern, [&](uint16_t opcode) {
+    uint32_t size = opcode >> 6 & 3;
+    int ea = EaIndex(opcode);
+    if (size == 3) {  // ADDA, SUBA
+      Bind(table, opcode, kBySizeEa<ToAddress<Op>>[opcode & 0x100 ? 2 : 1][ea]);
+    } else if (!(opcode & 0x100)) {
+      Bind(table, opcode, kBySizeEa<ToRegister<Op>>[size][ea]);
+    } else if (ea == kDn) {
+      constexpr Handler kRegisters[3] = {ExtendRegisters<Op, 0>, ExtendRegisters<Op, 1>, ExtendRegisters<Op, 2>};
+      Bind(table, opcode, kRegisters[size]);
+    } else if (ea == kAn) {
+      constexpr Handler kMemory[3] = {ExtendMemory<Op, 0>, ExtendMemory<Op, 1>, ExtendMemory<Op, 2>};
+      Bind(table, opcode, kMemory[size]);
+    } else {
+      Bind(table, opcode, kBySizeEa<ToMemory<Op>>[size][ea]);
+    }
+  });
+}
+
+// binds a handler of sizes 0-2 over every effective address
+template <class Op>
+void BindSized(DecodeTable& table, const char* pattern) {
+  ForEachMatch(pattern, [&](uint16_t opcode) {
+    uint32_t size = opcode >> 6 & 3;
+    if (size != 3) Bind(table, opcode, kBySizeEa<Op>[size][EaIndex(opcode)]);
+  });
+}
+
+template <class Op>
+void BindWord(DecodeTable& table, const char* pattern) {
+  ForEachMatch(pattern, [&](uint16_t opcode) { Bind(table, opcode, kBySizeEa<Op>[1][EaIndex(opcode)]); });
+}
+
+}  // namespace
+
+void BindArithmetic(DecodeTable& table) {
+  BindAddOrSubtract<kAdd>(table, "1101 ---- ---- ----");
+  BindAddOrSubtract<kSubtract>(table, "1001 ---- ---- ----");
+
+  // line B without EOR (bit 8 set, sizes 0-2, not mode 1) and CMPM
+  ForEachMatch("1011 ---- ---- ----", [&](uint16_t opcode) {
+    uint32_t size = opcode >> 6 & 3;
+    int ea = EaIndex(opcode);
+    if (size == 3) {
+      Bind(table, opcode, kBySizeEa<CompareAddress>[opcode & 0x100 ? 2 : 1][ea]);
+    } else if (!(opcode & 0x100)) {
+      Bind(table, opcode, kBySizeEa<Compare>[size][ea]);
+    } else if (ea == kAn) {
+      constexpr Handler kCompareMemory[3] = {CompareMemory<0>, CompareMemory<1>, CompareMemory<2>};
+      Bind(table, opcode, kCompareMemory[size]);
+    }
+  });
+
+  BindSized<Quick<kAdd>>(table, "0101 ---0 ---- ----");
+  BindSized<Quick<kSubtract>>(table, "0101 ---1 ---- ----");
+
+  // SUBI, ADDI, CMPI; their byte and word forms on 0x3C are refused
+  auto bind_immediate = [&](const char* pattern, const std::array<std::array<Handler, kEaCount>, 3>& handlers) {
+    ForEachMatch(pattern, [&](uint16_t opcode) {
+      uint32_t size = opcode >> 6 & 3;
+      if (size == 3 || ((opcode & 0x3F) == 0x3C && size != 2)) return;
+      Bind(table, opcode, handlers[size][EaIndex(opcode)]);
+    });
+  };
+  bind_immediate("0000 0100 ---- ----", kBySizeEa<Immediate<kSubtract, true>>);
+  bind_immediate("0000 0110 ---- ----", kBySizeEa<Immediate<kAdd, true>>);
+  bind_immediate("0000 1100 ---- ----", kBySizeEa<Immediate<kSubtract, false>>);
+
+  BindSized<NegateExtend>(table, "0100 0000 ---- ----");
+  BindSized<Clear>(table, "0100 0010 ---- ----");
+  BindSized<Negate>(table, "0100 0100 ---- ----");
+
+  BindWord<MultiplyUnsigned>(table, "1100 ---0 11-- ----");
+  BindWord<MultiplySigned>(table, "1100 ---1 11-- ----");
+  BindWord<DivideUnsigned>(table, "1000 ---0 11-- ----");
+  BindWord<DivideSigned>(table, "1000 ---1 11-- ----");
+
+  ForEachMatch("1100 ---1 0000 0---", [&](uint16_t opcode) { Bind(table, opcode, DecimalRegisters<true>); });
+  ForEachMatch("1100 ---1 0000 1---", [&](uint16_t opcode) { Bind(table, opcode, DecimalMemory<true>); });
+  ForEachMatch("1000 ---1 0000 0---", [&](uint16_t opcode) { Bind(table, opcode, DecimalRegisters<false>); });
+  ForEachMatch("1000 ---1 0000 1---", [&](uint16_t opcode) { Bind(table, opcode, DecimalMemory<false>); });
+  ForEachMatch("0100 1000 00-- ----", [&](uint16_t opcode) {
+    Bind(table, opcode, kBySizeEa<NegateDecimal>[0][EaIndex(opcode)]);
+  });
+}
+
+}  // namespace kbx2recomp::m68k

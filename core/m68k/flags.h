@@ -1,0 +1,161 @@
+// Flag arithmetic of the 68000, one template per size so the interpreter's
+// handlers inline it; the free functions of m68k.h wrap the same code.
+#pragma once
+
+#include <cstdint>
+
+#include "core/m68k/m68k.h"
+
+namespace kbx2recomp::m68k {
+
+template <int Size>
+constexpr uint32_t kMask = Size == 0 ? 0xFF : Size == 1 ? 0xFFFF : 0xFFFFFFFF;
+template <int Size>
+constexpr uint32_t kSign = Size == 0 ? 0x80 : Size == 1 ? 0x8000 : 0x80000000;
+template <int Size>
+constexpr uint32_t kBits = Size == 0 ? 8 : Size == 1 ? 16 : 32;
+template <int Size>
+constexpr uint32_t kBytes = Size == 0 ? 1 : Size == 1 ? 2 : 4;
+
+// the value sign-extended from the size to 32 bits
+template <int Size>
+inline uint32_t SignExtend(uint32_t value) {
+  if constexpr (Size == 0) return uint32_t(int32_t(int8_t(value)));
+  if constexpr (Size == 1) return uint32_t(int32_t(int16_t(value)));
+  return value;
+}
+
+// merges a result into the low bits of a data register
+template <int Size>
+inline void SetLow(uint32_t& reg, uint32_t value) {
+  reg = (reg & ~kMask<Size>) | (value & kMask<Size>);
+}
+
+template <int Size>
+inline void SetNZ(M68K& m, uint32_t result) {
+  m.n = (result & kSign<Size>) != 0;
+  m.z = (result & kMask<Size>) == 0;
+}
+
+// n and z from the result, v and c cleared: the logical operations and moves
+template <int Size>
+inline void SetLogical(M68K& m, uint32_t result) {
+  SetNZ<Size>(m, result);
+  m.v = 0;
+  m.c = 0;
+}
+
+template <int Size, bool WithX = false, bool KeepZ = false>
+inline uint32_t Add(M68K& m, uint32_t destination, uint32_t source) {
+  uint64_t d = destination & kMask<Size>, s = source & kMask<Size>;
+  uint64_t wide = d + s + (WithX ? m.x : 0);
+  uint32_t result = uint32_t(wide) & kMask<Size>;
+  m.c = m.x = (wide >> kBits<Size>) & 1;
+  m.v = (((d ^ result) & (s ^ result)) & kSign<Size>) != 0;
+  m.n = (result & kSign<Size>) != 0;
+  m.z = KeepZ ? (m.z && result == 0) : result == 0;
+  return result;
+}
+
+template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
+inline uint32_t Subtract(M68K& m, uint32_t destination, uint32_t source) {
+  uint64_t d = destination & kMask<Size>, s = source & kMask<Size>;
+  uint64_t wide = d - s - (WithX ? m.x : 0);
+  uint32_t result = uint32_t(wide) & kMask<Size>;
+  m.c = (wide >> kBits<Size>) & 1;
+  if constexpr (SetX) m.x = m.c;
+  m.v = (((d ^ s) & (d ^ result)) & kSign<Size>) != 0;
+  m.n = (result & kSign<Size>) != 0;
+  m.z = KeepZ ? (m.z && result == 0) : result == 0;
+  return result;
+}
+
+// shift and rotate kinds, as the instruction's own field numbers them
+enum ShiftKind : uint32_t { kArithmetic = 0, kLogical = 1, kRotateExtend = 2, kRotate = 3 };
+
+template <int Size>
+inline uint32_t Shift(M68K& m, uint32_t kind, bool left, uint32_t value, uint32_t count) {
+  constexpr uint32_t bits = kBits<Size>, mask = kMask<Size>, sign = kSign<Size>;
+  value &= mask;
+  uint32_t result = value;
+  m.v = 0;
+  if (count == 0) {
+    m.c = kind == kRotateExtend ? m.x : 0;
+    SetNZ<Size>(m, result);
+    return result;
+  }
+  uint64_t wide = value;
+  switch (kind) {
+    case kArithmetic:
+    case kLogical:
+      if (left) {
+        result = count >= bits ? 0 : uint32_t(wide << count) & mask;
+        m.c = count <= bits ? (wide >> (bits - count)) & 1 : 0;
+        if (kind == kArithmetic) {
+          // v: the sign bit changed at any time during the shift
+          if (count >= bits) {
+            m.v = value != 0;
+          } else {
+            uint32_t top = uint32_t((uint64_t(mask) << (bits - 1 - count)) & mask);
+            m.v = (value & top) != 0 && (value & top) != top;
+          }
+        }
+      } else if (kind == kArithmetic) {
+        int64_t signed_value = int32_t(SignExtend<Size>(value));
+        uint32_t shift = count > bits ? bits : count;
+        result = uint32_t(signed_value >> shift) & mask;
+        m.c = count <= bits ? (wide >> (count - 1)) & 1 : (value & sign) != 0;
+      } else {
+        result = count >= bits ? 0 : uint32_t(wide >> count);
+        m.c = count <= bits ? (wide >> (count - 1)) & 1 : 0;
+      }
+      m.x = m.c;
+      break;
+    case kRotate: {
+      uint32_t r = count % bits;
+      result = r == 0 ? value : uint32_t((wide << r | wide >> (bits - r)) & mask);
+      if (!left && r != 0) result = uint32_t((wide >> r | wide << (bits - r)) & mask);
+      m.c = left ? result & 1 : (result & sign) != 0;
+      break;
+    }
+    default: {  // rotate through x: a ring of size + 1 bits
+      uint32_t r = count % (bits + 1);
+      uint64_t ring = wide | uint64_t(m.x) << bits;
+      uint64_t ring_mask = (uint64_t(1) << (bits + 1)) - 1;
+      if (r != 0) {
+        if (left)
+          ring = ((ring << r) | (ring >> (bits + 1 - r))) & ring_mask;
+        else
+          ring = ((ring >> r) | (ring << (bits + 1 - r))) & ring_mask;
+      }
+      result = uint32_t(ring) & mask;
+      m.x = m.c = (ring >> bits) & 1;
+      break;
+    }
+  }
+  SetNZ<Size>(m, result);
+  return result;
+}
+
+inline bool Condition(const M68K& m, uint32_t condition) {
+  switch (condition & 15) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !m.c && !m.z;
+    case 3: return m.c || m.z;
+    case 4: return !m.c;
+    case 5: return m.c;
+    case 6: return !m.z;
+    case 7: return m.z;
+    case 8: return !m.v;
+    case 9: return m.v;
+    case 10: return !m.n;
+    case 11: return m.n;
+    case 12: return m.n == m.v;
+    case 13: return m.n != m.v;
+    case 14: return !m.z && m.n == m.v;
+    default: return m.z || m.n != m.v;
+  }
+}
+
+}  // namespace kbx2recomp::m68k

@@ -1,0 +1,63 @@
+// What the runtime's own files share: the run-time lookup tables built from
+// the code tables, and the hook table's state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/runtime/runtime.h"
+
+namespace kbx2recomp {
+
+// ---- dispatch.cpp
+
+// The 68000's lookup tables, indexed by pc / 2 below size.
+struct NativeDispatch {
+  uint32_t size;  // smallest address above all translated code
+  std::vector<NativeRoutine> routines;  // the routine whose block starts there
+  std::vector<uint8_t> covered;         // 1 inside some block's range
+
+  NativeRoutine At(uint32_t pc) const {
+    return (pc & 1) == 0 && pc < size ? routines[pc >> 1] : nullptr;
+  }
+  bool Covered(uint32_t pc) const { return pc < size && covered[pc >> 1]; }
+};
+
+// The Z80's, in one allocation: every 16-bit address has its slot.
+struct Z80Dispatch {
+  Z80Routine routines[0x10000];
+  uint8_t covered[0x10000];
+};
+
+// Built from kNativeCode and kZ80Code on first use, kept until exit.
+const NativeDispatch& NativeTables();
+const Z80Dispatch& Z80Tables();
+
+// ---- hooks.cpp
+
+struct HookRegistry {
+  std::vector<Hook> table;
+  std::vector<uint8_t> index;  // by address / 2: position of the latest entry, from 1
+  std::vector<std::pair<uint32_t, uint32_t>> scratch;  // work-RAM offsets, end exclusive
+  uint8_t check = 0;          // --check-rewrites
+  uint8_t off = 0;            // --no-rewrites
+  int game_routine = 0;       // raised while the game's routine runs for comparison
+  int rewrite = 0;            // raised while a checked rewrite runs
+};
+
+HookRegistry& TheHooks();
+
+// Returns from a rewritten routine on the game's behalf: pops the return
+// address into pc and adds the return's 16 cycles.
+void ReturnFromRewrite(M68K& m);
+
+// Runs the entry's rewrite with its charge and returns on the game's behalf.
+void CallRewrite(M68K& m, const Hook& entry);
+
+// ---- rewrite_check.cpp
+void CheckRewrite(M68K& m, Hook& entry);
+
+}  // namespace kbx2recomp

@@ -1,0 +1,52 @@
+// The Z80's run loop: the same scheme as the 68000's, without hooks or waits.
+#include "core/runtime/internal.h"
+
+namespace kbx2recomp {
+
+void Z80::Run(uint64_t target, Mode mode) {
+  const Z80Dispatch& tables = Z80Tables();
+  limit = target;
+  if (mode == Mode::kCheck) RunChecked(target);
+
+  while (cycles < target) {
+    if (ei_delay) {
+      // the instruction after EI runs before any interrupt is looked at
+      ei_delay = 0;
+      instruction_cycles = 0;
+      jumped = 0;
+      r++;
+      Execute(Fetch(), 0);
+      cycles += instruction_cycles;
+      if (jumped) Record(pc);
+      continue;
+    }
+    if (uint32_t taken = TakeInterrupt()) {
+      cycles += taken;
+      Record(pc);
+      continue;
+    }
+    if (halted) {
+      cycles = target;  // idle until the interrupt
+      return;
+    }
+    if (mode == Mode::kNative) {
+      if (Z80Routine routine = tables.routines[pc]) {
+        depth = 0;
+        routine(*this);
+        Record(pc);
+        continue;
+      }
+    }
+    do {
+      instruction_cycles = 0;
+      jumped = 0;
+      r++;
+      Execute(Fetch(), 0);
+      cycles += instruction_cycles;
+      interpreted++;
+      if (jumped) Record(pc);
+    } while (mode != Mode::kInterp && !halted && tables.covered[pc] && !tables.routines[pc]);
+  }
+}
+
+}  // namespace kbx2recomp
