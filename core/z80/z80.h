@@ -23,26 +23,26 @@ class Z80Bus {
   virtual void SetBank(uint8_t bank) = 0;
 };
 
-// Flag bits of f.
-constexpr uint8_t kFlagC = 0x01;
-constexpr uint8_t kFlagN = 0x02;
-constexpr uint8_t kFlagP = 0x04;  // parity or overflow
-constexpr uint8_t kFlagX = 0x08;  // undocumented, bit 3
-constexpr uint8_t kFlagH = 0x10;
-constexpr uint8_t kFlagY = 0x20;  // undocumented, bit 5
-constexpr uint8_t kFlagZ = 0x40;
-constexpr uint8_t kFlagS = 0x80;
-
-// Register codes as instructions encode them; code 6 names the (HL) operand.
-enum Z80Reg : uint32_t { kRegB = 0, kRegC, kRegD, kRegE, kRegH, kRegL, kRegMem, kRegA };
-// Pair codes (2 is HL, IX or IY by prefix) and prefix codes.
-enum Z80Pair : uint32_t { kPairBC = 0, kPairDE, kPairHL, kPairSP };
-enum Z80Prefix : uint32_t { kNoPrefix = 0, kPrefixIX = 1, kPrefixIY = 2 };
-
 // The record: built in place by the board, all zero but bus. No constructor.
 struct Z80 {
   // run modes of the run loop, shared with the 68000
   enum Mode : int { kInterp = 0, kBlocks = 1, kNative = 2, kCheck = 3 };
+  // flag bits of f
+  enum Flag : uint8_t {
+    kFlagC = 0x01,
+    kFlagN = 0x02,
+    kFlagP = 0x04,  // parity or overflow
+    kFlagX = 0x08,  // undocumented, bit 3
+    kFlagH = 0x10,
+    kFlagY = 0x20,  // undocumented, bit 5
+    kFlagZ = 0x40,
+    kFlagS = 0x80,
+  };
+  // register codes as instructions encode them; code 6 names the (HL) operand
+  enum RegisterCode : uint32_t { kRegB = 0, kRegC, kRegD, kRegE, kRegH, kRegL, kRegMem, kRegA };
+  // pair codes (2 is HL, IX or IY by prefix) and prefix codes
+  enum PairCode : uint32_t { kPairBC = 0, kPairDE, kPairHL, kPairSP };
+  enum PrefixCode : uint32_t { kNoPrefix = 0, kPrefixIX = 1, kPrefixIY = 2 };
 
   uint8_t regs[8];  // by code: B C D E H L (unused) A
   uint8_t f;

@@ -11,6 +11,10 @@ namespace kbx2recomp {
 
 namespace {
 
+using enum Z80::RegisterCode;
+using enum Z80::PairCode;
+using enum Z80::PrefixCode;
+
 // T-states of the unprefixed opcodes, conditional ones at their not-taken
 // time; the prefixes CB, DD, ED and FD cost 0 here.
 constexpr uint8_t kBaseCycles[256] = {

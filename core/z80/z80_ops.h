@@ -14,9 +14,9 @@ constexpr std::array<uint8_t, 256> MakeZ80ParityTable() {
   for (int v = 0; v < 256; v++) {
     int ones = 0;
     for (int b = 0; b < 8; b++) ones += (v >> b) & 1;
-    uint8_t flags = uint8_t(v & (kFlagS | kFlagY | kFlagX));
-    if (v == 0) flags |= kFlagZ;
-    if ((ones & 1) == 0) flags |= kFlagP;
+    uint8_t flags = uint8_t(v & (Z80::kFlagS | Z80::kFlagY | Z80::kFlagX));
+    if (v == 0) flags |= Z80::kFlagZ;
+    if ((ones & 1) == 0) flags |= Z80::kFlagP;
     table[v] = flags;
   }
   return table;
@@ -24,7 +24,7 @@ constexpr std::array<uint8_t, 256> MakeZ80ParityTable() {
 inline constexpr std::array<uint8_t, 256> kZ80Parity = MakeZ80ParityTable();
 
 // S, Z and bits 5 and 3 of a byte, without parity.
-inline uint8_t Z80SignZero(uint8_t value) { return kZ80Parity[value] & uint8_t(~kFlagP); }
+inline uint8_t Z80SignZero(uint8_t value) { return kZ80Parity[value] & uint8_t(~Z80::kFlagP); }
 
 // ---- memory and stack
 

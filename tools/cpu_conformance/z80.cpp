@@ -61,12 +61,12 @@ const std::vector<Deviation>& Deviations() {
   static const std::vector<Deviation> table = {
       {{"37", "3f", "dd 37", "dd 3f", "fd 37", "fd 3f"}, 0, Rule::kFlagsFromA,
        "scf/ccf: no Q latch is kept, so flag bits 5 and 3 come from A alone"},
-      {{"cb 46", "cb 4e", "cb 56", "cb 5e", "cb 66", "cb 6e", "cb 76", "cb 7e"}, kbx2recomp::kFlagY | kbx2recomp::kFlagX,
+      {{"cb 46", "cb 4e", "cb 56", "cb 5e", "cb 66", "cb 6e", "cb 76", "cb 7e"}, kbx2recomp::Z80::kFlagY | kbx2recomp::Z80::kFlagX,
        Rule::kNone, "bit n,(hl): no hidden address latch (MEMPTR), so flag bits 5 and 3 are left open"},
-      {{"ed a2", "ed a3", "ed aa", "ed ab", "ed b2", "ed b3", "ed ba", "ed bb"}, kbx2recomp::kFlagH | kbx2recomp::kFlagP,
+      {{"ed a2", "ed a3", "ed aa", "ed ab", "ed b2", "ed b3", "ed ba", "ed bb"}, kbx2recomp::Z80::kFlagH | kbx2recomp::Z80::kFlagP,
        Rule::kBlockIo, "ini/outi/ind/outd and repeats: simplified flags, N set and C kept, H and P/V left open"},
       {{"ed b0", "ed b1", "ed b2", "ed b3", "ed b8", "ed b9", "ed ba", "ed bb"},
-       kbx2recomp::kFlagY | kbx2recomp::kFlagX, Rule::kWhenRepeating,
+       kbx2recomp::Z80::kFlagY | kbx2recomp::Z80::kFlagX, Rule::kWhenRepeating,
        "repeating block instructions: bits 5 and 3 follow the single step's rule, not the program counter"},
       {{"dd cb __", "fd cb __"}, 0, Rule::kExtraRefresh,
        "dd cb d op / fd cb d op: the byte after cb counts in r like an opcode fetch (three in all)"},
@@ -110,7 +110,7 @@ void Load(Z80& z, TestBus& bus, const Json& s) {
     z.alt[pair * 2] = uint8_t(s[pairs[pair]].U32() >> 8);
     z.alt[pair * 2 + 1] = uint8_t(s[pairs[pair]].U32());
   }
-  z.alt[kbx2recomp::kRegA] = uint8_t(s["af_"].U32() >> 8);
+  z.alt[kbx2recomp::Z80::kRegA] = uint8_t(s["af_"].U32() >> 8);
   z.alt_f = uint8_t(s["af_"].U32());
   z.ix = uint16_t(s["ix"].U32());
   z.iy = uint16_t(s["iy"].U32());
@@ -171,12 +171,12 @@ std::string RunTest(const Json& test, const Expectation& e) {
   uint32_t expected_f = final["f"].U32();
   if (Matches(test["name"].text, "ED 5F")) {  // LD A,R takes all eight bits
     expected_a = expected_r;
-    expected_f = (expected_f & (kbx2recomp::kFlagP | kbx2recomp::kFlagC)) | kbx2recomp::Z80SignZero(uint8_t(expected_r));
+    expected_f = (expected_f & (kbx2recomp::Z80::kFlagP | kbx2recomp::Z80::kFlagC)) | kbx2recomp::Z80SignZero(uint8_t(expected_r));
   }
   const char* names[8] = {"b", "c", "d", "e", "h", "l", nullptr, nullptr};
   for (int code = 0; code < 6; code++) c.Check(names[code], z.regs[code], final[names[code]].U32());
-  c.Check("a", z.regs[kbx2recomp::kRegA], expected_a);
-  c.Check("af'", uint32_t(z.alt[kbx2recomp::kRegA] << 8 | z.alt_f), final["af_"].U32());
+  c.Check("a", z.regs[kbx2recomp::Z80::kRegA], expected_a);
+  c.Check("af'", uint32_t(z.alt[kbx2recomp::Z80::kRegA] << 8 | z.alt_f), final["af_"].U32());
   c.Check("bc'", uint32_t(z.alt[0] << 8 | z.alt[1]), final["bc_"].U32());
   c.Check("de'", uint32_t(z.alt[2] << 8 | z.alt[3]), final["de_"].U32());
   c.Check("hl'", uint32_t(z.alt[4] << 8 | z.alt[5]), final["hl_"].U32());
@@ -193,8 +193,8 @@ std::string RunTest(const Json& test, const Expectation& e) {
   uint8_t open = e.open_flags;
   if (e.flags_from_a) expected_f = (expected_f & ~0x28u) | (expected_a & 0x28);
   if (e.block_io)
-    expected_f = (expected_f & ~uint32_t(kbx2recomp::kFlagN | kbx2recomp::kFlagC)) | kbx2recomp::kFlagN |
-                 (initial["f"].U32() & kbx2recomp::kFlagC);
+    expected_f = (expected_f & ~uint32_t(kbx2recomp::Z80::kFlagN | kbx2recomp::Z80::kFlagC)) | kbx2recomp::Z80::kFlagN |
+                 (initial["f"].U32() & kbx2recomp::Z80::kFlagC);
   if (final["pc"].U32() == initial["pc"].U32()) open |= e.open_when_repeating;
   c.Check("f", z.f & ~open, expected_f & ~open);
 
@@ -265,15 +265,6 @@ int RunZ80(const std::string& directory) {
   }
   total.Print("total: ");
   return total.failed == 0 ? 0 : 1;
-}
-
-}  // namespace conformance
-
-namespace conformance {
-
-int RunZex(const std::string& com_file) {
-  fprintf(stderr, "cpu_conformance: the exerciser runner is not built yet\n");
-  return 1;
 }
 
 }  // namespace conformance
