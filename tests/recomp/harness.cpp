@@ -67,6 +67,7 @@ M68KMachine::M68KMachine(const std::vector<uint8_t>& image, uint16_t rounds) {
 }
 
 void RunSlice(M68KMachine& machine, uint64_t target, M68K::Mode mode, uint64_t period) {
+  if (period != 0 && machine.next_interrupt == 0) machine.next_interrupt = period;  // after the start-up
   if (period != 0 && machine.cpu.cycles >= machine.next_interrupt) {
     machine.cpu.irq_level = 2;
     machine.next_interrupt = machine.cpu.cycles + period;
@@ -127,6 +128,7 @@ Z80Machine::Z80Machine(const std::vector<uint8_t>& image, uint8_t rounds) {
 }
 
 void RunSlice(Z80Machine& machine, uint64_t target, Z80::Mode mode, uint64_t period) {
+  if (period != 0 && machine.next_interrupt == 0) machine.next_interrupt = period;  // after the start-up
   if (period != 0 && machine.cpu.cycles >= machine.next_interrupt) {
     machine.cpu.irq = 1;
     machine.next_interrupt = machine.cpu.cycles + period;

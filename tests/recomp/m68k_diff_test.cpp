@@ -4,6 +4,7 @@
 // end without interrupts it must match the one-instruction interpreter.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "core/runtime/runtime.h"
@@ -66,7 +67,6 @@ TEST(M68KTranslated, EndsLikeTheInterpreter) {
     }
     ASSERT_TRUE(native.Finished());
     EXPECT_EQ(Differences(interp, native, true), "") << rounds << " rounds";
-    EXPECT_EQ(native.cpu.interpreted, 0u + native.cpu.interpreted);
     EXPECT_LT(native.cpu.interpreted * 50, interp.cpu.interpreted) << "most instructions ran translated";
     EXPECT_FALSE(native.bus.log.empty());
   }

@@ -3,6 +3,8 @@
 // against the one-instruction interpreter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/runtime/runtime.h"
 #include "tests/recomp/harness.h"
 
@@ -33,7 +35,9 @@ TEST_P(Z80Slices, NativeMatchesBlocksAfterEverySlice) {
   }
   ASSERT_TRUE(native.Finished());
   EXPECT_EQ(Differences(blocks, native, true), "");
-  EXPECT_GT(native.bus.memory[0x0000 + 0], 0);
+  // interrupts were taken along the way: the handler tells the device
+  EXPECT_TRUE(std::any_of(native.bus.log.begin(), native.bus.log.end(),
+                          [](const DeviceAccess& access) { return access.address == 0xF001; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Z80Slices, testing::Values(1, 7, 64, 1024, 1000000));

@@ -141,6 +141,7 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
         if (!logical) return refused();
         at += 2;
         text = std::string(kImmediate[upper_reg]) + (size == 0 ? " #,ccr" : " #,sr");
+        if (size == 1) in.flow = Flow::kStop;  // the interrupt mask may drop
         break;
       }
       Ea immediate;
@@ -176,7 +177,10 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
           text = std::string("clr") + kSizeSuffix[size] + " " + lower(size);
           break;
         case 0x4: text = size == 3 ? "move " + lower(1) + ",ccr" : std::string("neg") + kSizeSuffix[size] + " " + lower(size); break;
-        case 0x6: text = size == 3 ? "move " + lower(1) + ",sr" : std::string("not") + kSizeSuffix[size] + " " + lower(size); break;
+        case 0x6:
+          text = size == 3 ? "move " + lower(1) + ",sr" : std::string("not") + kSizeSuffix[size] + " " + lower(size);
+          if (size == 3) in.flow = Flow::kStop;  // the interrupt mask may drop
+          break;
         case 0x8:
           if (size == 0) text = "nbcd " + lower(0);
           else if (size == 1) text = mode == 0 ? "swap d" + std::to_string(reg) : "pea " + lower(2);

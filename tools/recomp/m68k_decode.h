@@ -39,7 +39,8 @@ enum class Flow {
   kReturn,         // RTS
   kReturnFromException,  // RTE
   kTrap,           // TRAP #n
-  kStop,           // STOP: interpreted, the next instruction runs after the interrupt
+  kStop,           // STOP and the writers of the status register: interpreted, and the
+                   // routine returns, so the run loop looks at interrupts right after
   kEnd,            // interpreted, and control never falls through (refused encodings, RTR)
 };
 
