@@ -36,7 +36,9 @@ class M68KSlices : public testing::TestWithParam<uint64_t> {};
 TEST_P(M68KSlices, NativeMatchesBlocksAfterEverySlice) {
   ASSERT_TRUE(HasNativeCode());
   ASSERT_EQ(kNativeCode.hook_site_count, 1u);
-  AddHook(kNativeCode.hook_sites[0], "trap_add", CountCall);
+  // the hook table is process-wide: added once, counted afresh
+  if (!HasHook(kNativeCode.hook_sites[0])) AddHook(kNativeCode.hook_sites[0], "trap_add", CountCall);
+  HookCalls().clear();
   const uint64_t slice = GetParam();
   M68KMachine blocks(Work(), 1), native(Work(), 1);
   uint64_t target = 0;
