@@ -35,8 +35,10 @@ TEST_P(Z80Slices, NativeMatchesBlocksAfterEverySlice) {
   }
   ASSERT_TRUE(native.Finished());
   EXPECT_EQ(Differences(blocks, native, true), "");
-  // interrupts were taken along the way: the handler tells the device
-  EXPECT_TRUE(std::any_of(native.bus.log.begin(), native.bus.log.end(),
+  // interrupts were taken along the way (the longest slice holds the whole
+  // run, so none is raised there): the handler tells the device
+  if (slice < 100000)
+    EXPECT_TRUE(std::any_of(native.bus.log.begin(), native.bus.log.end(),
                           [](const DeviceAccess& access) { return access.address == 0xF001; }));
 }
 
