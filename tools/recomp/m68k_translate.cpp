@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "tools/recomp/m68k_emit.h"
@@ -198,6 +199,7 @@ class RoutineWriter {
       bool goes_on = WriteInstruction(in, last, code);
       if (!goes_on) return {start, next};
       if (last) {
+        Flush(code);
         code += "  " + GoTo(next) + "\n";
         return {start, next};
       }
@@ -205,15 +207,32 @@ class RoutineWriter {
     }
   }
 
+  // The times of instructions that touch no memory are summed and added
+  // before the next access, call or exit: the bus always sees the time of
+  // every completed instruction.
+  void Flush(std::string& code) {
+    if (pending_ != 0) code += "  m.cycles += " + std::to_string(pending_) + ";\n";
+    pending_ = 0;
+  }
+
   // True when control falls through to the next instruction.
   bool WriteInstruction(const Instruction& in, bool last, std::string& code) {
     const std::string here = "0x" + Hex6(in.address) + "u";
     const uint32_t next = in.address + in.length;
     const std::string next_text = "0x" + Hex6(next) + "u";
+    std::string body;
+    const bool straight = in.flow == Flow::kNext && EmitM68KStraight(image_, in, body);
+    if (!straight || body.find("Native") != std::string::npos) Flush(code);
     switch (in.flow) {
       case Flow::kNext: {
-        std::string body;
-        if (EmitM68KStraight(image_, in, body)) {
+        if (straight) {
+          // a constant time at the end joins the pending sum
+          static const std::regex kTime("    m\\.cycles \\+= ([0-9]+);\n$");
+          std::smatch match;
+          if (std::regex_search(body, match, kTime)) {
+            pending_ += unsigned(std::stoul(match[1].str()));
+            body.erase(size_t(match.position(0)));
+          }
           code += "  {\n" + body + "  }\n";
           return true;
         }
@@ -291,6 +310,7 @@ class RoutineWriter {
   const std::set<uint32_t>& entries_;
   const std::set<uint32_t>& hooks_;
   Translation& totals_;
+  unsigned pending_ = 0;
 };
 
 }  // namespace

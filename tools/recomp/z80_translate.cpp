@@ -182,6 +182,7 @@ class ZRoutineWriter {
       code += "  // " + Hex4(address) + ": " + in.text + "\n";
       if (!WriteInstruction(in, last, code)) return {start, next};
       if (last) {
+        Flush(code);
         code += "  " + GoTo(next) + "\n";
         return {start, next};
       }
@@ -202,11 +203,34 @@ class ZRoutineWriter {
     return code;
   }
 
+  // Times and refresh counts of instructions are summed and applied before
+  // the next memory access, call or exit, so the bus always sees the time of
+  // every completed instruction.
+  void Flush(std::string& code) {
+    if (pending_refresh_ != 0) code += "  z.r = uint8_t(z.r + " + std::to_string(pending_refresh_) + ");\n";
+    if (pending_cycles_ != 0) code += "  z.cycles += " + std::to_string(pending_cycles_) + ";\n";
+    pending_refresh_ = pending_cycles_ = 0;
+  }
+
+  static bool TouchesMemory(const std::string& code) {
+    for (const char* access : {"Rd(", "Wr(", "Read16(", "Write16(", "Push(", "Pop(", "Block"})
+      if (code.find(access) != std::string::npos) return true;
+    return false;
+  }
+
   // True when control falls through to the next instruction.
   bool WriteInstruction(const ZInstruction& in, bool last, std::string& code) {
     const uint32_t next = in.address + in.length;
-    const std::string refresh = "  z.r = uint8_t(z.r + " + std::to_string(in.refresh) + ");\n";
     const std::string cycles = std::to_string(in.cycles);
+    if (in.flow == ZFlow::kNext && !in.interpreted) {
+      if (TouchesMemory(in.code)) Flush(code);
+      if (!in.code.empty()) code += "  " + in.code + "\n";
+      pending_refresh_ += in.refresh;
+      pending_cycles_ += in.cycles;
+      return true;
+    }
+    Flush(code);
+    const std::string refresh = "  z.r = uint8_t(z.r + " + std::to_string(in.refresh) + ");\n";
     if (in.interpreted) {
       totals_.interpreted++;
       code += "  z.Interpret(" + Address(in.address) + ");\n";
@@ -219,10 +243,6 @@ class ZRoutineWriter {
     }
     code += refresh;
     switch (in.flow) {
-      case ZFlow::kNext:
-        if (!in.code.empty()) code += "  " + in.code + "\n";
-        code += "  z.cycles += " + cycles + ";\n";
-        return true;
       case ZFlow::kJump:
         code += "  z.cycles += " + cycles + ";\n  " + GoTo(in.target) + "\n";
         return false;
@@ -272,6 +292,8 @@ class ZRoutineWriter {
   const ZExplored& routine_;
   const std::set<uint32_t>& entries_;
   Translation& totals_;
+  unsigned pending_refresh_ = 0;
+  unsigned pending_cycles_ = 0;
 };
 
 }  // namespace
