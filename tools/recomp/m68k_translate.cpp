@@ -189,21 +189,74 @@ class RoutineWriter {
     code += Label(start) + ":\n";
     code += "  if (m.cycles >= m.limit) { m.pc = 0x" + Hex6(start) + "u; return; }\n";
     if (hooks_.count(start)) code += "  if (RunHook(m, 0x" + Hex6(start) + "u)) return;\n";
-    uint32_t address = start;
-    for (;;) {
+    // the block's instructions, with the inline code of those that go on
+    struct Step {
+      const Instruction* in;
+      bool straight;
+      std::string body;
+    };
+    std::vector<Step> steps;
+    for (uint32_t address = start;;) {
       const Instruction& in = routine_.instructions.at(address);
+      Step step{&in, false, ""};
+      step.straight = in.flow == Flow::kNext && EmitM68KStraight(image_, in, step.body);
+      steps.push_back(step);
       const uint32_t next = address + in.length;
-      const bool last = routine_.starts.count(next) || !routine_.instructions.count(next);
+      const bool goes_on = in.flow == Flow::kNext || in.flow == Flow::kBranch || in.flow == Flow::kDecrement;
+      if (!goes_on || routine_.starts.count(next) || !routine_.instructions.count(next)) break;
+      address = next;
+    }
+    DropDeadFlags(steps);
+    for (size_t i = 0; i < steps.size(); i++) {
+      const Instruction& in = *steps[i].in;
+      const uint32_t next = in.address + in.length;
+      const bool last = i + 1 == steps.size();
       totals_.instructions++;
-      code += "  // " + Hex6(address) + ": " + in.text + "\n";
-      bool goes_on = WriteInstruction(in, last, code);
+      code += "  // " + Hex6(in.address) + ": " + in.text + "\n";
+      bool goes_on = WriteInstruction(in, steps[i].straight, steps[i].body, last, code);
       if (!goes_on) return {start, next};
       if (last) {
         Flush(code);
         code += "  " + GoTo(next) + "\n";
         return {start, next};
       }
-      address = next;
+    }
+    return {start, start};
+  }
+
+  // Flags no later instruction of the block reads before they are set
+  // again need not be computed. All five are live at the block's end, at
+  // every branch (its target is a block start) and before every
+  // instruction left to the interpreter. Flag bits: x 16, n 8, z 4, v 2, c 1.
+  template <class Steps>
+  static void DropDeadFlags(Steps& steps) {
+    static const std::regex kArithmetic("m68k::(Add|Subtract)<([0-9])>\\(m, ");
+    static const std::regex kCompare("    m68k::Subtract<[0-9], false, false, false>\\(m, [^;]*;\n");
+    static const std::regex kLogical("    m68k::SetLogical<[0-9]>\\(m, [^;]*;\n");
+    const char* const kClear = "    m.n = 0; m.v = 0; m.c = 0; m.z = 1;\n";
+    unsigned live = 0x1F;
+    for (size_t i = steps.size(); i-- > 0;) {
+      auto& step = steps[i];
+      const std::string& body = step.body;
+      // anything else that touches the flags reads them, or is kept whole
+      const bool other = body.find("Shift<") != std::string::npos || body.find("true, true>") != std::string::npos ||
+                         body.find("Condition(") != std::string::npos || body.find("m.z = (value") != std::string::npos;
+      if (!step.straight || other) {
+        live = 0x1F;
+        continue;
+      }
+      const bool arithmetic = std::regex_search(body, kArithmetic);
+      const bool compare = std::regex_search(body, kCompare);
+      const bool logical = std::regex_search(body, kLogical) || body.find(kClear) != std::string::npos;
+      const unsigned writes = arithmetic ? 0x1F : compare || logical ? 0x0F : 0;
+      if (writes != 0 && (writes & live) == 0) {
+        step.body = std::regex_replace(body, kArithmetic, "Native$1<$2>(");
+        step.body = std::regex_replace(step.body, kCompare, "");
+        step.body = std::regex_replace(step.body, kLogical, "");
+        const size_t clear = step.body.find(kClear);
+        if (clear != std::string::npos) step.body.erase(clear, std::string(kClear).size());
+      }
+      live &= ~writes;
     }
   }
 
@@ -216,12 +269,10 @@ class RoutineWriter {
   }
 
   // True when control falls through to the next instruction.
-  bool WriteInstruction(const Instruction& in, bool last, std::string& code) {
+  bool WriteInstruction(const Instruction& in, bool straight, std::string body, bool last, std::string& code) {
     const std::string here = "0x" + Hex6(in.address) + "u";
     const uint32_t next = in.address + in.length;
     const std::string next_text = "0x" + Hex6(next) + "u";
-    std::string body;
-    const bool straight = in.flow == Flow::kNext && EmitM68KStraight(image_, in, body);
     if (!straight || body.find("Native") != std::string::npos) Flush(code);
     switch (in.flow) {
       case Flow::kNext: {

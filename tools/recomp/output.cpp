@@ -73,6 +73,17 @@ inline uint8_t NativeReadProgram8(M68K& m, uint32_t address) {
   return uint8_t(address & 1 ? word : word >> 8);
 }
 
+// additions and subtractions whose flags nothing reads
+template <int Size>
+inline uint32_t NativeAdd(uint32_t destination, uint32_t source) {
+  return (destination + source) & m68k::kMask<Size>;
+}
+
+template <int Size>
+inline uint32_t NativeSubtract(uint32_t destination, uint32_t source) {
+  return (destination - source) & m68k::kMask<Size>;
+}
+
 inline uint32_t NativeReadProgram32(M68K& m, uint32_t address) {
   const uint32_t high = NativeReadProgram16(m, address);
   return high << 16 | NativeReadProgram16(m, address + 2);
