@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "tools/recomp/m68k_emit.h"
@@ -230,33 +229,49 @@ class RoutineWriter {
   // instruction left to the interpreter. Flag bits: x 16, n 8, z 4, v 2, c 1.
   template <class Steps>
   static void DropDeadFlags(Steps& steps) {
-    static const std::regex kArithmetic("m68k::(Add|Subtract)<([0-9])>\\(m, ");
-    static const std::regex kCompare("    m68k::Subtract<[0-9], false, false, false>\\(m, [^;]*;\n");
-    static const std::regex kLogical("    m68k::SetLogical<[0-9]>\\(m, [^;]*;\n");
-    const char* const kClear = "    m.n = 0; m.v = 0; m.c = 0; m.z = 1;\n";
     unsigned live = 0x1F;
     for (size_t i = steps.size(); i-- > 0;) {
       auto& step = steps[i];
-      const std::string& body = step.body;
+      std::string& body = step.body;
       // anything else that touches the flags reads them, or is kept whole
-      const bool other = body.find("Shift<") != std::string::npos || body.find("true, true>") != std::string::npos ||
-                         body.find("Condition(") != std::string::npos || body.find("m.z = (value") != std::string::npos;
+      const bool other = Has(body, "Shift<") || Has(body, "true, true>") || Has(body, "Condition(") || Has(body, "m.z = (value");
       if (!step.straight || other) {
         live = 0x1F;
         continue;
       }
-      const bool arithmetic = std::regex_search(body, kArithmetic);
-      const bool compare = std::regex_search(body, kCompare);
-      const bool logical = std::regex_search(body, kLogical) || body.find(kClear) != std::string::npos;
+      const bool arithmetic = Has(body, "m68k::Add<") || Has(body, "m68k::Subtract<0>(") || Has(body, "m68k::Subtract<1>(") ||
+                              Has(body, "m68k::Subtract<2>(");
+      const bool compare = Has(body, ", false, false, false>(m, ");
+      const bool logical = Has(body, "m68k::SetLogical<") || Has(body, kClear);
       const unsigned writes = arithmetic ? 0x1F : compare || logical ? 0x0F : 0;
       if (writes != 0 && (writes & live) == 0) {
-        step.body = std::regex_replace(body, kArithmetic, "Native$1<$2>(");
-        step.body = std::regex_replace(step.body, kCompare, "");
-        step.body = std::regex_replace(step.body, kLogical, "");
-        const size_t clear = step.body.find(kClear);
-        if (clear != std::string::npos) step.body.erase(clear, std::string(kClear).size());
+        for (const char* size : {"0", "1", "2"}) {
+          Replace(body, std::string("m68k::Add<") + size + ">(m, ", std::string("NativeAdd<") + size + ">(");
+          Replace(body, std::string("m68k::Subtract<") + size + ">(m, ", std::string("NativeSubtract<") + size + ">(");
+        }
+        RemoveLines(body, "    m68k::Subtract<");
+        RemoveLines(body, "    m68k::SetLogical<");
+        RemoveLines(body, kClear);
       }
       live &= ~writes;
+    }
+  }
+
+  static constexpr const char* kClear = "    m.n = 0; m.v = 0; m.c = 0; m.z = 1;";
+
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  static void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  }
+
+  // removes every line that starts with the prefix
+  static void RemoveLines(std::string& text, const std::string& prefix) {
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      const size_t next = end == std::string::npos ? text.size() : end + 1;
+      if (text.compare(at, prefix.size(), prefix) == 0) text.erase(at, next - at);
+      else at = next;
     }
   }
 
@@ -278,11 +293,12 @@ class RoutineWriter {
       case Flow::kNext: {
         if (straight) {
           // a constant time at the end joins the pending sum
-          static const std::regex kTime("    m\\.cycles \\+= ([0-9]+);\n$");
-          std::smatch match;
-          if (std::regex_search(body, match, kTime)) {
-            pending_ += unsigned(std::stoul(match[1].str()));
-            body.erase(size_t(match.position(0)));
+          const std::string time = "    m.cycles += ";
+          const size_t at = body.rfind(time);
+          if (at != std::string::npos && body.find_first_not_of("0123456789", at + time.size()) == body.size() - 2 &&
+              body.compare(body.size() - 2, 2, ";\n") == 0) {
+            pending_ += unsigned(std::stoul(body.substr(at + time.size())));
+            body.erase(at);
           }
           code += "  {\n" + body + "  }\n";
           return true;
