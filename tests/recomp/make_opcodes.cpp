@@ -1,9 +1,9 @@
-// make_opcodes IMAGE ENTRIES: writes a 68000 program that runs a sample of
-// every instruction form that goes on to the next instruction, each with
-// fresh registers and condition codes, and operands in work RAM, the
-// program, the device and unmapped space; and an entry file that makes
-// every group of 32 instructions a routine of its own. Run block by block
-// and translated, any difference in decoding, semantics or time shows.
+// make_opcodes IMAGE: writes a 68000 program that runs a sample of every
+// instruction form that goes on to the next instruction (and those that may
+// trap), each with fresh registers and condition codes, and operands in work
+// RAM, the program and unmapped space, in groups of 32 called one after the
+// other. Run block by block and translated, any difference in decoding,
+// semantics or time shows.
 #include <cstdio>
 #include <vector>
 
@@ -40,7 +40,7 @@ bool Wanted(uint16_t opcode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 2) return 2;
   constexpr uint32_t kRegisters = 0x100, kHandler = 0x180, kStart = 0x200;
   // vectors: the stack, the start, and every exception to a handler that
   // returns to the next instruction
@@ -56,38 +56,45 @@ int main(int argc, char** argv) {
   Word(0x4E73);  // rte
   image.resize(kStart);
 
+  std::vector<uint16_t> opcodes;
+  for (uint32_t opcode = 0; opcode < 0x10000; opcode += 29)
+    if (Wanted(uint16_t(opcode))) opcodes.push_back(uint16_t(opcode));
+  // the main line calls every group of 32 instructions, a routine of its own
+  const size_t group_count = (opcodes.size() + 31) / 32;
+  const uint32_t first_group = kStart + uint32_t(group_count) * 6 + 4;
   std::vector<uint32_t> groups;
-  int count = 0;
-  for (uint32_t opcode = 0; opcode < 0x10000; opcode += 29) {
-    if (!Wanted(uint16_t(opcode))) continue;
-    if (count % 32 == 0) {
-      if (count != 0) {
-        Word(0x4EF9);  // jmp to the next group, a routine of its own
-        Long(uint32_t(image.size()) + 4);
-      }
+  image.resize(first_group);
+  for (size_t i = 0; i < opcodes.size(); i++) {
+    if (i % 32 == 0) {
+      if (i != 0) Word(0x4E75);  // rts
       groups.push_back(uint32_t(image.size()));
     }
     Word(0x4CF9);  // movem.l registers,d0-d7/a0-a6
     Word(0x7FFF);
     Long(kRegisters);
     Word(0x44FC);  // move #ccr,ccr
-    Word(count % 32);
+    Word(i % 32);
+    Word(0x2E7C);  // movea.l #scratch,a7: stack writes stay clear of the return address
+    Long(0xFFFE00);
     Image probe;
-    probe.bytes = {uint8_t(opcode >> 8), uint8_t(opcode), 0x80, 0x10, 0x80, 0x10, 0x80, 0x10, 0x80, 0x10};
+    probe.bytes = {uint8_t(opcodes[i] >> 8), uint8_t(opcodes[i]), 0x80, 0x10, 0x80, 0x10, 0x80, 0x10, 0x80, 0x10};
     const uint32_t length = DecodeM68K(probe, 0).length;
-    for (uint32_t i = 0; i < length; i += 2) Word(i == 0 ? opcode : 0x8010);
-    Word(0x2E7C);  // movea.l #stack,a7
-    Long(0xFFFF00);
-    count++;
+    for (uint32_t k = 0; k < length; k += 2) Word(k == 0 ? opcodes[i] : 0x8010);
+    Word(0x2E7C);  // movea.l #stack,a7: back to the stack the group was called with
+    Long(0xFFFEFC);
+  }
+  Word(0x4E75);
+  std::vector<uint8_t> tail(image.begin() + first_group, image.end());
+  image.resize(kStart);
+  for (uint32_t group : groups) {
+    Word(0x4EB9);  // jsr group
+    Long(group);
   }
   Word(0x4E72);  // stop #0x2700
   Word(0x2700);
+  image.insert(image.end(), tail.begin(), tail.end());
 
   FILE* file = std::fopen(argv[1], "wb");
-  if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size() || std::fclose(file) != 0) return 1;
-  file = std::fopen(argv[2], "w");
-  if (!file) return 1;
-  std::fprintf(file, "# Places the game's code was seen to reach in ways the translator cannot follow\n");
-  for (uint32_t group : groups) std::fprintf(file, "%06X\n", group);
+  if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size()) return 1;
   return std::fclose(file) == 0 ? 0 : 1;
 }
