@@ -314,6 +314,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
             text = "im " + Num(kModes[ey]);
           } else {
             in.interpreted = true;  // ports, I and R, RRD, RLD, CPI, INI, OUTI: the interpreter's
+            in.repeats = ex == 2 && ey >= 6 && ez <= 3;
           }
         }
         break;

@@ -35,6 +35,7 @@ struct ZInstruction {
   unsigned cycles = 0;   // the not-taken time of conditional forms
   unsigned refresh = 1;  // counts of r
   bool interpreted = false;
+  bool repeats = false;  // an interpreted CPIR, CPDR, INIR, INDR, OTIR or OTDR: a block start
   std::string code;      // statements of a translated kNext instruction
   std::string text;
 };

@@ -109,6 +109,7 @@ class ZFinder {
         case ZFlow::kRepeat: start(address); break;
         default: break;
       }
+      if (in.repeats) start(address);
       if (given_.count(address)) start(address);
     }
     return routine;
@@ -234,6 +235,8 @@ class ZRoutineWriter {
     if (in.interpreted) {
       totals_.interpreted++;
       code += "  z.Interpret(" + Address(in.address) + ");\n";
+      // a repeating step goes back to the budget test of the block it starts
+      if (in.repeats) code += "  if (z.pc == " + Address(in.address) + ") goto " + Label(in.address) + ";\n";
       if (last || in.flow != ZFlow::kNext) {
         code += "  return;\n";
         return false;
