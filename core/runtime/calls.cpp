@@ -41,9 +41,7 @@ void M68K::CallGuest(uint32_t address) {
       depth = 0;
       routine(*this);
     } else {
-      instruction_cycles = 0;
-      Execute(Fetch());
-      cycles += instruction_cycles;
+      InterpretNext(*this);
     }
   }
   limit = saved_limit;
@@ -61,9 +59,7 @@ void M68K::RunToReturn() {
                    instruction_pc);
       std::exit(1);
     }
-    instruction_cycles = 0;
-    Execute(Fetch());
-    cycles += instruction_cycles;
+    InterpretNext(*this);
   }
 }
 

@@ -1,3 +1,5 @@
+// The lookup tables built from the code tables, the recording of places
+// that computed jumps reach, and the fatal entry points of translated code.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

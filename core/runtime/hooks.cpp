@@ -1,3 +1,5 @@
+// The hook table: hooks and rewrites keyed by the 68000 address of the
+// game code they stand for, registered before the first frame and kept.
 #include <cstdio>
 #include <cstdlib>
 #include <limits>

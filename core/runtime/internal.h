@@ -32,6 +32,13 @@ struct Z80Dispatch {
   uint8_t covered[0x10000];
 };
 
+// One instruction by the interpreter, its time added to cycles.
+inline void InterpretNext(M68K& m) {
+  m.instruction_cycles = 0;
+  m.Execute(m.Fetch());
+  m.cycles += m.instruction_cycles;
+}
+
 // Built from kNativeCode and kZ80Code on first use, kept until exit.
 const NativeDispatch& NativeTables();
 const Z80Dispatch& Z80Tables();

@@ -41,7 +41,7 @@ void CheckHookPlaces(const NativeDispatch& tables) {
 void M68K::Run(uint64_t target, Mode mode) {
   const NativeDispatch& tables = NativeTables();
   limit = target;
-  static bool placed = false;
+  static bool placed = false;  // every hook is registered before the first frame
   if (!placed) {
     placed = true;
     CheckHookPlaces(tables);
@@ -86,10 +86,8 @@ void M68K::Run(uint64_t target, Mode mode) {
     // start or the end of translated code, where translated code would look
     // at the budget, the hooks and the interrupts again
     do {
-      instruction_cycles = 0;
       jumped = 0;
-      Execute(Fetch());
-      cycles += instruction_cycles;
+      InterpretNext(*this);
       interpreted++;
       if (jumped) Record(pc);
     } while (mode != Mode::Interp && !stopped && (pc & 1) == 0 && tables.Covered(pc) && !tables.At(pc));

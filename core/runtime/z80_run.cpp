@@ -3,6 +3,18 @@
 
 namespace kbx2recomp {
 
+namespace {
+// One instruction by the interpreter; its opcode fetch counts in r.
+void InterpretNext(Z80& z) {
+  z.instruction_cycles = 0;
+  z.jumped = 0;
+  z.r++;
+  z.Execute(z.Fetch(), 0);
+  z.cycles += z.instruction_cycles;
+  if (z.jumped) z.Record(z.pc);
+}
+}  // namespace
+
 void Z80::Run(uint64_t target, Mode mode) {
   const Z80Dispatch& tables = Z80Tables();
   limit = target;
@@ -12,12 +24,7 @@ void Z80::Run(uint64_t target, Mode mode) {
     if (ei_delay) {
       // the instruction after EI runs before any interrupt is looked at
       ei_delay = 0;
-      instruction_cycles = 0;
-      jumped = 0;
-      r++;
-      Execute(Fetch(), 0);
-      cycles += instruction_cycles;
-      if (jumped) Record(pc);
+      InterpretNext(*this);
       continue;
     }
     if (uint32_t taken = TakeInterrupt()) {
@@ -38,13 +45,8 @@ void Z80::Run(uint64_t target, Mode mode) {
       }
     }
     do {
-      instruction_cycles = 0;
-      jumped = 0;
-      r++;
-      Execute(Fetch(), 0);
-      cycles += instruction_cycles;
+      InterpretNext(*this);
       interpreted++;
-      if (jumped) Record(pc);
     } while (mode != Mode::kInterp && !halted && tables.covered[pc] && !tables.routines[pc]);
   }
 }

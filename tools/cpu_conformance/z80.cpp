@@ -48,6 +48,7 @@ enum class Rule {
   kBlockIo,        // N set, C kept
   kWhenRepeating,  // the mask applies only when the instruction runs again
   kExtraRefresh,   // r counts one more
+  kEightBitRefresh,  // r carries into bit 7; LD A,R reads all eight bits
 };
 
 struct Deviation {
@@ -59,14 +60,16 @@ struct Deviation {
 
 const std::vector<Deviation>& Deviations() {
   static const std::vector<Deviation> table = {
+      {{""}, 0, Rule::kEightBitRefresh,
+       "r: all eight bits count, so the chip's count of opcode fetches is added with a carry into bit 7"},
       {{"37", "3f", "dd 37", "dd 3f", "fd 37", "fd 3f"}, 0, Rule::kFlagsFromA,
        "scf/ccf: no Q latch is kept, so flag bits 5 and 3 come from A alone"},
-      {{"cb 46", "cb 4e", "cb 56", "cb 5e", "cb 66", "cb 6e", "cb 76", "cb 7e"}, kbx2recomp::Z80::kFlagY | kbx2recomp::Z80::kFlagX,
+      {{"cb 46", "cb 4e", "cb 56", "cb 5e", "cb 66", "cb 6e", "cb 76", "cb 7e"}, Z80::kFlagY | Z80::kFlagX,
        Rule::kNone, "bit n,(hl): no hidden address latch (MEMPTR), so flag bits 5 and 3 are left open"},
-      {{"ed a2", "ed a3", "ed aa", "ed ab", "ed b2", "ed b3", "ed ba", "ed bb"}, kbx2recomp::Z80::kFlagH | kbx2recomp::Z80::kFlagP,
+      {{"ed a2", "ed a3", "ed aa", "ed ab", "ed b2", "ed b3", "ed ba", "ed bb"}, Z80::kFlagH | Z80::kFlagP,
        Rule::kBlockIo, "ini/outi/ind/outd and repeats: simplified flags, N set and C kept, H and P/V left open"},
       {{"ed b0", "ed b1", "ed b2", "ed b3", "ed b8", "ed b9", "ed ba", "ed bb"},
-       kbx2recomp::Z80::kFlagY | kbx2recomp::Z80::kFlagX, Rule::kWhenRepeating,
+       Z80::kFlagY | Z80::kFlagX, Rule::kWhenRepeating,
        "repeating block instructions: bits 5 and 3 follow the single step's rule, not the program counter"},
       {{"dd cb __", "fd cb __"}, 0, Rule::kExtraRefresh,
        "dd cb d op / fd cb d op: the byte after cb counts in r like an opcode fetch (three in all)"},
@@ -78,7 +81,7 @@ bool Matches(const std::string& stem, const std::string& file) { return stem.com
 
 struct Expectation {
   uint8_t open_flags = 0;
-  bool flags_from_a = false, block_io = false, extra_refresh = false;
+  bool flags_from_a = false, block_io = false, extra_refresh = false, eight_bit_refresh = false;
   uint8_t open_when_repeating = 0;
 };
 
@@ -93,11 +96,19 @@ Expectation ExpectationFor(const std::string& stem) {
       case Rule::kFlagsFromA: e.flags_from_a = true; break;
       case Rule::kBlockIo: e.block_io = true; break;
       case Rule::kExtraRefresh: e.extra_refresh = true; break;
+      case Rule::kEightBitRefresh: e.eight_bit_refresh = true; break;
       case Rule::kNone: break;
     }
     e.open_flags |= row.open_flags;
   }
   return e;
+}
+
+// Element n of an array entry such as [address, byte]; a short entry of a
+// damaged file reads as 0 instead of past its end.
+const Json& Item(const Json& entry, size_t n) {
+  static const Json missing;
+  return n < entry.items.size() ? entry.items[n] : missing;
 }
 
 void Load(Z80& z, TestBus& bus, const Json& s) {
@@ -110,7 +121,7 @@ void Load(Z80& z, TestBus& bus, const Json& s) {
     z.alt[pair * 2] = uint8_t(s[pairs[pair]].U32() >> 8);
     z.alt[pair * 2 + 1] = uint8_t(s[pairs[pair]].U32());
   }
-  z.alt[kbx2recomp::Z80::kRegA] = uint8_t(s["af_"].U32() >> 8);
+  z.alt[Z80::kRegA] = uint8_t(s["af_"].U32() >> 8);
   z.alt_f = uint8_t(s["af_"].U32());
   z.ix = uint16_t(s["ix"].U32());
   z.iy = uint16_t(s["iy"].U32());
@@ -121,7 +132,7 @@ void Load(Z80& z, TestBus& bus, const Json& s) {
   z.im = uint8_t(s["im"].U32());
   z.iff1 = uint8_t(s["iff1"].U32());
   z.iff2 = uint8_t(s["iff2"].U32());
-  for (const Json& cell : s["ram"].items) bus.memory[cell[0].U32() & 0xFFFF] = uint8_t(cell[1].U32());
+  for (const Json& cell : s["ram"].items) bus.memory[Item(cell, 0).U32() & 0xFFFF] = uint8_t(Item(cell, 1).U32());
 }
 
 struct Checker {
@@ -145,8 +156,8 @@ std::string RunTest(const Json& test, const Expectation& e) {
   bus.port_writes.clear();
   std::vector<std::pair<uint16_t, uint8_t>> expected_writes;
   for (const Json& port : test["ports"].items) {
-    std::pair<uint16_t, uint8_t> entry{uint16_t(port[0].U32()), uint8_t(port[1].U32())};
-    (port[2].text == "r" ? bus.port_reads : expected_writes).push_back(entry);
+    std::pair<uint16_t, uint8_t> entry{uint16_t(Item(port, 0).U32()), uint8_t(Item(port, 1).U32())};
+    (Item(port, 2).text == "r" ? bus.port_reads : expected_writes).push_back(entry);
   }
 
   Z80 z{};
@@ -159,24 +170,24 @@ std::string RunTest(const Json& test, const Expectation& e) {
   Checker c;
   c.Check("cycles", cycles, uint32_t(test["cycles"].size()));
 
-  // r: every bit counts, so the expected r is the initial r plus the chip's
-  // count of opcode fetches with no carry stopped at bit 7
+  // the chip keeps bit 7 of r and counts in the seven bits below it
   uint32_t fetches = (final["r"].U32() - initial["r"].U32()) & 0x7F;
   if (e.extra_refresh) fetches++;
-  uint32_t expected_r = (initial["r"].U32() + fetches) & 0xFF;
-  if (Matches(test["name"].text, "ED 4F")) expected_r = final["r"].U32();  // LD R,A
+  uint32_t expected_r = final["r"].U32();
+  if (e.eight_bit_refresh && !Matches(test["name"].text, "ED 4F"))  // LD R,A sets all eight bits
+    expected_r = (initial["r"].U32() + fetches) & 0xFF;
   c.Check("r", z.r, expected_r);
 
   uint32_t expected_a = final["a"].U32();
   uint32_t expected_f = final["f"].U32();
-  if (Matches(test["name"].text, "ED 5F")) {  // LD A,R takes all eight bits
+  if (e.eight_bit_refresh && Matches(test["name"].text, "ED 5F")) {  // LD A,R
     expected_a = expected_r;
-    expected_f = (expected_f & (kbx2recomp::Z80::kFlagP | kbx2recomp::Z80::kFlagC)) | kbx2recomp::Z80SignZero(uint8_t(expected_r));
+    expected_f = (expected_f & (Z80::kFlagP | Z80::kFlagC)) | kbx2recomp::Z80SignZero(uint8_t(expected_r));
   }
   const char* names[8] = {"b", "c", "d", "e", "h", "l", nullptr, nullptr};
   for (int code = 0; code < 6; code++) c.Check(names[code], z.regs[code], final[names[code]].U32());
-  c.Check("a", z.regs[kbx2recomp::Z80::kRegA], expected_a);
-  c.Check("af'", uint32_t(z.alt[kbx2recomp::Z80::kRegA] << 8 | z.alt_f), final["af_"].U32());
+  c.Check("a", z.regs[Z80::kRegA], expected_a);
+  c.Check("af'", uint32_t(z.alt[Z80::kRegA] << 8 | z.alt_f), final["af_"].U32());
   c.Check("bc'", uint32_t(z.alt[0] << 8 | z.alt[1]), final["bc_"].U32());
   c.Check("de'", uint32_t(z.alt[2] << 8 | z.alt[3]), final["de_"].U32());
   c.Check("hl'", uint32_t(z.alt[4] << 8 | z.alt[5]), final["hl_"].U32());
@@ -193,19 +204,19 @@ std::string RunTest(const Json& test, const Expectation& e) {
   uint8_t open = e.open_flags;
   if (e.flags_from_a) expected_f = (expected_f & ~0x28u) | (expected_a & 0x28);
   if (e.block_io)
-    expected_f = (expected_f & ~uint32_t(kbx2recomp::Z80::kFlagN | kbx2recomp::Z80::kFlagC)) | kbx2recomp::Z80::kFlagN |
-                 (initial["f"].U32() & kbx2recomp::Z80::kFlagC);
+    expected_f = (expected_f & ~uint32_t(Z80::kFlagN | Z80::kFlagC)) | Z80::kFlagN |
+                 (initial["f"].U32() & Z80::kFlagC);
   if (final["pc"].U32() == initial["pc"].U32()) open |= e.open_when_repeating;
   c.Check("f", z.f & ~open, expected_f & ~open);
 
   for (const Json& cell : final["ram"].items) {
-    uint16_t address = uint16_t(cell[0].U32());
+    uint16_t address = uint16_t(Item(cell, 0).U32());
     std::string what = "ram[" + std::to_string(address) + "]";
-    c.Check(what.c_str(), bus.memory[address], cell[1].U32());
+    c.Check(what.c_str(), bus.memory[address], Item(cell, 1).U32());
   }
   for (uint16_t address : bus.written) {
     bool listed = false;
-    for (const Json& cell : final["ram"].items) listed |= cell[0].U32() == address;
+    for (const Json& cell : final["ram"].items) listed |= Item(cell, 0).U32() == address;
     if (!listed) c.Check("unlisted write at", address, 0x10000);
   }
   c.Check("port writes", uint32_t(bus.port_writes.size()), uint32_t(expected_writes.size()));
@@ -236,7 +247,6 @@ int RunZ80(const std::string& directory) {
   }
   printf("deliberate differences from the chip:\n");
   for (const Deviation& row : Deviations()) printf("  %s\n", row.reason);
-  printf("  r: all eight bits count\n");
   Tally total;
   for (const std::string& path : files) {
     std::string text, error;
