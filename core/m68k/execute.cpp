@@ -43,12 +43,14 @@ const m68k::DecodeTable& Table() {
   return *table;
 }
 
+inline void Dispatch(M68K& m, uint16_t opcode) {
+  m.instruction_pc = m.pc - 2;
+  Table().slots[opcode](m, opcode);
+}
+
 }  // namespace
 
-void M68K::Execute(uint16_t opcode) {
-  instruction_pc = pc - 2;
-  Table().slots[opcode](*this, opcode);
-}
+void M68K::Execute(uint16_t opcode) { Dispatch(*this, opcode); }
 
 void M68K::Illegal(uint16_t opcode, uint32_t address) {
   if (illegal_allowance > 0) {
@@ -75,7 +77,7 @@ uint32_t M68K::Step() {
   if (TakeInterrupt()) return 44;
   if (stopped) return 4;
   instruction_cycles = 0;
-  Execute(Fetch());
+  Dispatch(*this, Fetch());
   return instruction_cycles;
 }
 

@@ -136,11 +136,13 @@ uint32_t ShiftFlags(M68K& m, uint32_t kind, bool left, uint32_t value, uint32_t 
 bool TestCondition(const M68K& m, uint32_t condition);
 
 // The --watch report of one write of `bytes` bytes; called before the write.
-// Reports at most 2000 lines in a run.
+// Reports at most 2000 lines in a run. A range whose low end lies above its
+// high end (1..0 as built) is empty, even for a write that spans both ends.
 void ReportWatchedWrite(M68K& m, uint32_t address, uint32_t bytes, uint32_t value);
 inline void WatchWrite(M68K& m, uint32_t address, uint32_t bytes, uint32_t value) {
   address &= 0xFFFFFF;
-  if (m.watch_low < address + bytes && address <= m.watch_high) ReportWatchedWrite(m, address, bytes, value);
+  if (m.watch_low < address + bytes && address <= m.watch_high && m.watch_low <= m.watch_high)
+    ReportWatchedWrite(m, address, bytes, value);
 }
 
 // --- memory accesses, inline for the interpreter's hot path ---

@@ -62,10 +62,12 @@ struct MovemToMemory {
       base = address;
       m.instruction_cycles += 8 + count * kStep * 2;
     } else {
-      uint32_t address = LocateEa<Size, E>(m, opcode & 7).value;
+      Operand operand = LocateEa<Size, E>(m, opcode & 7);
+      uint32_t address = operand.value;
       for (int i = 0; i < 16; i++) {
         if (!(list & 1u << i)) continue;
-        m.Write(address, Size, MovemRegister(m, i));
+        // pc-relative and immediate operands are never written
+        if (operand.kind == Operand::kMemory) m.Write(address, Size, MovemRegister(m, i));
         address += kStep;
       }
       m.instruction_cycles += kMovemToMemoryCycles[E] + count * kStep * 2;

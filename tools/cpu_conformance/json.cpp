@@ -120,6 +120,11 @@ const Json& Json::operator[](const std::string& key) const {
   return null;
 }
 
+const Json& Json::operator[](size_t index) const {
+  static const Json null;
+  return index < items.size() ? items[index] : null;
+}
+
 bool Json::Has(const std::string& key) const {
   for (const auto& member : members)
     if (member.first == key) return true;

@@ -18,7 +18,8 @@ struct Json {
 
   // The member with this key, or a shared null value.
   const Json& operator[](const std::string& key) const;
-  const Json& operator[](size_t index) const { return items[index]; }
+  // The element at this index, or a shared null value past the end.
+  const Json& operator[](size_t index) const;
   bool Has(const std::string& key) const;
   size_t size() const { return kind == kArray ? items.size() : members.size(); }
   bool IsNull() const { return kind == kNull; }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -52,17 +53,20 @@ class TestBus final : public kbx2recomp::M68KBus {
 };
 
 // Everything a test compares, as the recorded final state gives it and as
-// the Part's rules may mend it.
+// the system's own rules may mend it.
 struct State {
   uint32_t d[8], a[7], usp, ssp, pc;
   uint16_t sr;
   uint64_t cycles;
 };
 
+constexpr const char* kData[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+constexpr const char* kAddress[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
+
 State ReadState(const Json& json, uint64_t cycles) {
   State state{};
-  for (int i = 0; i < 8; i++) state.d[i] = json["d" + std::to_string(i)].U32();
-  for (int i = 0; i < 7; i++) state.a[i] = json["a" + std::to_string(i)].U32();
+  for (int i = 0; i < 8; i++) state.d[i] = json[kData[i]].U32();
+  for (int i = 0; i < 7; i++) state.a[i] = json[kAddress[i]].U32();
   state.usp = json["usp"].U32();
   state.ssp = json["ssp"].U32();
   state.pc = json["pc"].U32();
@@ -208,7 +212,7 @@ void MendDecimal(Expected& expected, const State& initial, uint16_t opcode, cons
 const Deviation kDeviations[] = {
     {"ABCD", "v is left unchanged; digits above 9 follow the system's rule, not the chip's", 0xF1F0, 0xC100,
      [](Expected& e, const State& i, uint16_t opcode, const Json& test) { MendDecimal(e, i, opcode, test, true); }},
-    {"SBCD", "as ABCD", 0xF1F0, 0x8100,
+    {"SBCD", "v is left unchanged; digits above 9 follow the system's rule, not the chip's", 0xF1F0, 0x8100,
      [](Expected& e, const State& i, uint16_t opcode, const Json& test) { MendDecimal(e, i, opcode, test, false); }},
     {"NBCD", "v is left unchanged", 0xFFC0, 0x4800,
      [](Expected& e, const State& i, uint16_t, const Json&) { KeepFlags(e, i, kV); }},
@@ -247,11 +251,11 @@ const Deviation kDeviations[] = {
        if (Size(opcode) < 3) e.state.cycles += 4;
      }},
     {"OR.L <ea>,Dn", "6 + EA also from a register or an immediate (the chip 8 + EA)", 0xF000, 0x8000, LongFromRegister},
-    {"SUB.L, SUBA.L <ea>,Dn", "as OR.L", 0xF000, 0x9000, LongFromRegister},
-    {"AND.L <ea>,Dn", "as OR.L", 0xF000, 0xC000, LongFromRegister},
-    {"ADD.L, ADDA.L <ea>,Dn", "as OR.L", 0xF000, 0xD000, LongFromRegister},
+    {"SUB.L, SUBA.L <ea>,Dn", "6 + EA also from a register or an immediate (the chip 8 + EA)", 0xF000, 0x9000, LongFromRegister},
+    {"AND.L <ea>,Dn", "6 + EA also from a register or an immediate (the chip 8 + EA)", 0xF000, 0xC000, LongFromRegister},
+    {"ADD.L, ADDA.L <ea>,Dn", "6 + EA also from a register or an immediate (the chip 8 + EA)", 0xF000, 0xD000, LongFromRegister},
     {"BCHG, BCLR, BSET Dn,Dn", "the table's maximum (the chip 2 less for bits 0-15)", 0xF138, 0x0100, BitOnRegister},
-    {"BCHG, BCLR, BSET #,Dn", "as with a register bit number", 0xFF38, 0x0800, BitOnRegister},
+    {"BCHG, BCLR, BSET #,Dn", "the table's maximum + 4 (the chip 2 less for bits 0-15)", 0xFF38, 0x0800, BitOnRegister},
     {"BTST Dn,#", "4 + EA as on memory, 8 (the chip 10)", 0xF1FF, 0x013C,
      [](Expected& e, const State&, uint16_t, const Json&) { e.state.cycles -= 2; }},
     {"MOVE to -(An)", "-(An) as a destination costs as a source, 6 or 10 (the chip 4 or 8)", 0xC1C0, 0x0100,
@@ -265,14 +269,15 @@ const Deviation kDeviations[] = {
 };
 
 void PrintDifferences(const State& expected, const State& actual) {
-  for (int i = 0; i < 8; i++)
-    if (expected.d[i] != actual.d[i]) printf("    d%d expected %08X, got %08X\n", i, expected.d[i], actual.d[i]);
-  for (int i = 0; i < 7; i++)
-    if (expected.a[i] != actual.a[i]) printf("    a%d expected %08X, got %08X\n", i, expected.a[i], actual.a[i]);
-  if (expected.usp != actual.usp) printf("    usp expected %08X, got %08X\n", expected.usp, actual.usp);
-  if (expected.ssp != actual.ssp) printf("    ssp expected %08X, got %08X\n", expected.ssp, actual.ssp);
-  if (expected.sr != actual.sr) printf("    sr expected %04X, got %04X\n", expected.sr, actual.sr);
-  if (expected.pc != actual.pc) printf("    pc expected %08X, got %08X\n", expected.pc, actual.pc);
+  auto show = [](const char* name, uint64_t want, uint64_t got, int digits) {
+    if (want != got) printf("    %s expected %0*" PRIX64 ", got %0*" PRIX64 "\n", name, digits, want, digits, got);
+  };
+  for (int i = 0; i < 8; i++) show(kData[i], expected.d[i], actual.d[i], 8);
+  for (int i = 0; i < 7; i++) show(kAddress[i], expected.a[i], actual.a[i], 8);
+  show("usp", expected.usp, actual.usp, 8);
+  show("ssp", expected.ssp, actual.ssp, 8);
+  show("sr", expected.sr, actual.sr, 4);
+  show("pc", expected.pc, actual.pc, 8);
   if (expected.cycles != actual.cycles)
     printf("    cycles expected %" PRIu64 ", got %" PRIu64 "\n", expected.cycles, actual.cycles);
 }
@@ -282,12 +287,12 @@ bool SameState(const State& a, const State& b) {
          a.ssp == b.ssp && a.pc == b.pc && a.sr == b.sr && a.cycles == b.cycles;
 }
 
-// Runs one test; returns 1 passed, 0 failed, -1 skipped.
+// Runs one test; returns 1 passed, 0 failed, -1 - n skipped by rule n.
 int RunTest(const Json& test, TestBus& bus, bool show) {
   const Json& initial = test["initial"];
   uint16_t opcode = uint16_t(initial["prefetch"][0].U32());
-  for (const SkipRule& rule : kSkipRules)
-    if (rule.applies(test, opcode)) return -1;
+  for (size_t rule = 0; rule < std::size(kSkipRules); rule++)
+    if (kSkipRules[rule].applies(test, opcode)) return -1 - int(rule);
 
   bus.Clear();
   for (const Json& pair : initial["ram"].items) bus.Set(pair[0].U32(), uint8_t(pair[1].U32()));
@@ -330,7 +335,7 @@ int RunTest(const Json& test, TestBus& bus, bool show) {
     if (bus.Get(address) != byte) wrong_bytes++;
   if (same && wrong_bytes == 0) return 1;
   if (show) {
-    printf("  %s\n", test["name"].text.c_str());
+    printf("  failed: %s\n", test["name"].text.c_str());
     PrintDifferences(expected.state, actual);
     int shown = 0;
     for (const auto& [address, byte] : expected.ram)
@@ -350,11 +355,12 @@ int RunM68000(const std::string& directory) {
   }
   TestBus bus;
   Tally total;
+  uint64_t skipped_by_rule[std::size(kSkipRules)] = {};
   for (const std::string& path : files) {
     std::string text, error;
     Json tests;
     if (!ReadMaybeGzip(path, text, error) || !ParseJson(text, tests, error)) {
-      fprintf(stderr, "cpu_conformance: %s\n", error.c_str());
+      fprintf(stderr, "cpu_conformance: %s: %s\n", path.c_str(), error.c_str());
       return 1;
     }
     Tally tally;
@@ -362,13 +368,22 @@ int RunM68000(const std::string& directory) {
     printf("%s\n", name.c_str());
     for (const Json& test : tests.items) {
       int result = RunTest(test, bus, tally.failed < uint64_t(kFailuresShownPerFile));
-      if (result > 0) tally.passed++;
-      else if (result == 0) tally.failed++;
-      else tally.skipped++;
+      if (result > 0) {
+        tally.passed++;
+      } else if (result == 0) {
+        tally.failed++;
+      } else {
+        tally.skipped++;
+        skipped_by_rule[-1 - result]++;
+      }
     }
     tally.Print("  ");
     total.Add(tally);
   }
+  printf("skipped:");
+  for (size_t rule = 0; rule < std::size(kSkipRules); rule++)
+    printf("%s %llu %s", rule ? "," : "", (unsigned long long)skipped_by_rule[rule], kSkipRules[rule].name);
+  printf("\n");
   total.Print("total: ");
   return total.failed == 0 ? 0 : 1;
 }
