@@ -29,12 +29,12 @@ void Long(uint32_t value) {
 
 // the status register's writers and what changes the flow are left out
 bool Wanted(uint16_t opcode) {
-  if (opcode == 0x4E73 || opcode == 0x4E75 || opcode == 0x4E77) return false;
+  if (opcode == 0x4E72 || opcode == 0x4E73 || opcode == 0x4E75 || opcode == 0x4E77) return false;
   if ((opcode & 0xFFC0) == 0x46C0 || opcode == 0x007C || opcode == 0x027C || opcode == 0x0A7C) return false;
   Image probe;
   probe.bytes = {uint8_t(opcode >> 8), uint8_t(opcode), 0x80, 0x10, 0x80, 0x10, 0x80, 0x10, 0x80, 0x10};
   const Flow flow = DecodeM68K(probe, 0).flow;
-  return flow == Flow::kNext || (flow == Flow::kStop && opcode != 0x4E72);  // CHK, TRAPV, DIVU, DIVS
+  return flow == Flow::kNext || flow == Flow::kTrapping;
 }
 
 }  // namespace

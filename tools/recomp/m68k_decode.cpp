@@ -166,7 +166,7 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
         const int kind = op >> 6 & 3;
         if (kind == 2) {
           text = "chk.w " + lower(1) + ",d" + std::to_string(upper_reg);
-          in.flow = Flow::kStop;
+          in.flow = Flow::kTrapping;
         }
         else if (kind == 3) text = "lea " + lower(2) + ",a" + std::to_string(upper_reg);
         else return refused();
@@ -239,7 +239,7 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
             in.flow = Flow::kReturn;
           } else if (low == 0x36) {
             text = "trapv";
-            in.flow = Flow::kStop;
+            in.flow = Flow::kTrapping;
           } else if (low == 0x37) {
             text = "rtr";
             in.flow = Flow::kEnd;
@@ -308,7 +308,7 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
       if (size == 3) {
         if (line == 0x8) {
           text = std::string(to_ea ? "divs " : "divu ") + lower(1) + "," + dn;
-          in.flow = Flow::kStop;
+          in.flow = Flow::kTrapping;
         }
         else if (line == 0xC) text = std::string(to_ea ? "muls " : "mulu ") + lower(1) + "," + dn;
         else text = std::string(kNames[line]) + "a" + kSizeSuffix[to_ea ? 2 : 1] + " " + lower(to_ea ? 2 : 1) + ",a" + std::to_string(upper_reg);

@@ -39,10 +39,11 @@ enum class Flow {
   kReturn,         // RTS
   kReturnFromException,  // RTE
   kTrap,           // TRAP #n
-  kStop,           // STOP, the writers of the status register and the instructions that
-                   // may trap (CHK, TRAPV, DIVU, DIVS): interpreted, and the routine
-                   // returns; the next instruction starts a block, so the run loop looks at
-                   // interrupts right after, and a handler returns to a block start
+  kStop,           // STOP and the writers of the status register: interpreted, and the
+                   // routine returns; the next instruction starts a block, so the run
+                   // loop looks at interrupts right after
+  kTrapping,       // CHK, TRAPV, DIVU, DIVS: interpreted; the next instruction starts a
+                   // block, so a handler returns to a block start
   kEnd,            // interpreted, and control never falls through (refused encodings, RTR)
 };
 

@@ -96,6 +96,7 @@ class Finder {
           break;
         case Flow::kCallComputed:
         case Flow::kTrap:
+        case Flow::kTrapping:
         case Flow::kStop: work.push_back(next); break;
         default: break;
       }
@@ -115,6 +116,7 @@ class Finder {
         case Flow::kCall:
         case Flow::kCallComputed:
         case Flow::kTrap:
+        case Flow::kTrapping:
         case Flow::kStop: start(next); break;
         default: break;
       }
@@ -353,6 +355,11 @@ class RoutineWriter {
       case Flow::kReturnFromException:
         code += "  {\n    const uint16_t sr = m.Pop16();\n    const uint32_t target = Pop32(m);\n";
         code += "    SetStatusRegister(m, sr & 0xA71F);\n    m.cycles += 20;\n    m.pc = target;\n    return;\n  }\n";
+        return false;
+      case Flow::kTrapping:
+        // on a trap pc names the handler; otherwise the next block follows
+        totals_.interpreted++;
+        code += "  m.Interpret(" + here + ");\n  if (m.pc != " + next_text + ") return;\n  " + GoTo(next) + "\n";
         return false;
       case Flow::kTrap:
         code += "  m.pc = " + next_text + ";\n  m.Exception(" + std::to_string(32 + (in.opcode & 15)) + ", " + next_text +
