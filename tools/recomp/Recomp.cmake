@@ -1,0 +1,48 @@
+# kbx2_recomp(NAME [M68K IMAGE] [Z80 IMAGE] [ENTRIES FILE...] [Z80_ENTRIES FILE...]
+#             [HOOKS FILE...] [FILES N] [DEPENDS TARGET...])
+# translates program images at build time with tools/recomp and makes the
+# object library NAME of the routines and the two code tables. A program
+# links it instead of `generated` (objects, so the run loops in core find
+# the tables whatever the link order).
+function(kbx2_recomp name)
+  cmake_parse_arguments(R "" "M68K;Z80;FILES" "ENTRIES;Z80_ENTRIES;HOOKS;DEPENDS" ${ARGN})
+  if(NOT R_FILES)
+    set(R_FILES 1)
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(arguments --out ${dir} --files ${R_FILES})
+  set(inputs)
+  if(R_M68K)
+    list(APPEND arguments --m68k ${R_M68K})
+    list(APPEND inputs ${R_M68K})
+  endif()
+  if(R_Z80)
+    list(APPEND arguments --z80 ${R_Z80})
+    list(APPEND inputs ${R_Z80})
+  endif()
+  foreach(file IN LISTS R_ENTRIES)
+    list(APPEND arguments --entries ${file})
+  endforeach()
+  foreach(file IN LISTS R_Z80_ENTRIES)
+    list(APPEND arguments --z80-entries ${file})
+  endforeach()
+  foreach(file IN LISTS R_HOOKS)
+    list(APPEND arguments --hooks ${file})
+  endforeach()
+  set(sources ${dir}/m68k_table.cpp ${dir}/z80_table.cpp)
+  math(EXPR last "${R_FILES} - 1")
+  foreach(i RANGE ${last})
+    list(APPEND sources ${dir}/m68k_code_${i}.cpp ${dir}/z80_code_${i}.cpp)
+  endforeach()
+  add_custom_command(OUTPUT ${sources} ${dir}/recomp_m68k.h ${dir}/recomp_z80.h
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND recomp ${arguments}
+    DEPENDS recomp ${inputs} ${R_ENTRIES} ${R_Z80_ENTRIES} ${R_HOOKS} ${R_DEPENDS}
+    COMMENT "Translating ${name}"
+    VERBATIM)
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR})
+  # generated code: exits share labels and many locals go unused
+  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable)
+  target_link_libraries(${name} PUBLIC core)
+endfunction()

@@ -1,0 +1,410 @@
+// Routines and blocks of the 68000 program, and the code of each routine:
+// entry switch, budget test at every block start, hook calls, native calls
+// with their depth limit and return check, and exits that store pc.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tools/recomp/m68k_emit.h"
+#include "tools/recomp/translation.h"
+
+namespace kbx2recomp::recomp {
+
+namespace {
+
+std::string Hex6(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06X", value);
+  return text;
+}
+
+std::string Label(uint32_t address) { return "b_" + Hex6(address); }
+
+struct Explored {
+  uint32_t entry = 0;
+  std::map<uint32_t, Instruction> instructions;
+  std::set<uint32_t> starts;
+};
+
+bool Decodable(const Image& image, uint32_t address) { return (address & 1) == 0 && image.Has(address, 2); }
+
+class Finder {
+ public:
+  Finder(const Image& image, const std::vector<uint32_t>& entries, const std::vector<uint32_t>& hooks)
+      : image_(image), given_(entries.begin(), entries.end()) {
+    given_.insert(hooks.begin(), hooks.end());
+  }
+
+  std::map<uint32_t, Explored> Find() {
+    // the reset entry and every exception vector that points into the program
+    if (image_.Has(4, 4)) Root(uint32_t(image_.Word(4)) << 16 | image_.Word(6));
+    for (uint32_t vector = 2; vector < 64; vector++) {
+      if (!image_.Has(vector * 4, 4)) break;
+      uint32_t address = uint32_t(image_.Word(vector * 4)) << 16 | image_.Word(vector * 4 + 2);
+      if (address != 0) Root(address);
+    }
+    // explored again from the start whenever a pass found a new routine, so
+    // that every routine ends where the final set of routines begins
+    for (;;) {
+      const size_t before = entries_.size();
+      std::map<uint32_t, Explored> routines;
+      for (size_t done = 0; done != entries_.size();) {
+        done = entries_.size();
+        for (uint32_t entry : std::set<uint32_t>(entries_))
+          if (!routines.count(entry)) routines[entry] = Explore(entry);
+      }
+      Settle(routines);
+      if (entries_.size() == before) return routines;
+    }
+  }
+
+ private:
+  void Root(uint32_t address) {
+    if (Decodable(image_, address)) entries_.insert(address);
+  }
+
+  const Instruction& Decode(uint32_t address) {
+    auto found = cache_.find(address);
+    if (found != cache_.end()) return found->second;
+    return cache_.emplace(address, DecodeM68K(image_, address)).first->second;
+  }
+
+  Explored Explore(uint32_t entry) {
+    Explored routine;
+    routine.entry = entry;
+    std::vector<uint32_t> work = {entry};
+    while (!work.empty()) {
+      uint32_t address = work.back();
+      work.pop_back();
+      if (routine.instructions.count(address) || !Decodable(image_, address)) continue;
+      if (address != entry && entries_.count(address)) continue;  // another routine's: an exit
+      const Instruction& in = Decode(address);
+      routine.instructions[address] = in;
+      const uint32_t next = address + in.length;
+      switch (in.flow) {
+        case Flow::kNext: work.push_back(next); break;
+        case Flow::kBranch:
+        case Flow::kDecrement:
+          work.push_back(next);
+          work.push_back(in.target);
+          break;
+        case Flow::kJump: work.push_back(in.target); break;
+        case Flow::kCall:
+          Root(in.target);
+          work.push_back(next);
+          break;
+        case Flow::kCallComputed:
+        case Flow::kTrap:
+        case Flow::kTrapping:
+        case Flow::kStop: work.push_back(next); break;
+        default: break;
+      }
+    }
+    // block starts: the entry, branch targets, return addresses, the places
+    // after TRAP and STOP, hook sites and given entries
+    routine.starts.insert(entry);
+    auto start = [&](uint32_t address) {
+      if (routine.instructions.count(address)) routine.starts.insert(address);
+    };
+    for (const auto& [address, in] : routine.instructions) {
+      const uint32_t next = address + in.length;
+      switch (in.flow) {
+        case Flow::kBranch:
+        case Flow::kDecrement:
+        case Flow::kJump: start(in.target); break;
+        case Flow::kCall:
+        case Flow::kCallComputed:
+        case Flow::kTrap:
+        case Flow::kTrapping:
+        case Flow::kStop: start(next); break;
+        default: break;
+      }
+      if (given_.count(address)) start(address);
+    }
+    return routine;
+  }
+
+  // Makes a routine of every place that two routines would both start a
+  // block at, that one routine would run through while another starts a
+  // block there, or that one routine decodes inside its own instruction;
+  // and of given places no routine reaches.
+  void Settle(const std::map<uint32_t, Explored>& routines) {
+    std::map<uint32_t, int> holders;
+    for (const auto& [entry, routine] : routines)
+      for (const auto& [address, in] : routine.instructions) holders[address]++;
+    for (const auto& [entry, routine] : routines) {
+      for (uint32_t start : routine.starts)
+        if (start != entry && holders[start] > 1) entries_.insert(start);
+      uint32_t end = 0;
+      for (const auto& [address, in] : routine.instructions) {
+        if (address < end && address != entry) entries_.insert(address);
+        end = std::max(end, address + in.length);
+      }
+    }
+    for (uint32_t address : given_)
+      if (!holders.count(address)) Root(address);
+  }
+
+  const Image& image_;
+  std::set<uint32_t> given_;
+  std::set<uint32_t> entries_;
+  std::map<uint32_t, Instruction> cache_;
+};
+
+// ---- code of one routine
+
+class RoutineWriter {
+ public:
+  RoutineWriter(const Image& image, const Explored& routine, const std::set<uint32_t>& entries,
+                const std::set<uint32_t>& hooks, Translation& totals)
+      : image_(image), routine_(routine), entries_(entries), hooks_(hooks), totals_(totals) {}
+
+  Routine Write() {
+    Routine out;
+    out.entry = routine_.entry;
+    std::string& code = out.code;
+    const std::string name = "fn_" + Hex6(routine_.entry);
+    code += "// " + name + ": " + std::to_string(routine_.starts.size()) + " block" + (routine_.starts.size() > 1 ? "s" : "") + "\n";
+    code += "void " + name + "(M68K& m) {\n";
+    if (routine_.starts.size() == 1) {
+      code += "  if (m.pc != 0x" + Hex6(routine_.entry) + "u) native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n";
+    } else {
+      code += "  switch (m.pc) {\n";
+      for (uint32_t start : routine_.starts) code += "    case 0x" + Hex6(start) + "u: goto " + Label(start) + ";\n";
+      code += "    default: native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n  }\n";
+    }
+    for (uint32_t start : routine_.starts) out.blocks.push_back(WriteBlock(start, code));
+    code += "}\n\n";
+    return out;
+  }
+
+ private:
+  // the continuation at a place: a block of this routine, or an exit
+  std::string GoTo(uint32_t target) const {
+    if (routine_.starts.count(target)) return "goto " + Label(target) + ";";
+    return "{ m.pc = 0x" + Hex6(target) + "u; return; }";
+  }
+
+  Block WriteBlock(uint32_t start, std::string& code) {
+    code += Label(start) + ":\n";
+    code += "  if (m.cycles >= m.limit) { m.pc = 0x" + Hex6(start) + "u; return; }\n";
+    if (hooks_.count(start)) code += "  if (RunHook(m, 0x" + Hex6(start) + "u)) return;\n";
+    // the block's instructions, with the inline code of those that go on
+    struct Step {
+      const Instruction* in;
+      bool straight;
+      std::string body;
+    };
+    std::vector<Step> steps;
+    for (uint32_t address = start;;) {
+      const Instruction& in = routine_.instructions.at(address);
+      Step step{&in, false, ""};
+      step.straight = in.flow == Flow::kNext && EmitM68KStraight(image_, in, step.body);
+      steps.push_back(step);
+      const uint32_t next = address + in.length;
+      const bool goes_on = in.flow == Flow::kNext || in.flow == Flow::kBranch || in.flow == Flow::kDecrement;
+      if (!goes_on || routine_.starts.count(next) || !routine_.instructions.count(next)) break;
+      address = next;
+    }
+    DropDeadFlags(steps);
+    for (size_t i = 0; i < steps.size(); i++) {
+      const Instruction& in = *steps[i].in;
+      const uint32_t next = in.address + in.length;
+      const bool last = i + 1 == steps.size();
+      totals_.instructions++;
+      code += "  // " + Hex6(in.address) + ": " + in.text + "\n";
+      bool goes_on = WriteInstruction(in, steps[i].straight, steps[i].body, last, code);
+      if (!goes_on) return {start, next};
+      if (last) {
+        Flush(code);
+        code += "  " + GoTo(next) + "\n";
+        return {start, next};
+      }
+    }
+    return {start, start};
+  }
+
+  // Flags no later instruction of the block reads before they are set
+  // again need not be computed. All five are live at the block's end, at
+  // every branch (its target is a block start) and before every
+  // instruction left to the interpreter. Flag bits: x 16, n 8, z 4, v 2, c 1.
+  template <class Steps>
+  static void DropDeadFlags(Steps& steps) {
+    unsigned live = 0x1F;
+    for (size_t i = steps.size(); i-- > 0;) {
+      auto& step = steps[i];
+      std::string& body = step.body;
+      // anything else that touches the flags reads them, or is kept whole
+      const bool other = Has(body, "Shift<") || Has(body, "true, true>") || Has(body, "Condition(") || Has(body, "m.z = (value");
+      if (!step.straight || other) {
+        live = 0x1F;
+        continue;
+      }
+      const bool arithmetic = Has(body, "m68k::Add<") || Has(body, "m68k::Subtract<0>(") || Has(body, "m68k::Subtract<1>(") ||
+                              Has(body, "m68k::Subtract<2>(");
+      const bool compare = Has(body, ", false, false, false>(m, ");
+      const bool logical = Has(body, "m68k::SetLogical<") || Has(body, kClear);
+      const unsigned writes = arithmetic ? 0x1F : compare || logical ? 0x0F : 0;
+      if (writes != 0 && (writes & live) == 0) {
+        for (const char* size : {"0", "1", "2"}) {
+          Replace(body, std::string("m68k::Add<") + size + ">(m, ", std::string("NativeAdd<") + size + ">(");
+          Replace(body, std::string("m68k::Subtract<") + size + ">(m, ", std::string("NativeSubtract<") + size + ">(");
+        }
+        RemoveLines(body, "    m68k::Subtract<");
+        RemoveLines(body, "    m68k::SetLogical<");
+        RemoveLines(body, kClear);
+      }
+      live &= ~writes;
+    }
+  }
+
+  static constexpr const char* kClear = "    m.n = 0; m.v = 0; m.c = 0; m.z = 1;";
+
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  static void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  }
+
+  // removes every line that starts with the prefix
+  static void RemoveLines(std::string& text, const std::string& prefix) {
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      const size_t next = end == std::string::npos ? text.size() : end + 1;
+      if (text.compare(at, prefix.size(), prefix) == 0) text.erase(at, next - at);
+      else at = next;
+    }
+  }
+
+  // The times of instructions that touch no memory are summed and added
+  // before the next access, call or exit: the bus always sees the time of
+  // every completed instruction.
+  void Flush(std::string& code) {
+    if (pending_ != 0) code += "  m.cycles += " + std::to_string(pending_) + ";\n";
+    pending_ = 0;
+  }
+
+  // True when control falls through to the next instruction.
+  bool WriteInstruction(const Instruction& in, bool straight, std::string body, bool last, std::string& code) {
+    const std::string here = "0x" + Hex6(in.address) + "u";
+    const uint32_t next = in.address + in.length;
+    const std::string next_text = "0x" + Hex6(next) + "u";
+    if (!straight || body.find("Native") != std::string::npos) Flush(code);
+    switch (in.flow) {
+      case Flow::kNext: {
+        if (straight) {
+          // a constant time at the end joins the pending sum
+          const std::string time = "    m.cycles += ";
+          const size_t at = body.rfind(time);
+          if (at != std::string::npos && body.find_first_not_of("0123456789", at + time.size()) == body.size() - 2 &&
+              body.compare(body.size() - 2, 2, ";\n") == 0) {
+            pending_ += unsigned(std::stoul(body.substr(at + time.size())));
+            body.erase(at);
+          }
+          code += "  {\n" + body + "  }\n";
+          return true;
+        }
+        totals_.interpreted++;
+        code += "  m.Interpret(" + here + ");\n";
+        code += last ? "  return;\n" : "  if (m.pc != " + next_text + ") return;\n";
+        return !last;
+      }
+      case Flow::kBranch:
+        code += "  if (m68k::Condition(m, " + std::to_string(in.condition) + ")) { m.cycles += 10; " + GoTo(in.target) + " }\n";
+        code += "  m.cycles += " + std::string(in.word_displacement ? "12" : "8") + ";\n";
+        return true;
+      case Flow::kDecrement: {
+        const std::string dn = "m.d[" + std::to_string(in.opcode & 7) + "]";
+        code += "  if (!m68k::Condition(m, " + std::to_string(in.condition) + ")) {\n";
+        code += "    const uint32_t counter = (" + dn + " - 1) & 0xFFFFu;\n";
+        code += "    m68k::SetLow<1>(" + dn + ", counter);\n";
+        code += "    if (counter != 0xFFFFu) { m.cycles += 10; " + GoTo(in.target) + " }\n";
+        code += "    m.cycles += 14;\n  } else {\n    m.cycles += 12;\n  }\n";
+        return true;
+      }
+      case Flow::kJump:
+        code += "  m.cycles += " + std::to_string(JumpCycles(in)) + ";\n  " + GoTo(in.target) + "\n";
+        return false;
+      case Flow::kCall: {
+        code += "  m.a[7] -= 4;\n  NativeWrite32(m, m.a[7], " + next_text + ");\n";
+        code += "  m.cycles += " + std::to_string(JumpCycles(in) + ((in.opcode >> 12) == 6 ? 0 : 8)) + ";\n";
+        code += "  m.pc = 0x" + Hex6(in.target) + "u;\n";
+        if (entries_.count(in.target) && routine_.starts.count(next)) {
+          code += "  if (m.depth > 63) return;\n  m.depth++;\n  fn_" + Hex6(in.target) + "(m);\n  m.depth--;\n";
+          code += "  if (m.pc != " + next_text + ") return;\n  goto " + Label(next) + ";\n";
+        } else {
+          code += "  return;\n";
+        }
+        return false;
+      }
+      case Flow::kCallComputed:
+      case Flow::kJumpComputed: {
+        unsigned cycles = 0;
+        std::string body;
+        EmitM68KComputedTarget(image_, in, body, cycles);
+        code += "  {\n" + body;
+        if (in.flow == Flow::kCallComputed) code += "    m.a[7] -= 4;\n    NativeWrite32(m, m.a[7], " + next_text + ");\n";
+        code += "    m.cycles += " + std::to_string(cycles) + ";\n    m.pc = target;\n    return;\n  }\n";
+        return false;
+      }
+      case Flow::kReturn:
+        code += "  {\n    const uint32_t target = NativeRead32(m, m.a[7]);\n    m.a[7] += 4;\n";
+        code += "    m.cycles += 16;\n    m.pc = target;\n    return;\n  }\n";
+        return false;
+      case Flow::kReturnFromException:
+        code += "  {\n    const uint16_t sr = m.Pop16();\n    const uint32_t target = Pop32(m);\n";
+        code += "    SetStatusRegister(m, sr & 0xA71F);\n    m.cycles += 20;\n    m.pc = target;\n    return;\n  }\n";
+        return false;
+      case Flow::kTrapping:
+        // on a trap pc names the handler; otherwise the next block follows
+        totals_.interpreted++;
+        code += "  m.Interpret(" + here + ");\n  if (m.pc != " + next_text + ") return;\n  " + GoTo(next) + "\n";
+        return false;
+      case Flow::kTrap:
+        code += "  m.pc = " + next_text + ";\n  m.Exception(" + std::to_string(32 + (in.opcode & 15)) + ", " + next_text +
+                ", -1);\n  m.cycles += 38;\n  return;\n";
+        return false;
+      default:  // STOP, refused encodings, RTR: the interpreter's, and the block ends
+        totals_.interpreted++;
+        code += "  m.Interpret(" + here + ");\n  return;\n";
+        return false;
+    }
+  }
+
+  // BRA 10, BSR 18; JMP and JSR by their addressing mode (JSR adds 8 more)
+  static unsigned JumpCycles(const Instruction& in) {
+    if ((in.opcode >> 12) == 6) return in.condition == 1 ? 18 : 10;
+    const int index = EaIndexOf(in.opcode >> 3 & 7, in.opcode & 7);
+    return index == 8 ? 12 : 10;
+  }
+
+  const Image& image_;
+  const Explored& routine_;
+  const std::set<uint32_t>& entries_;
+  const std::set<uint32_t>& hooks_;
+  Translation& totals_;
+  unsigned pending_ = 0;
+};
+
+}  // namespace
+
+Translation TranslateM68K(const Image& image, const std::vector<uint32_t>& entries, const std::vector<uint32_t>& hooks) {
+  Translation translation;
+  std::map<uint32_t, Explored> routines = Finder(image, entries, hooks).Find();
+  std::set<uint32_t> routine_entries;
+  std::set<uint32_t> starts;
+  for (const auto& [entry, routine] : routines) {
+    routine_entries.insert(entry);
+    starts.insert(routine.starts.begin(), routine.starts.end());
+  }
+  std::set<uint32_t> hook_sites;
+  for (uint32_t hook : hooks)
+    if (starts.count(hook)) hook_sites.insert(hook);
+  for (const auto& [entry, routine] : routines)
+    translation.routines.push_back(RoutineWriter(image, routine, routine_entries, hook_sites, translation).Write());
+  translation.hook_sites.assign(hook_sites.begin(), hook_sites.end());
+  return translation;
+}
+
+}  // namespace kbx2recomp::recomp

@@ -1,0 +1,315 @@
+// Routines and blocks of the Z80 program: the scheme of the 68000's with
+// the Z80's times, its call depth of 32, EI ending its block and LDIR and
+// LDDR looping back to their own block start.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tools/recomp/translation.h"
+#include "tools/recomp/z80_decode.h"
+
+namespace kbx2recomp::recomp {
+
+namespace {
+
+std::string Hex4(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
+std::string Label(uint32_t address) { return "b_" + Hex4(address); }
+std::string Address(uint32_t address) { return "0x" + Hex4(address) + "u"; }
+
+struct ZExplored {
+  uint32_t entry = 0;
+  std::map<uint32_t, ZInstruction> instructions;
+  std::set<uint32_t> starts;
+};
+
+class ZFinder {
+ public:
+  ZFinder(const Image& image, const std::vector<uint32_t>& entries) : image_(image), given_(entries.begin(), entries.end()) {}
+
+  std::map<uint32_t, ZExplored> Find() {
+    // the reset address and the mode 1 interrupt handler
+    Root(0x0000);
+    Root(0x0038);
+    for (;;) {
+      const size_t before = entries_.size();
+      std::map<uint32_t, ZExplored> routines;
+      for (size_t done = 0; done != entries_.size();) {
+        done = entries_.size();
+        for (uint32_t entry : std::set<uint32_t>(entries_))
+          if (!routines.count(entry)) routines[entry] = Explore(entry);
+      }
+      Settle(routines);
+      if (entries_.size() == before) return routines;
+    }
+  }
+
+ private:
+  void Root(uint32_t address) {
+    if (address < image_.bytes.size()) entries_.insert(address);
+  }
+
+  const ZInstruction& Decode(uint32_t address) {
+    auto found = cache_.find(address);
+    if (found != cache_.end()) return found->second;
+    return cache_.emplace(address, DecodeZ80(image_, address)).first->second;
+  }
+
+  ZExplored Explore(uint32_t entry) {
+    ZExplored routine;
+    routine.entry = entry;
+    std::vector<uint32_t> work = {entry};
+    while (!work.empty()) {
+      const uint32_t address = work.back();
+      work.pop_back();
+      if (routine.instructions.count(address) || address >= image_.bytes.size()) continue;
+      if (address != entry && entries_.count(address)) continue;  // another routine's: an exit
+      const ZInstruction& in = Decode(address);
+      if (address + in.length > image_.bytes.size()) continue;
+      routine.instructions[address] = in;
+      const uint32_t next = address + in.length;
+      switch (in.flow) {
+        case ZFlow::kJump: work.push_back(in.target); break;
+        case ZFlow::kBranch:
+        case ZFlow::kLoop:
+          work.push_back(in.target);
+          work.push_back(next);
+          break;
+        case ZFlow::kCall:
+        case ZFlow::kCallIf:
+          Root(in.target);
+          work.push_back(next);
+          break;
+        case ZFlow::kReturn:
+        case ZFlow::kReturnFromInterrupt:
+        case ZFlow::kJumpComputed:
+        case ZFlow::kEnd: break;
+        default: work.push_back(next); break;
+      }
+    }
+    routine.starts.insert(entry);
+    auto start = [&](uint32_t address) {
+      if (routine.instructions.count(address)) routine.starts.insert(address);
+    };
+    for (const auto& [address, in] : routine.instructions) {
+      const uint32_t next = address + in.length;
+      switch (in.flow) {
+        case ZFlow::kJump:
+        case ZFlow::kBranch:
+        case ZFlow::kLoop: start(in.target); break;
+        case ZFlow::kCall:
+        case ZFlow::kCallIf:
+        case ZFlow::kEnable:
+        case ZFlow::kHalt: start(next); break;
+        case ZFlow::kRepeat: start(address); break;
+        default: break;
+      }
+      if (in.repeats) start(address);
+      if (given_.count(address)) start(address);
+    }
+    return routine;
+  }
+
+  // as for the 68000: shared block starts, starts another routine runs
+  // through and misdecoded overlaps become routines of their own, and so
+  // do given places no routine reaches
+  void Settle(const std::map<uint32_t, ZExplored>& routines) {
+    std::map<uint32_t, int> holders;
+    for (const auto& [entry, routine] : routines)
+      for (const auto& [address, in] : routine.instructions) holders[address]++;
+    for (const auto& [entry, routine] : routines) {
+      for (uint32_t start : routine.starts)
+        if (start != entry && holders[start] > 1) entries_.insert(start);
+      uint32_t end = 0;
+      for (const auto& [address, in] : routine.instructions) {
+        if (address < end && address != entry) entries_.insert(address);
+        end = std::max(end, address + in.length);
+      }
+    }
+    for (uint32_t address : given_)
+      if (!holders.count(address)) Root(address);
+  }
+
+  const Image& image_;
+  std::set<uint32_t> given_;
+  std::set<uint32_t> entries_;
+  std::map<uint32_t, ZInstruction> cache_;
+};
+
+class ZRoutineWriter {
+ public:
+  ZRoutineWriter(const ZExplored& routine, const std::set<uint32_t>& entries, Translation& totals)
+      : routine_(routine), entries_(entries), totals_(totals) {}
+
+  Routine Write() {
+    Routine out;
+    out.entry = routine_.entry;
+    std::string& code = out.code;
+    const std::string name = "zfn_" + Hex4(routine_.entry);
+    code += "// " + name + ": " + std::to_string(routine_.starts.size()) + " block" + (routine_.starts.size() > 1 ? "s" : "") + "\n";
+    code += "void " + name + "(Z80& z) {\n";
+    if (routine_.starts.size() == 1) {
+      code += "  if (z.pc != " + Address(routine_.entry) + ") z80native::NotHere(z, " + Address(routine_.entry) + ");\n";
+    } else {
+      code += "  switch (z.pc) {\n";
+      for (uint32_t start : routine_.starts) code += "    case " + Address(start) + ": goto " + Label(start) + ";\n";
+      code += "    default: z80native::NotHere(z, " + Address(routine_.entry) + ");\n  }\n";
+    }
+    for (uint32_t start : routine_.starts) out.blocks.push_back(WriteBlock(start, code));
+    code += "}\n\n";
+    return out;
+  }
+
+ private:
+  std::string GoTo(uint32_t target) const {
+    if (routine_.starts.count(target)) return "goto " + Label(target) + ";";
+    return "{ z.pc = " + Address(target) + "; return; }";
+  }
+
+  Block WriteBlock(uint32_t start, std::string& code) {
+    code += Label(start) + ":\n";
+    code += "  if (z.cycles >= z.limit) { z.pc = " + Address(start) + "; return; }\n";
+    uint32_t address = start;
+    for (;;) {
+      const ZInstruction& in = routine_.instructions.at(address);
+      const uint32_t next = address + in.length;
+      const bool last = routine_.starts.count(next) || !routine_.instructions.count(next);
+      totals_.instructions++;
+      code += "  // " + Hex4(address) + ": " + in.text + "\n";
+      if (!WriteInstruction(in, last, code)) return {start, next};
+      if (last) {
+        Flush(code);
+        code += "  " + GoTo(next) + "\n";
+        return {start, next};
+      }
+      address = next;
+    }
+  }
+
+  // the native call of a CALL or RST, or the call by exit
+  std::string Call(const ZInstruction& in, unsigned cycles) const {
+    const uint32_t next = in.address + in.length;
+    std::string code = "z.Push(" + Address(next) + "); z.cycles += " + std::to_string(cycles) + "; z.pc = " + Address(in.target) + ";";
+    if (entries_.count(in.target) && routine_.starts.count(next)) {
+      code += " if (z.depth > 31) return; z.depth++; zfn_" + Hex4(in.target) + "(z); z.depth--; if (z.pc != " + Address(next) +
+              ") return; goto " + Label(next) + ";";
+    } else {
+      code += " return;";
+    }
+    return code;
+  }
+
+  // Times and refresh counts of instructions are summed and applied before
+  // the next memory access, call or exit, so the bus always sees the time of
+  // every completed instruction.
+  void Flush(std::string& code) {
+    if (pending_refresh_ != 0) code += "  z.r = uint8_t(z.r + " + std::to_string(pending_refresh_) + ");\n";
+    if (pending_cycles_ != 0) code += "  z.cycles += " + std::to_string(pending_cycles_) + ";\n";
+    pending_refresh_ = pending_cycles_ = 0;
+  }
+
+  static bool TouchesMemory(const std::string& code) {
+    for (const char* access : {"Rd(", "Wr(", "Read16(", "Write16(", "Push(", "Pop(", "Block"})
+      if (code.find(access) != std::string::npos) return true;
+    return false;
+  }
+
+  // True when control falls through to the next instruction.
+  bool WriteInstruction(const ZInstruction& in, bool last, std::string& code) {
+    const uint32_t next = in.address + in.length;
+    const std::string cycles = std::to_string(in.cycles);
+    if (in.flow == ZFlow::kNext && !in.interpreted) {
+      if (TouchesMemory(in.code)) Flush(code);
+      if (!in.code.empty()) code += "  " + in.code + "\n";
+      pending_refresh_ += in.refresh;
+      pending_cycles_ += in.cycles;
+      return true;
+    }
+    Flush(code);
+    const std::string refresh = "  z.r = uint8_t(z.r + " + std::to_string(in.refresh) + ");\n";
+    if (in.interpreted) {
+      totals_.interpreted++;
+      code += "  z.Interpret(" + Address(in.address) + ");\n";
+      // a repeating step goes back to the budget test of the block it starts
+      if (in.repeats) code += "  if (z.pc == " + Address(in.address) + ") goto " + Label(in.address) + ";\n";
+      if (last || in.flow != ZFlow::kNext) {
+        code += "  return;\n";
+        return false;
+      }
+      code += "  if (z.pc != " + Address(next) + ") return;\n";
+      return true;
+    }
+    code += refresh;
+    switch (in.flow) {
+      case ZFlow::kJump:
+        code += "  z.cycles += " + cycles + ";\n  " + GoTo(in.target) + "\n";
+        return false;
+      case ZFlow::kBranch:
+        if (in.cycles == 10) {  // JP cc: 10 either way
+          code += "  z.cycles += 10;\n  if (z.Condition(" + std::to_string(in.condition) + ")) " + GoTo(in.target) + "\n";
+        } else {  // JR cc: 12 taken, 7 not
+          code += "  if (z.Condition(" + std::to_string(in.condition) + ")) { z.cycles += 12; " + GoTo(in.target) + " }\n";
+          code += "  z.cycles += 7;\n";
+        }
+        return true;
+      case ZFlow::kLoop:
+        code += "  if (--z.regs[0] != 0) { z.cycles += 13; " + GoTo(in.target) + " }\n  z.cycles += 8;\n";
+        return true;
+      case ZFlow::kCall:
+        code += "  " + Call(in, in.cycles) + "\n";
+        return false;
+      case ZFlow::kCallIf:
+        code += "  if (z.Condition(" + std::to_string(in.condition) + ")) { " + Call(in, 17) + " }\n  z.cycles += 10;\n";
+        return true;
+      case ZFlow::kReturn:
+        code += "  { const uint16_t target = z.Pop(); z.cycles += 10; z.pc = target; return; }\n";
+        return false;
+      case ZFlow::kReturnIf:
+        code += "  if (z.Condition(" + std::to_string(in.condition) +
+                ")) { const uint16_t target = z.Pop(); z.cycles += 11; z.pc = target; return; }\n  z.cycles += 5;\n";
+        return true;
+      case ZFlow::kReturnFromInterrupt:
+        code += "  { z.iff1 = z.iff2; const uint16_t target = z.Pop(); z.cycles += 14; z.pc = target; return; }\n";
+        return false;
+      case ZFlow::kJumpComputed:
+        code += "  z.cycles += " + cycles + ";\n  z.pc = " + in.code + ";\n  return;\n";
+        return false;
+      case ZFlow::kEnable:
+        code += "  z.iff1 = 1; z.iff2 = 1; z.ei_delay = 1;\n  z.cycles += 4;\n  z.pc = " + Address(next) + ";\n  return;\n";
+        return false;
+      case ZFlow::kRepeat:
+        // each step passes the budget test of the block it starts
+        code += "  if (z.BlockLoad(" + std::to_string(in.condition) + ", true)) { z.cycles += 21; goto " + Label(in.address) + "; }\n";
+        code += "  z.cycles += 16;\n";
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  const ZExplored& routine_;
+  const std::set<uint32_t>& entries_;
+  Translation& totals_;
+  unsigned pending_refresh_ = 0;
+  unsigned pending_cycles_ = 0;
+};
+
+}  // namespace
+
+Translation TranslateZ80(const Image& image, const std::vector<uint32_t>& entries) {
+  Translation translation;
+  if (image.bytes.empty()) return translation;
+  std::map<uint32_t, ZExplored> routines = ZFinder(image, entries).Find();
+  std::set<uint32_t> routine_entries;
+  for (const auto& [entry, routine] : routines) routine_entries.insert(entry);
+  for (const auto& [entry, routine] : routines)
+    translation.routines.push_back(ZRoutineWriter(routine, routine_entries, translation).Write());
+  return translation;
+}
+
+}  // namespace kbx2recomp::recomp
