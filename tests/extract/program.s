@@ -20,7 +20,9 @@ loop:
 	bsr	step
 	dbra	%d1,loop
 	trap	#0
+done:
 	stop	#0x2700
+	bra.s	done			| never falls through into the zeros after the program
 
 step:
 	add.l	%d1,%d0
@@ -32,3 +34,4 @@ trap:
 
 unexpected:
 	stop	#0x2700
+	bra.s	unexpected
