@@ -130,20 +130,7 @@ class Finder {
   // block there, or that one routine decodes inside its own instruction;
   // and of given places no routine reaches.
   void Settle(const std::map<uint32_t, Explored>& routines) {
-    std::map<uint32_t, int> holders;
-    for (const auto& [entry, routine] : routines)
-      for (const auto& [address, in] : routine.instructions) holders[address]++;
-    for (const auto& [entry, routine] : routines) {
-      for (uint32_t start : routine.starts)
-        if (start != entry && holders[start] > 1) entries_.insert(start);
-      uint32_t end = 0;
-      for (const auto& [address, in] : routine.instructions) {
-        if (address < end && address != entry) entries_.insert(address);
-        end = std::max(end, address + in.length);
-      }
-    }
-    for (uint32_t address : given_)
-      if (!holders.count(address)) Root(address);
+    SettleRoutines(routines, given_, entries_, [this](uint32_t address) { Root(address); });
   }
 
   const Image& image_;

@@ -2,7 +2,10 @@
 // blocks and code, ready to be written as C++ sources and a code table.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,5 +43,28 @@ Translation TranslateZ80(const Image& image, const std::vector<uint32_t>& entrie
 // be written
 bool WriteM68K(const Translation& translation, const std::string& folder, int files, std::string& message);
 bool WriteZ80(const Translation& translation, const std::string& folder, int files, std::string& message);
+
+// Once every routine is explored, some places must become routines of their
+// own: a block start that two routines share, a start that another routine
+// runs through, an address a routine decodes inside its own instruction.
+// Those go into entries; given places that no routine reaches go to root.
+template <typename Explored, typename RootFunction>
+void SettleRoutines(const std::map<uint32_t, Explored>& routines, const std::set<uint32_t>& given,
+                    std::set<uint32_t>& entries, RootFunction root) {
+  std::map<uint32_t, int> holders;
+  for (const auto& [entry, routine] : routines)
+    for (const auto& [address, in] : routine.instructions) holders[address]++;
+  for (const auto& [entry, routine] : routines) {
+    for (uint32_t start : routine.starts)
+      if (start != entry && holders[start] > 1) entries.insert(start);
+    uint32_t end = 0;
+    for (const auto& [address, in] : routine.instructions) {
+      if (address < end && address != entry) entries.insert(address);
+      end = std::max(end, address + in.length);
+    }
+  }
+  for (uint32_t address : given)
+    if (!holders.count(address)) root(address);
+}
 
 }  // namespace kbx2recomp::recomp
