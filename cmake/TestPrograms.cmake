@@ -7,13 +7,15 @@ find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
 find_program(M68K_GCC m68k-linux-gnu-gcc)
 find_program(Z80_ASM z80asm REQUIRED)
 
-# kbx2_m68k_program(NAME SOURCE...) assembles (.s) or compiles (.c) the
-# sources for a plain 68000, links them at address 0 and writes NAME.bin into
-# the current binary folder. The target NAME depends on the image; the
-# variable NAME_BIN in the caller's scope holds its path.
+# kbx2_m68k_program(NAME SOURCE... [LINK_OPTIONS OPTION...]) assembles (.s)
+# or compiles (.c) the sources for a plain 68000, links them at address 0
+# (with the linker options given) and writes NAME.bin into the current binary
+# folder. The target NAME depends on the image; the variable NAME_BIN in the
+# caller's scope holds its path.
 function(kbx2_m68k_program name)
+  cmake_parse_arguments(P "" "" "LINK_OPTIONS" ${ARGN})
   set(objects)
-  foreach(source IN LISTS ARGN)
+  foreach(source IN LISTS P_UNPARSED_ARGUMENTS)
     get_filename_component(abs ${source} ABSOLUTE)
     get_filename_component(base ${source} NAME_WE)
     get_filename_component(ext ${source} EXT)
@@ -37,7 +39,7 @@ function(kbx2_m68k_program name)
       OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   endif()
   add_custom_command(OUTPUT ${bin}
-    COMMAND ${M68K_LD} -Ttext=0 -e 0 -o ${elf} ${objects} ${libgcc}
+    COMMAND ${M68K_LD} -Ttext=0 ${P_LINK_OPTIONS} -e 0 -o ${elf} ${objects} ${libgcc}
     COMMAND ${M68K_OBJCOPY} -O binary ${elf} ${bin}
     DEPENDS ${objects} VERBATIM)
   add_custom_target(${name} DEPENDS ${bin})

@@ -1,5 +1,7 @@
 // Flag arithmetic of the 68000, one template per size so the interpreter's
-// handlers inline it; the free functions of m68k.h wrap the same code.
+// handlers inline it; the free functions of m68k.h wrap the same code. The
+// state is a template parameter too: translated routines pass their local
+// copy of the registers and flags, the interpreter the record itself.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,10 @@
 #include "core/m68k/m68k.h"
 
 namespace kbx2recomp::m68k {
+
+// Translated routines keep their copy of the state in host registers only
+// while nothing they pass it to stays a real call.
+#define KBX2_FLAGS_INLINE [[gnu::always_inline]] inline
 
 template <int Size>
 constexpr uint32_t kMask = Size == 0 ? 0xFF : Size == 1 ? 0xFFFF : 0xFFFFFFFF;
@@ -31,22 +37,22 @@ inline void SetLow(uint32_t& reg, uint32_t value) {
   reg = (reg & ~kMask<Size>) | (value & kMask<Size>);
 }
 
-template <int Size>
-inline void SetNZ(M68K& m, uint32_t result) {
+template <int Size, class State>
+KBX2_FLAGS_INLINE void SetNZ(State& m, uint32_t result) {
   m.n = (result & kSign<Size>) != 0;
   m.z = (result & kMask<Size>) == 0;
 }
 
 // n and z from the result, v and c cleared: the logical operations and moves
-template <int Size>
-inline void SetLogical(M68K& m, uint32_t result) {
+template <int Size, class State>
+KBX2_FLAGS_INLINE void SetLogical(State& m, uint32_t result) {
   SetNZ<Size>(m, result);
   m.v = 0;
   m.c = 0;
 }
 
-template <int Size, bool WithX = false, bool KeepZ = false>
-inline uint32_t Add(M68K& m, uint32_t destination, uint32_t source) {
+template <int Size, bool WithX = false, bool KeepZ = false, class State>
+KBX2_FLAGS_INLINE uint32_t Add(State& m, uint32_t destination, uint32_t source) {
   uint64_t d = destination & kMask<Size>, s = source & kMask<Size>;
   uint64_t wide = d + s + (WithX ? m.x : 0);
   uint32_t result = uint32_t(wide) & kMask<Size>;
@@ -57,8 +63,8 @@ inline uint32_t Add(M68K& m, uint32_t destination, uint32_t source) {
   return result;
 }
 
-template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
-inline uint32_t Subtract(M68K& m, uint32_t destination, uint32_t source) {
+template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true, class State>
+KBX2_FLAGS_INLINE uint32_t Subtract(State& m, uint32_t destination, uint32_t source) {
   uint64_t d = destination & kMask<Size>, s = source & kMask<Size>;
   uint64_t wide = d - s - (WithX ? m.x : 0);
   uint32_t result = uint32_t(wide) & kMask<Size>;
@@ -73,8 +79,8 @@ inline uint32_t Subtract(M68K& m, uint32_t destination, uint32_t source) {
 // shift and rotate kinds, as the instruction's own field numbers them
 enum ShiftKind : uint32_t { kArithmetic = 0, kLogical = 1, kRotateExtend = 2, kRotate = 3 };
 
-template <int Size>
-inline uint32_t Shift(M68K& m, uint32_t kind, bool left, uint32_t value, uint32_t count) {
+template <int Size, class State>
+KBX2_FLAGS_INLINE uint32_t Shift(State& m, uint32_t kind, bool left, uint32_t value, uint32_t count) {
   constexpr uint32_t bits = kBits<Size>, mask = kMask<Size>, sign = kSign<Size>;
   value &= mask;
   uint32_t result = value;
@@ -137,7 +143,8 @@ inline uint32_t Shift(M68K& m, uint32_t kind, bool left, uint32_t value, uint32_
   return result;
 }
 
-inline bool Condition(const M68K& m, uint32_t condition) {
+template <class State>
+KBX2_FLAGS_INLINE bool Condition(const State& m, uint32_t condition) {
   switch (condition & 15) {
     case 0: return true;
     case 1: return false;

@@ -65,7 +65,7 @@ TEST(M68KWorkload, CompiledProgramComputesWhatTheHostComputes) {
   ASSERT_EQ(m.stopped, 1);
 
   Generator generator;
-  std::vector<uint8_t> buffer(65536);
+  std::vector<uint8_t> buffer(49152);
   std::vector<uint16_t> words(2000);
   for (int round = 0; round < kRounds; round++) {
     SCOPED_TRACE(round);

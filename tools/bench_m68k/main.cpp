@@ -1,11 +1,14 @@
 // Runs a raw 68000 program image on a flat 16 MiB big-endian memory until it
 // executes STOP, and prints how fast the interpreter ran it.
-//   bench_m68k IMAGE.bin
+//   bench_m68k [--translated] IMAGE.bin
+// --translated runs the image a second time in the code translated from the
+// compute workload (the image must be that workload), in slices of a video
+// line, and prints its speed against the interpreter's.
 #include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <vector>
 
 #include "core/m68k/m68k.h"
@@ -33,45 +36,93 @@ class FlatBus final : public kbx2recomp::M68KBus {
 };
 
 constexpr uint32_t kMemorySize = 1 << 24;
+constexpr uint64_t kSlice = 1024;  // a video line of the board's 68000
+
+bool ReadImage(const char* path, std::vector<uint8_t>& image) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return false;
+  image.resize(kMemorySize);
+  image.resize(fread(image.data(), 1, kMemorySize, file));
+  fclose(file);
+  return true;
+}
+
+struct Result {
+  uint64_t cycles = 0;
+  double seconds = 0;
+  uint32_t crc = 0;
+};
+
+// The translated code reads work RAM and the program's own bytes directly,
+// as on the board; the program views point into the flat memory, so they see
+// what the program writes through the bus.
+Result Run(const std::vector<uint8_t>& image, bool translated, uint64_t* instructions) {
+  std::vector<uint8_t> memory(kMemorySize);
+  std::copy(image.begin(), image.end(), memory.begin());
+  FlatBus bus(memory.data());
+  M68K m{};
+  m.bus = &bus;
+  m.ram = memory.data() + 0xFF0000;
+  m.program = m.instructions = memory.data();
+  m.program_size = uint32_t(image.size());
+  m.Reset(true);
+
+  auto start = std::chrono::steady_clock::now();
+  if (translated) {
+    while (!m.stopped) m.Run(m.cycles + kSlice, M68K::Mode::Native);
+  } else {
+    while (!m.stopped) {
+      m.cycles += m.Step();
+      ++*instructions;
+    }
+  }
+  Result result;
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.cycles = m.cycles;
+  result.crc = uint32_t(crc32(0, memory.data(), kMemorySize));
+  return result;
+}
+
+double Mhz(const Result& result) { return result.seconds > 0 ? result.cycles / result.seconds / 1e6 : 0.0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: bench_m68k IMAGE.bin\n");
+  const bool translated = argc == 3 && std::strcmp(argv[1], "--translated") == 0;
+  if (argc != 2 && !translated) {
+    fprintf(stderr, "usage: bench_m68k [--translated] IMAGE.bin\n");
     return 2;
   }
-  FILE* file = fopen(argv[1], "rb");
-  if (!file) {
-    fprintf(stderr, "bench_m68k: cannot open %s\n", argv[1]);
+  const char* path = argv[argc - 1];
+  std::vector<uint8_t> image, workload;
+  if (!ReadImage(path, image)) {
+    fprintf(stderr, "bench_m68k: cannot open %s\n", path);
     return 1;
   }
-  std::vector<uint8_t> memory(kMemorySize);
-  size_t size = fread(memory.data(), 1, kMemorySize, file);
-  fclose(file);
-  if (size < 8) {
-    fprintf(stderr, "bench_m68k: %s is too short to hold the reset vectors\n", argv[1]);
+  if (image.size() < 8) {
+    fprintf(stderr, "bench_m68k: %s is too short to hold the reset vectors\n", path);
     return 1;
   }
-
-  FlatBus bus(memory.data());
-  M68K m{};
-  m.bus = &bus;
-  m.Reset(true);
+  if (translated && (!ReadImage(TRANSLATED_WORKLOAD, workload) || workload != image)) {
+    fprintf(stderr, "bench_m68k: the translated code was made from %s, and %s is another program\n",
+            TRANSLATED_WORKLOAD, path);
+    return 1;
+  }
 
   uint64_t instructions = 0;
-  auto start = std::chrono::steady_clock::now();
-  while (!m.stopped) {
-    m.cycles += m.Step();
-    instructions++;
-  }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  uint32_t crc = uint32_t(crc32(0, memory.data(), kMemorySize));
+  const Result interpreted = Run(image, false, &instructions);
   printf("instructions     %llu\n", (unsigned long long)instructions);
-  printf("emulated cycles  %llu\n", (unsigned long long)m.cycles);
-  printf("wall time        %.3f s\n", seconds);
-  printf("emulated MHz     %.1f\n", seconds > 0 ? m.cycles / seconds / 1e6 : 0.0);
-  printf("memory CRC-32    %08X\n", crc);
-  return 0;
+  printf("emulated cycles  %llu\n", (unsigned long long)interpreted.cycles);
+  printf("wall time        %.3f s\n", interpreted.seconds);
+  printf("emulated MHz     %.1f\n", Mhz(interpreted));
+  printf("memory CRC-32    %08X\n", interpreted.crc);
+  if (!translated) return 0;
+
+  const Result native = Run(image, true, nullptr);
+  printf("translated\n");
+  printf("  wall time      %.3f s\n", native.seconds);
+  printf("  emulated MHz   %.1f (%.1f times the interpreter)\n", Mhz(native),
+         native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
+  printf("  memory CRC-32  %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");
+  return native.crc == interpreted.crc ? 0 : 1;
 }

@@ -1,9 +1,8 @@
 // bench_recomp [ROUNDS]: runs the 68000 and Z80 test workloads in the
 // interpreter and in translated code, in slices of a video line's length,
 // and prints the speed of each and the final memory's CRC (equal when the
-// translation is right). bench_recomp_z80 and bench_recomp_m68k do the same
-// with the interpreters' own benchmark workloads (their rounds are in the
-// programs).
+// translation is right). bench_m68k and bench_z80 --translated do the same
+// with the interpreters' own benchmark workloads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,48 +30,9 @@ void Report(const char* name, double interp, double native, uint64_t cycles, uin
               crc_interp, crc_interp == crc_native ? "=" : "!=", crc_native);
 }
 
-// The 68000 interpreter's own benchmark workload expects the whole address
-// space as writable memory; the program views point into the same memory,
-// so translated reads see what the workload wrote.
-struct FlatBus final : M68KBus {
-  std::vector<uint8_t> memory = std::vector<uint8_t>(0x1000000);
-  uint8_t Read8(uint32_t address) override { return memory[address]; }
-  uint16_t Read16(uint32_t address) override { return uint16_t(memory[address] << 8 | memory[address + 1]); }
-  void Write8(uint32_t address, uint8_t value) override { memory[address] = value; }
-  void Write16(uint32_t address, uint16_t value) override {
-    memory[address] = uint8_t(value >> 8);
-    memory[address + 1] = uint8_t(value);
-  }
-  uint16_t Fetch16(uint32_t address) override { return Read16(address); }
-  void InterruptAck(uint32_t) override {}
-};
-
-struct FlatMachine {
-  FlatBus bus;
-  M68K cpu;
-  explicit FlatMachine(const std::vector<uint8_t>& image) {
-    std::copy(image.begin(), image.end(), bus.memory.begin());
-    cpu.bus = &bus;
-    cpu.ram = bus.memory.data() + 0xFF0000;
-    cpu.program = cpu.instructions = bus.memory.data();
-    cpu.program_size = uint32_t(image.size());
-    cpu.Reset(true);
-  }
-  bool Finished() const { return cpu.stopped && cpu.mask == 7; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef FLAT_M68K_WORK
-  {
-    FlatMachine interp(ReadFile(FLAT_M68K_WORK)), native(ReadFile(FLAT_M68K_WORK));
-    double a = Seconds(interp, M68K::Mode::Interp, 768);
-    double b = Seconds(native, M68K::Mode::Native, 768);
-    Report("68000", a, b, interp.cpu.cycles, crc32(0, interp.bus.memory.data(), 0x1000000),
-           crc32(0, native.bus.memory.data(), 0x1000000));
-  }
-#endif
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
 #ifdef M68K_WORK
   {

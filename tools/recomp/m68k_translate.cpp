@@ -20,6 +20,8 @@ std::string Hex6(uint32_t value) {
 }
 
 std::string Label(uint32_t address) { return "b_" + Hex6(address); }
+// a block's code after its budget test
+std::string Tested(uint32_t address) { return "t_" + Hex6(address); }
 
 struct Explored {
   uint32_t entry = 0;
@@ -153,29 +155,46 @@ class RoutineWriter {
     std::string& code = out.code;
     const std::string name = "fn_" + Hex6(routine_.entry);
     code += "// " + name + ": " + std::to_string(routine_.starts.size()) + " block" + (routine_.starts.size() > 1 ? "s" : "") + "\n";
-    code += "void " + name + "(M68K& m) {\n";
+    std::string body;
     if (routine_.starts.size() == 1) {
-      code += "  if (m.pc != 0x" + Hex6(routine_.entry) + "u) native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n";
+      body += "  if (m.pc != 0x" + Hex6(routine_.entry) + "u) native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n";
     } else {
-      code += "  switch (m.pc) {\n";
-      for (uint32_t start : routine_.starts) code += "    case 0x" + Hex6(start) + "u: goto " + Label(start) + ";\n";
-      code += "    default: native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n  }\n";
+      body += "  switch (m.pc) {\n";
+      for (uint32_t start : routine_.starts) body += "    case 0x" + Hex6(start) + "u: goto " + Label(start) + ";\n";
+      body += "    default: native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n  }\n";
     }
-    for (uint32_t start : routine_.starts) out.blocks.push_back(WriteBlock(start, code));
+    for (uint32_t start : routine_.starts) out.blocks.push_back(WriteBlock(start, body));
+    char used[16];
+    std::snprintf(used, sizeof used, "0x%04Xu", UsedRegisters(body));
+    code += "void " + name + "(M68K& record) {\n  NativeFrame<" + used + "> m(record);\n" + body;
     code += "}\n\n";
     return out;
   }
 
  private:
+  // the registers the code names: bit n for Dn, bit 8 + n for An
+  static unsigned UsedRegisters(const std::string& code) {
+    unsigned used = 0;
+    for (const char* file : {"m.d[", "m.a["})
+      for (size_t at = code.find(file); at != std::string::npos; at = code.find(file, at + 4))
+        used |= 1u << ((file[2] == 'a' ? 8 : 0) + (code[at + 4] - '0'));
+    return used;
+  }
+
   // the continuation at a place: a block of this routine, or an exit
   std::string GoTo(uint32_t target) const {
-    if (routine_.starts.count(target)) return "goto " + Label(target) + ";";
+    // A block of this routine: its budget test is made here, where the
+    // flags the test's exit stores are still in the code that computed
+    // them, and the jump goes past the test (the same test, just before).
+    if (routine_.starts.count(target))
+      return "{ if (m.cycles >= m.limit) { m.pc = 0x" + Hex6(target) + "u; return; } goto " + Tested(target) + "; }";
     return "{ m.pc = 0x" + Hex6(target) + "u; return; }";
   }
 
   Block WriteBlock(uint32_t start, std::string& code) {
     code += Label(start) + ":\n";
     code += "  if (m.cycles >= m.limit) { m.pc = 0x" + Hex6(start) + "u; return; }\n";
+    code += Tested(start) + ":\n";
     if (hooks_.count(start)) code += "  if (RunHook(m, 0x" + Hex6(start) + "u)) return;\n";
     // the block's instructions, with the inline code of those that go on
     struct Step {
@@ -318,8 +337,8 @@ class RoutineWriter {
         code += "  m.cycles += " + std::to_string(JumpCycles(in) + ((in.opcode >> 12) == 6 ? 0 : 8)) + ";\n";
         code += "  m.pc = 0x" + Hex6(in.target) + "u;\n";
         if (entries_.count(in.target) && routine_.starts.count(next)) {
-          code += "  if (m.depth > 63) return;\n  m.depth++;\n  fn_" + Hex6(in.target) + "(m);\n  m.depth--;\n";
-          code += "  if (m.pc != " + next_text + ") return;\n  goto " + Label(next) + ";\n";
+          code += "  if (m.depth > 63) return;\n  m.depth++;\n  m.Call(fn_" + Hex6(in.target) + ");\n  m.depth--;\n";
+          code += "  if (m.pc != " + next_text + ") return;\n  " + GoTo(next) + "\n";
         } else {
           code += "  return;\n";
         }

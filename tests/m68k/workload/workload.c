@@ -1,12 +1,13 @@
 /* A compute workload for the 68000 interpreter's benchmark: CRC-32 over a
-   64 KiB buffer, an insertion sort of 2,000 words, and a loop of MULU, MULS,
+   48 KiB buffer, an insertion sort of 2,000 words, and a loop of MULU, MULS,
    DIVU and DIVS. Runs several rounds and leaves its results in memory. */
 #include <stdint.h>
 
 #define ROUNDS 6
 
 static uint32_t crc_table[256];
-static uint8_t buffer[65536];
+/* linked into work RAM (0xFF0000), below the stack at its top */
+static uint8_t buffer[49152];
 static uint16_t words[2000];
 /* at a fixed address, where the tests read them */
 #define results ((volatile uint32_t*)0x00F00000)
