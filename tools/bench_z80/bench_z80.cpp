@@ -1,43 +1,104 @@
 // Runs a raw Z80 program on the interpreter, on a flat 64 KiB memory from
 // address 0 until HALT, and prints how fast it went.
+//   bench_z80 [--translated] IMAGE.bin
+// --translated runs the image a second time in the code translated from the
+// compute workload (the image must be that workload), in slices of a video
+// line, and prints its speed against the interpreter's.
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "core/z80/z80_flat_bus.h"
 
+namespace {
+
+using kbx2recomp::FlatZ80Bus;
+using kbx2recomp::Z80;
+
+constexpr uint64_t kSlice = 512;  // a video line of the board's Z80
+
+bool ReadImage(const char* path, std::vector<uint8_t>& image) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return false;
+  image.resize(0x10000);
+  image.resize(fread(image.data(), 1, image.size(), file));
+  fclose(file);
+  return true;
+}
+
+struct Result {
+  uint64_t cycles = 0;
+  uint64_t instructions = 0;
+  double seconds = 0;
+  uint32_t crc = 0;
+};
+
+Result Run(const std::vector<uint8_t>& image, bool translated) {
+  auto bus = std::make_unique<FlatZ80Bus>();
+  std::memcpy(bus->memory, image.data(), image.size());
+  Z80 z{};
+  z.bus = bus.get();
+  z.Reset();
+  Result result;
+  auto start = std::chrono::steady_clock::now();
+  if (translated) {
+    while (!z.halted) z.Run(z.cycles + kSlice, Z80::kNative);
+  } else {
+    while (!z.halted) {
+      z.cycles += z.Step();
+      result.instructions++;
+    }
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.cycles = z.cycles;
+  result.crc = uint32_t(crc32(0, bus->memory, sizeof bus->memory));
+  return result;
+}
+
+double Mhz(const Result& result) { return result.seconds > 0 ? result.cycles / result.seconds / 1e6 : 0.0; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: bench_z80 IMAGE.bin\n");
+  const bool translated = argc == 3 && std::strcmp(argv[1], "--translated") == 0;
+  if (argc != 2 && !translated) {
+    fprintf(stderr, "usage: bench_z80 [--translated] IMAGE.bin\n");
     return 2;
   }
-  static kbx2recomp::FlatZ80Bus bus;
-  FILE* file = fopen(argv[1], "rb");
-  if (!file) {
-    fprintf(stderr, "bench_z80: cannot open %s\n", argv[1]);
+  const char* path = argv[argc - 1];
+  std::vector<uint8_t> image, workload;
+  if (!ReadImage(path, image)) {
+    fprintf(stderr, "bench_z80: cannot open %s\n", path);
     return 1;
   }
-  size_t size = fread(bus.memory, 1, sizeof bus.memory, file);
-  fclose(file);
-  if (size == 0) {
-    fprintf(stderr, "bench_z80: %s is empty\n", argv[1]);
+  if (image.empty()) {
+    fprintf(stderr, "bench_z80: %s is empty\n", path);
+    return 1;
+  }
+  if (translated && (!ReadImage(TRANSLATED_WORKLOAD, workload) || workload != image)) {
+    fprintf(stderr, "bench_z80: the translated code was made from %s, and %s is another program\n",
+            TRANSLATED_WORKLOAD, path);
     return 1;
   }
 
-  kbx2recomp::Z80 z{};
-  z.bus = &bus;
-  z.Reset();
-  uint64_t instructions = 0;
-  auto start = std::chrono::steady_clock::now();
-  while (!z.halted) {
-    z.cycles += z.Step();
-    instructions++;
-  }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  printf("instructions: %llu\n", (unsigned long long)instructions);
-  printf("T-states:     %llu\n", (unsigned long long)z.cycles);
-  printf("wall time:    %.3f s\n", seconds);
-  printf("emulated:     %.1f MHz (%.1f million instructions/s)\n", z.cycles / seconds / 1e6,
-         instructions / seconds / 1e6);
-  return 0;
+  const Result interpreted = Run(image, false);
+  printf("instructions: %llu\n", (unsigned long long)interpreted.instructions);
+  printf("T-states:     %llu\n", (unsigned long long)interpreted.cycles);
+  printf("wall time:    %.3f s\n", interpreted.seconds);
+  printf("emulated:     %.1f MHz (%.1f million instructions/s)\n", Mhz(interpreted),
+         interpreted.seconds > 0 ? interpreted.instructions / interpreted.seconds / 1e6 : 0.0);
+  printf("memory CRC-32: %08X\n", interpreted.crc);
+  if (!translated) return 0;
+
+  const Result native = Run(image, true);
+  printf("translated\n");
+  printf("  wall time:    %.3f s\n", native.seconds);
+  printf("  emulated:     %.1f MHz (%.1f times the interpreter)\n", Mhz(native),
+         native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
+  printf("  memory CRC-32: %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");
+  return native.crc == interpreted.crc ? 0 : 1;
 }
