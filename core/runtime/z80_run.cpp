@@ -11,7 +11,7 @@ void InterpretNext(Z80& z) {
   z.r++;
   z.Execute(z.Fetch(), 0);
   z.cycles += z.instruction_cycles;
-  if (z.jumped) z.Record(z.pc);
+  if (z.jumped && z.recording) z.Record(z.pc);
 }
 }  // namespace
 
@@ -27,7 +27,8 @@ void Z80::Run(uint64_t target, Mode mode) {
       InterpretNext(*this);
       continue;
     }
-    if (uint32_t taken = TakeInterrupt()) {
+    // the line is looked at here first: most passes have no interrupt
+    if (uint32_t taken = irq ? TakeInterrupt() : 0) {
       cycles += taken;
       Record(pc);
       continue;
@@ -40,7 +41,7 @@ void Z80::Run(uint64_t target, Mode mode) {
       if (Z80Routine routine = tables.routines[pc]) {
         depth = 0;
         routine(*this);
-        Record(pc);
+        if (recording) Record(pc);
         continue;
       }
     }

@@ -232,7 +232,7 @@ struct Kind {
 const Kind kM68K = {"recomp_m68k.h", "m68k_code_", "m68k_table.cpp", "fn_", 6, "M68K",
                     "#include \"core/m68k/flags.h\"\n#include \"core/runtime/runtime.h\"\n", kM68KHelpers};
 const Kind kZ80 = {"recomp_z80.h", "z80_code_", "z80_table.cpp", "zfn_", 4, "Z80",
-                   "#include \"core/runtime/runtime.h\"\n#include \"core/z80/z80.h\"\n", ""};
+                   "#include \"core/runtime/runtime.h\"\n#include \"core/z80/z80_frame.h\"\n", ""};
 
 std::string Name(const Kind& kind, uint32_t address) {
   char text[16];

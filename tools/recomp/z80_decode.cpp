@@ -1,7 +1,8 @@
 // Z80 instructions for the translator: decoded by the opcode's fields x
 // (bits 7-6), y (5-3) and z (2-0) as the interpreter does, with the same
 // times and refresh counts, and their effect written with the record's own
-// operations so every flag rule stays in one place.
+// operations (core/z80/z80_ops.h) on the routine's frame `z`, so every flag
+// rule stays in one place.
 #include "tools/recomp/z80_decode.h"
 
 #include <cstdio>
@@ -64,7 +65,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
   const std::string p = Num(prefix);
   const char* const* names = kRegisterNames[prefix];
   // the (HL) operand: HL, or IX/IY plus the displacement byte
-  std::string operand = "z.Pair(2, 0)";
+  std::string operand = "z80::Pair(z, 2, 0)";
   auto uses_memory = [&] {
     if (prefix == 0) return;
     int8_t displacement = int8_t(byte(at++));
@@ -72,6 +73,14 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
     in.cycles += 8;
   };
   in.cycles += kBaseCycles[op];
+  // A op value; SUB and CP also keep their difference for the conditions
+  // that follow
+  auto alu = [&](unsigned operation, const std::string& value) {
+    if (operation != 2 && operation != 7) return "z80::Alu(z, " + Num(operation) + ", " + value + ");";
+    in.subtracts = true;
+    return "{ const uint8_t value = " + value + "; z.difference = uint32_t(z.regs[7]) - value; z80::Alu(z, " + Num(operation) +
+           ", value); }";
+  };
   std::string& code = in.code;
   std::string& text = in.text;
 
@@ -81,7 +90,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         if (y == 0) {
           text = "nop";
         } else if (y == 1) {
-          code = "z.ExchangeAF();";
+          code = "z80::ExchangeAF(z);";
           text = "ex af,af'";
         } else {
           in.target = uint16_t(at + 1 + int8_t(byte(at)));
@@ -96,27 +105,27 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         break;
       case 1:
         if (q == 0) {
-          code = "z.SetPair(" + Num(pair) + ", " + p + ", " + Hex(word(at)) + ");";
+          code = "z80::SetPair(z, " + Num(pair) + ", " + p + ", " + Hex(word(at)) + ");";
           at += 2;
           text = "ld rr,nn";
         } else {
-          code = "z.Add16(" + p + ", z.Pair(" + Num(pair) + ", " + p + "));";
+          code = "z80::Add16(z, " + p + ", z80::Pair(z, " + Num(pair) + ", " + p + "));";
           text = "add hl,rr";
         }
         break;
       case 2:
         if (pair < 2) {
-          code = q == 0 ? "z.Wr(z.Pair(" + Num(pair) + ", 0), z.regs[7]);" : "z.regs[7] = z.Rd(z.Pair(" + Num(pair) + ", 0));";
+          code = q == 0 ? "z.Wr(z80::Pair(z, " + Num(pair) + ", 0), z.regs[7]);" : "z.regs[7] = z.Rd(z80::Pair(z, " + Num(pair) + ", 0));";
         } else {
           const std::string nn = Hex(word(at));
           at += 2;
-          if (pair == 2) code = q == 0 ? "z.Write16(" + nn + ", z.Pair(2, " + p + "));" : "z.SetPair(2, " + p + ", z.Read16(" + nn + "));";
+          if (pair == 2) code = q == 0 ? "z80::Write16(z, " + nn + ", z80::Pair(z, 2, " + p + "));" : "z80::SetPair(z, 2, " + p + ", z80::Read16(z, " + nn + "));";
           else code = q == 0 ? "z.Wr(" + nn + ", z.regs[7]);" : "z.regs[7] = z.Rd(" + nn + ");";
         }
         text = "ld (indirect)";
         break;
       case 3:
-        code = "z.SetPair(" + Num(pair) + ", " + p + ", uint16_t(z.Pair(" + Num(pair) + ", " + p + ") + " + (q ? "0xFFFF" : "1") + "));";
+        code = "z80::SetPair(z, " + Num(pair) + ", " + p + ", uint16_t(z80::Pair(z, " + Num(pair) + ", " + p + ") + " + (q ? "0xFFFF" : "1") + "));";
         text = q ? "dec rr" : "inc rr";
         break;
       case 4:
@@ -124,9 +133,9 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         const char* operation = z == 4 ? "Inc" : "Dec";
         if (y == 6) {
           uses_memory();
-          code = "{ const uint16_t at = " + operand + "; const uint8_t value = z.Rd(at); z.Wr(at, z." + operation + "(value)); }";
+          code = "{ const uint16_t at = " + operand + "; const uint8_t value = z.Rd(at); z.Wr(at, z80::" + operation + "(z, value)); }";
         } else {
-          code = "z.SetReg(" + Num(y) + ", " + p + ", z." + operation + "(z.Reg(" + Num(y) + ", " + p + ")));";
+          code = "z80::SetReg(z, " + Num(y) + ", " + p + ", z80::" + operation + "(z, z80::Reg(z, " + Num(y) + ", " + p + ")));";
         }
         text = std::string(z == 4 ? "inc " : "dec ") + names[y];
         break;
@@ -137,15 +146,15 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
           if (prefix != 0) in.cycles -= 3;  // LD (IX+d),n overlaps the fetch of n
           code = "z.Wr(" + operand + ", " + Num(byte(at)) + ");";
         } else {
-          code = "z.SetReg(" + Num(y) + ", " + p + ", " + Num(byte(at)) + ");";
+          code = "z80::SetReg(z, " + Num(y) + ", " + p + ", " + Num(byte(at)) + ");";
         }
         at++;
         text = std::string("ld ") + names[y] + ",n";
         break;
       default: {
         static const char* const kNames[8] = {"rlca", "rrca", "rla", "rra", "daa", "cpl", "scf", "ccf"};
-        static const char* const kCalls[8] = {"", "", "", "", "z.Daa();", "z.Cpl();", "z.Scf();", "z.Ccf();"};
-        code = y < 4 ? "z.RotateA(" + Num(y) + ");" : kCalls[y];
+        static const char* const kCalls[8] = {"", "", "", "", "z80::Daa(z);", "z80::Cpl(z);", "z80::Scf(z);", "z80::Ccf(z);"};
+        code = y < 4 ? "z80::RotateA(z, " + Num(y) + ");" : kCalls[y];
         text = kNames[y];
         break;
       }
@@ -164,15 +173,15 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
       code = "z.regs[" + Num(y) + "] = z.Rd(" + operand + ");";
       text = std::string("ld ") + kRegisterNames[0][y] + "," + names[6];
     } else {
-      code = "z.SetReg(" + Num(y) + ", " + p + ", z.Reg(" + Num(z) + ", " + p + "));";
+      code = "z80::SetReg(z, " + Num(y) + ", " + p + ", z80::Reg(z, " + Num(z) + ", " + p + "));";
       text = std::string("ld ") + names[y] + "," + names[z];
     }
   } else if (x == 2) {
     if (z == 6) {
       uses_memory();
-      code = "z.Alu(" + Num(y) + ", z.Rd(" + operand + "));";
+      code = alu(y, "z.Rd(" + operand + ")");
     } else {
-      code = "z.Alu(" + Num(y) + ", z.Reg(" + Num(z) + ", " + p + "));";
+      code = alu(y, "z80::Reg(z, " + Num(z) + ", " + p + ")");
     }
     text = std::string(kAluNames[y]) + names[z];
   } else {
@@ -184,21 +193,21 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         break;
       case 1:
         if (q == 0) {
-          code = pair == 3 ? "{ const uint16_t value = z.Pop(); z.regs[7] = uint8_t(value >> 8); z.f = uint8_t(value); }"
-                           : "z.SetPair(" + Num(pair) + ", " + p + ", z.Pop());";
+          code = pair == 3 ? "{ const uint16_t value = z80::Pop(z); z.regs[7] = uint8_t(value >> 8); z.f = uint8_t(value); }"
+                           : "z80::SetPair(z, " + Num(pair) + ", " + p + ", z80::Pop(z));";
           text = "pop";
         } else if (pair == 0) {
           in.flow = ZFlow::kReturn;
           text = "ret";
         } else if (pair == 1) {
-          code = "z.Exx();";
+          code = "z80::Exx(z);";
           text = "exx";
         } else if (pair == 2) {
           in.flow = ZFlow::kJumpComputed;
-          code = "z.Pair(2, " + p + ")";
+          code = "z80::Pair(z, 2, " + p + ")";
           text = "jp (hl)";
         } else {
-          code = "z.sp = z.Pair(2, " + p + ");";
+          code = "z.sp = z80::Pair(z, 2, " + p + ");";
           text = "ld sp,hl";
         }
         break;
@@ -233,30 +242,30 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
           if (cz != 6) {
             const std::string reg = "z.regs[" + Num(cz) + "]";
             in.cycles = 8;
-            if (cx == 0) code = reg + " = z.Rotate(" + Num(cy) + ", " + reg + ");";
-            else if (cx == 1) code = "z.Bit(" + Num(cy) + ", " + reg + ", " + reg + ");";
+            if (cx == 0) code = reg + " = z80::Rotate(z, " + Num(cy) + ", " + reg + ");";
+            else if (cx == 1) code = "z80::Bit(z, " + Num(cy) + ", " + reg + ", " + reg + ");";
             else if (cx == 2) code = reg + " = uint8_t(" + reg + " & ~" + mask + "u);";
             else code = reg + " = uint8_t(" + reg + " | " + mask + "u);";
           } else if (cx == 1) {
             in.cycles = 12;
-            code = "{ const uint16_t at = z.Pair(2, 0); z.Bit(" + Num(cy) + ", z.Rd(at), uint8_t(at >> 8)); }";
+            code = "{ const uint16_t at = z80::Pair(z, 2, 0); z80::Bit(z, " + Num(cy) + ", z.Rd(at), uint8_t(at >> 8)); }";
           } else {
             in.cycles = 15;
-            std::string result = cx == 0 ? "z.Rotate(" + Num(cy) + ", value)" : cx == 2 ? "uint8_t(value & ~" + mask + "u)" : "uint8_t(value | " + mask + "u)";
-            code = "{ const uint16_t at = z.Pair(2, 0); const uint8_t value = z.Rd(at); z.Wr(at, " + result + "); }";
+            std::string result = cx == 0 ? "z80::Rotate(z, " + Num(cy) + ", value)" : cx == 2 ? "uint8_t(value & ~" + mask + "u)" : "uint8_t(value | " + mask + "u)";
+            code = "{ const uint16_t at = z80::Pair(z, 2, 0); const uint8_t value = z.Rd(at); z.Wr(at, " + result + "); }";
           }
         } else if (y == 2 || y == 3) {
           at++;
           in.interpreted = true;  // the ports: left to the interpreter
           text = y == 2 ? "out (n),a" : "in a,(n)";
         } else if (y == 4) {
-          code = "{ const uint16_t value = z.Read16(z.sp); z.Write16(z.sp, z.Pair(2, " + p + ")); z.SetPair(2, " + p + ", value); }";
+          code = "{ const uint16_t value = z80::Read16(z, z.sp); z80::Write16(z, z.sp, z80::Pair(z, 2, " + p + ")); z80::SetPair(z, 2, " + p + ", value); }";
           text = "ex (sp),hl";
         } else if (y == 5) {
-          code = "{ const uint16_t de = z.Pair(1, 0); z.SetPair(1, 0, z.Pair(2, 0)); z.SetPair(2, 0, de); }";
+          code = "{ const uint16_t de = z80::Pair(z, 1, 0); z80::SetPair(z, 1, 0, z80::Pair(z, 2, 0)); z80::SetPair(z, 2, 0, de); }";
           text = "ex de,hl";
         } else if (y == 6) {
-          code = "z.iff1 = 0; z.iff2 = 0;";
+          code = "z.record.iff1 = 0; z.record.iff2 = 0;";
           text = "di";
         } else {
           in.flow = ZFlow::kEnable;
@@ -265,7 +274,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         break;
       case 5:
         if (q == 0) {
-          code = pair == 3 ? "z.Push(uint16_t(z.regs[7] << 8 | z.f));" : "z.Push(z.Pair(" + Num(pair) + ", " + p + "));";
+          code = pair == 3 ? "z80::Push(z, uint16_t(z.regs[7] << 8 | z.f));" : "z80::Push(z, z80::Pair(z, " + Num(pair) + ", " + p + "));";
           text = "push";
         } else if (pair == 0) {
           in.target = word(at);
@@ -289,28 +298,28 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
               text = ey & 1 ? "lddr" : "ldir";
             } else {
               in.cycles = 16;
-              code = "z.BlockLoad(" + step + ", false);";
+              code = "z80::BlockLoad(z, " + step + ", false);";
               text = ey & 1 ? "ldd" : "ldi";
             }
           } else if (ex == 1 && ez == 2) {
             in.cycles = 15;
-            code = std::string(eq ? "z.AdcHL" : "z.SbcHL") + "(z.Pair(" + Num(epair) + ", 0));";
+            code = std::string(eq ? "z80::AdcHL" : "z80::SbcHL") + "(z, z80::Pair(z, " + Num(epair) + ", 0));";
             text = eq ? "adc hl,rr" : "sbc hl,rr";
           } else if (ex == 1 && ez == 3) {
             const std::string nn = Hex(word(at));
             at += 2;
             in.cycles = 20;
-            code = eq ? "z.SetPair(" + Num(epair) + ", 0, z.Read16(" + nn + "));" : "z.Write16(" + nn + ", z.Pair(" + Num(epair) + ", 0));";
+            code = eq ? "z80::SetPair(z, " + Num(epair) + ", 0, z80::Read16(z, " + nn + "));" : "z80::Write16(z, " + nn + ", z80::Pair(z, " + Num(epair) + ", 0));";
             text = "ld (nn),rr";
           } else if (ex == 1 && ez == 4) {
-            code = "z.Neg();";
+            code = "z80::Neg(z);";
             text = "neg";
           } else if (ex == 1 && ez == 5) {
             in.flow = ZFlow::kReturnFromInterrupt;
             text = "reti";
           } else if (ex == 1 && ez == 6) {
             static const unsigned kModes[8] = {0, 0, 1, 2, 0, 0, 1, 2};
-            code = "z.im = " + Num(kModes[ey]) + ";";
+            code = "z.record.im = " + Num(kModes[ey]) + ";";
             text = "im " + Num(kModes[ey]);
           } else {
             in.interpreted = true;  // ports, I and R, RRD, RLD, CPI, INI, OUTI: the interpreter's
@@ -319,7 +328,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         }
         break;
       case 6:
-        code = "z.Alu(" + Num(y) + ", " + Num(byte(at)) + ");";
+        code = alu(y, Num(byte(at)));
         at++;
         text = std::string(kAluNames[y]) + "n";
         break;

@@ -20,6 +20,8 @@ std::string Hex4(uint32_t value) {
 }
 
 std::string Label(uint32_t address) { return "b_" + Hex4(address); }
+// a block's code after its budget test
+std::string Tested(uint32_t address) { return "t_" + Hex4(address); }
 std::string Address(uint32_t address) { return "0x" + Hex4(address) + "u"; }
 
 struct ZExplored {
@@ -139,13 +141,13 @@ class ZRoutineWriter {
     std::string& code = out.code;
     const std::string name = "zfn_" + Hex4(routine_.entry);
     code += "// " + name + ": " + std::to_string(routine_.starts.size()) + " block" + (routine_.starts.size() > 1 ? "s" : "") + "\n";
-    code += "void " + name + "(Z80& z) {\n";
+    code += "void " + name + "(Z80& record) {\n  Z80Frame z(record);\n";
     if (routine_.starts.size() == 1) {
-      code += "  if (z.pc != " + Address(routine_.entry) + ") z80native::NotHere(z, " + Address(routine_.entry) + ");\n";
+      code += "  if (z.pc != " + Address(routine_.entry) + ") z80native::NotHere(record, " + Address(routine_.entry) + ");\n";
     } else {
       code += "  switch (z.pc) {\n";
       for (uint32_t start : routine_.starts) code += "    case " + Address(start) + ": goto " + Label(start) + ";\n";
-      code += "    default: z80native::NotHere(z, " + Address(routine_.entry) + ");\n  }\n";
+      code += "    default: z80native::NotHere(record, " + Address(routine_.entry) + ");\n  }\n";
     }
     for (uint32_t start : routine_.starts) out.blocks.push_back(WriteBlock(start, code));
     code += "}\n\n";
@@ -153,14 +155,20 @@ class ZRoutineWriter {
   }
 
  private:
+  // the continuation at a place: a block of this routine, or an exit
   std::string GoTo(uint32_t target) const {
-    if (routine_.starts.count(target)) return "goto " + Label(target) + ";";
+    // a block of this routine: its budget test is made here, and the jump
+    // goes past the test (the same test, just before)
+    if (routine_.starts.count(target))
+      return "{ if (z.cycles >= z.limit) { z.pc = " + Address(target) + "; return; } goto " + Tested(target) + "; }";
     return "{ z.pc = " + Address(target) + "; return; }";
   }
 
   Block WriteBlock(uint32_t start, std::string& code) {
     code += Label(start) + ":\n";
     code += "  if (z.cycles >= z.limit) { z.pc = " + Address(start) + "; return; }\n";
+    code += Tested(start) + ":\n";
+    after_subtract_ = false;
     uint32_t address = start;
     for (;;) {
       const ZInstruction& in = routine_.instructions.at(address);
@@ -169,6 +177,7 @@ class ZRoutineWriter {
       totals_.instructions++;
       code += "  // " + Hex4(address) + ": " + in.text + "\n";
       if (!WriteInstruction(in, last, code)) return {start, next};
+      after_subtract_ = in.subtracts || (after_subtract_ && KeepsFlags(in));
       if (last) {
         Flush(code);
         code += "  " + GoTo(next) + "\n";
@@ -181,10 +190,10 @@ class ZRoutineWriter {
   // the native call of a CALL or RST, or the call by exit
   std::string Call(const ZInstruction& in, unsigned cycles) const {
     const uint32_t next = in.address + in.length;
-    std::string code = "z.Push(" + Address(next) + "); z.cycles += " + std::to_string(cycles) + "; z.pc = " + Address(in.target) + ";";
+    std::string code = "z80::Push(z, " + Address(next) + "); z.cycles += " + std::to_string(cycles) + "; z.pc = " + Address(in.target) + ";";
     if (entries_.count(in.target) && routine_.starts.count(next)) {
-      code += " if (z.depth > 31) return; z.depth++; zfn_" + Hex4(in.target) + "(z); z.depth--; if (z.pc != " + Address(next) +
-              ") return; goto " + Label(next) + ";";
+      code += " if (z.depth > 31) return; z.depth++; z.Call(zfn_" + Hex4(in.target) + "); z.depth--; if (z.pc != " + Address(next) +
+              ") return; " + GoTo(next);
     } else {
       code += " return;";
     }
@@ -198,6 +207,24 @@ class ZRoutineWriter {
     if (pending_refresh_ != 0) code += "  z.r = uint8_t(z.r + " + std::to_string(pending_refresh_) + ");\n";
     if (pending_cycles_ != 0) code += "  z.cycles += " + std::to_string(pending_cycles_) + ";\n";
     pending_refresh_ = pending_cycles_ = 0;
+  }
+
+  // Whether an instruction that goes on leaves F alone.
+  static bool KeepsFlags(const ZInstruction& in) {
+    if (in.flow == ZFlow::kBranch || in.flow == ZFlow::kLoop || in.flow == ZFlow::kCallIf || in.flow == ZFlow::kReturnIf)
+      return true;
+    if (in.flow != ZFlow::kNext || in.interpreted) return false;
+    for (const char* writer : {"Alu(", "Inc(", "Dec(", "Rotate", "Add16(", "AdcHL(", "SbcHL(", "Daa(", "Cpl(", "Scf(", "Ccf(",
+                               "Neg(", "Bit(", "Block", "ExchangeAF(", "z.f"})
+      if (in.code.find(writer) != std::string::npos) return false;
+    return true;
+  }
+
+  // The test of a condition code. Right after SUB or CP the four flag
+  // conditions of C and Z take the difference rather than F.
+  std::string Condition(int condition) const {
+    if (after_subtract_ && condition < 4) return "z80::ConditionAfterSubtract(z.difference, " + std::to_string(condition) + ")";
+    return "z80::Condition(z, " + std::to_string(condition) + ")";
   }
 
   static bool TouchesMemory(const std::string& code) {
@@ -223,7 +250,7 @@ class ZRoutineWriter {
       totals_.interpreted++;
       code += "  z.Interpret(" + Address(in.address) + ");\n";
       // a repeating step goes back to the budget test of the block it starts
-      if (in.repeats) code += "  if (z.pc == " + Address(in.address) + ") goto " + Label(in.address) + ";\n";
+      if (in.repeats) code += "  if (z.pc == " + Address(in.address) + ") " + GoTo(in.address) + "\n";
       if (last || in.flow != ZFlow::kNext) {
         code += "  return;\n";
         return false;
@@ -238,9 +265,9 @@ class ZRoutineWriter {
         return false;
       case ZFlow::kBranch:
         if (in.cycles == 10) {  // JP cc: 10 either way
-          code += "  z.cycles += 10;\n  if (z.Condition(" + std::to_string(in.condition) + ")) " + GoTo(in.target) + "\n";
+          code += "  z.cycles += 10;\n  if (" + Condition(in.condition) + ") " + GoTo(in.target) + "\n";
         } else {  // JR cc: 12 taken, 7 not
-          code += "  if (z.Condition(" + std::to_string(in.condition) + ")) { z.cycles += 12; " + GoTo(in.target) + " }\n";
+          code += "  if (" + Condition(in.condition) + ") { z.cycles += 12; " + GoTo(in.target) + " }\n";
           code += "  z.cycles += 7;\n";
         }
         return true;
@@ -251,27 +278,27 @@ class ZRoutineWriter {
         code += "  " + Call(in, in.cycles) + "\n";
         return false;
       case ZFlow::kCallIf:
-        code += "  if (z.Condition(" + std::to_string(in.condition) + ")) { " + Call(in, 17) + " }\n  z.cycles += 10;\n";
+        code += "  if (" + Condition(in.condition) + ") { " + Call(in, 17) + " }\n  z.cycles += 10;\n";
         return true;
       case ZFlow::kReturn:
-        code += "  { const uint16_t target = z.Pop(); z.cycles += 10; z.pc = target; return; }\n";
+        code += "  { const uint16_t target = z80::Pop(z); z.cycles += 10; z.pc = target; return; }\n";
         return false;
       case ZFlow::kReturnIf:
-        code += "  if (z.Condition(" + std::to_string(in.condition) +
-                ")) { const uint16_t target = z.Pop(); z.cycles += 11; z.pc = target; return; }\n  z.cycles += 5;\n";
+        code += "  if (" + Condition(in.condition) +
+                ") { const uint16_t target = z80::Pop(z); z.cycles += 11; z.pc = target; return; }\n  z.cycles += 5;\n";
         return true;
       case ZFlow::kReturnFromInterrupt:
-        code += "  { z.iff1 = z.iff2; const uint16_t target = z.Pop(); z.cycles += 14; z.pc = target; return; }\n";
+        code += "  { z.record.iff1 = z.record.iff2; const uint16_t target = z80::Pop(z); z.cycles += 14; z.pc = target; return; }\n";
         return false;
       case ZFlow::kJumpComputed:
         code += "  z.cycles += " + cycles + ";\n  z.pc = " + in.code + ";\n  return;\n";
         return false;
       case ZFlow::kEnable:
-        code += "  z.iff1 = 1; z.iff2 = 1; z.ei_delay = 1;\n  z.cycles += 4;\n  z.pc = " + Address(next) + ";\n  return;\n";
+        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += 4;\n  z.pc = " + Address(next) + ";\n  return;\n";
         return false;
       case ZFlow::kRepeat:
         // each step passes the budget test of the block it starts
-        code += "  if (z.BlockLoad(" + std::to_string(in.condition) + ", true)) { z.cycles += 21; goto " + Label(in.address) + "; }\n";
+        code += "  if (z80::BlockLoad(z, " + std::to_string(in.condition) + ", true)) { z.cycles += 21; " + GoTo(in.address) + " }\n";
         code += "  z.cycles += 16;\n";
         return true;
       default:
@@ -282,6 +309,7 @@ class ZRoutineWriter {
   const ZExplored& routine_;
   const std::set<uint32_t>& entries_;
   Translation& totals_;
+  bool after_subtract_ = false;  // F was last set by SUB or CP in this block
   unsigned pending_refresh_ = 0;
   unsigned pending_cycles_ = 0;
 };
