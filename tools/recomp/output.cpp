@@ -82,6 +82,7 @@ struct NativeFrame {
   M68K& record;
   uint32_t d[8], a[8];
   uint8_t c, v, z, n, x;
+  uint32_t flag_destination = 0, flag_source = 0;  // operands of deferred flags
   uint64_t cycles, limit;
   uint32_t& pc;
   uint32_t& depth;
@@ -204,6 +205,41 @@ template <class Frame>
 [[gnu::always_inline]] inline uint32_t NativeReadProgram32(Frame& m, uint32_t address) {
   const uint32_t high = NativeReadProgram16(m, address);
   return high << 16 | NativeReadProgram16(m, address + 2);
+}
+
+// The last addition or subtraction of a block, when only its final branch
+// reads the flags: the operands are kept, the branch computes what it tests
+// from them, and the flags are stored where control leaves.
+template <int Size, class Frame>
+[[gnu::always_inline]] inline uint32_t DeferAdd(Frame& m, uint32_t destination, uint32_t source) {
+  m.flag_destination = destination;
+  m.flag_source = source;
+  return (destination + source) & m68k::kMask<Size>;
+}
+
+template <int Size, class Frame>
+[[gnu::always_inline]] inline uint32_t DeferSubtract(Frame& m, uint32_t destination, uint32_t source) {
+  m.flag_destination = destination;
+  m.flag_source = source;
+  return (destination - source) & m68k::kMask<Size>;
+}
+
+struct NativeFlags {
+  uint8_t c = 0, v = 0, z = 0, n = 0, x = 0;
+};
+
+template <int Size>
+[[gnu::always_inline]] inline NativeFlags NativeAddFlags(uint32_t destination, uint32_t source) {
+  NativeFlags flags;
+  m68k::Add<Size>(flags, destination, source);
+  return flags;
+}
+
+template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
+[[gnu::always_inline]] inline NativeFlags NativeSubtractFlags(uint32_t destination, uint32_t source) {
+  NativeFlags flags;
+  m68k::Subtract<Size, WithX, KeepZ, SetX>(flags, destination, source);
+  return flags;
 }
 
 // additions and subtractions whose flags nothing reads
