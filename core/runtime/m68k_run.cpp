@@ -50,9 +50,10 @@ void M68K::Run(uint64_t target, Mode mode) {
   const bool hooked = !TheHooks().table.empty();
 
   for (;;) {
-    if (TakeInterrupt()) {
+    // level 0 never interrupts: the usual case costs no call
+    if (irq_level != 0 && TakeInterrupt()) {
       cycles += kInterruptCycles;
-      Record(pc);
+      if (recording) Record(pc);
     }
     if (waiting && pc == wait_pc && a[7] == wait_sp) {
       const uint64_t room = cycles < target ? target - cycles : 0;
@@ -77,7 +78,7 @@ void M68K::Run(uint64_t target, Mode mode) {
       if (NativeRoutine routine = tables.At(pc)) {
         depth = 0;
         routine(*this);
-        Record(pc);
+        if (recording) Record(pc);
         continue;
       }
     }
@@ -89,7 +90,7 @@ void M68K::Run(uint64_t target, Mode mode) {
       jumped = 0;
       InterpretNext(*this);
       interpreted++;
-      if (jumped) Record(pc);
+      if (jumped && recording) Record(pc);
     } while (mode != Mode::Interp && !stopped && (pc & 1) == 0 && tables.Covered(pc) && !tables.At(pc));
   }
 }

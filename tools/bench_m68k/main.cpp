@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <vector>
 
 #include "core/m68k/m68k.h"
@@ -69,7 +70,8 @@ Result Run(const std::vector<uint8_t>& image, bool translated, uint64_t* instruc
 
   auto start = std::chrono::steady_clock::now();
   if (translated) {
-    while (!m.stopped) m.Run(m.cycles + kSlice, M68K::Mode::Native);
+    static const uint64_t slice = getenv("SLICE") ? atoll(getenv("SLICE")) : kSlice;
+    while (!m.stopped) m.Run(m.cycles + slice, M68K::Mode::Native);
   } else {
     while (!m.stopped) {
       m.cycles += m.Step();
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
   }
 
   uint64_t instructions = 0;
+  if (getenv("ONLYI")) { printf("%.4f\n", Run(image, false, &instructions).seconds); return 0; }
+  if (getenv("ONLYT")) { printf("%.4f\n", Run(image, true, nullptr).seconds); return 0; }
   const Result interpreted = Run(image, false, &instructions);
   printf("instructions     %llu\n", (unsigned long long)instructions);
   printf("emulated cycles  %llu\n", (unsigned long long)interpreted.cycles);
