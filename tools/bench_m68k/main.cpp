@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <vector>
 
 #include "core/m68k/m68k.h"
@@ -70,8 +69,7 @@ Result Run(const std::vector<uint8_t>& image, bool translated, uint64_t* instruc
 
   auto start = std::chrono::steady_clock::now();
   if (translated) {
-    static const uint64_t slice = getenv("SLICE") ? atoll(getenv("SLICE")) : kSlice;
-    while (!m.stopped) m.Run(m.cycles + slice, M68K::Mode::Native);
+    while (!m.stopped) m.Run(m.cycles + kSlice, M68K::Mode::Native);
   } else {
     while (!m.stopped) {
       m.cycles += m.Step();
@@ -112,8 +110,6 @@ int main(int argc, char** argv) {
   }
 
   uint64_t instructions = 0;
-  if (getenv("ONLYI")) { printf("%.4f\n", Run(image, false, &instructions).seconds); return 0; }
-  if (getenv("ONLYT")) { printf("%.4f\n", Run(image, true, nullptr).seconds); return 0; }
   const Result interpreted = Run(image, false, &instructions);
   printf("instructions     %llu\n", (unsigned long long)instructions);
   printf("emulated cycles  %llu\n", (unsigned long long)interpreted.cycles);

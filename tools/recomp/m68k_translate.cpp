@@ -187,10 +187,11 @@ class RoutineWriter {
     // flags the test's exit stores are still in the code that computed
     // them, and the jump goes past the test (the same test, just before).
     const std::string store = deferred_.empty() ? "" : deferred_ + " ";
+    const std::string leave = deferred_.empty() ? "" : "m.Store(" + deferred_leave_ + ", " + (deferred_x_ ? "true" : "false") + "); ";
     if (routine_.starts.count(target))
-      return "{ if (m.cycles >= m.limit) { " + store + "m.pc = 0x" + Hex6(target) + "u; return; } " +
+      return "{ if (m.cycles >= m.limit) { " + leave + "m.pc = 0x" + Hex6(target) + "u; return; } " +
              (ReadsFlags(target) ? store : "") + "goto " + Tested(target) + "; }";
-    return "{ " + store + "m.pc = 0x" + Hex6(target) + "u; return; }";
+    return "{ " + leave + "m.pc = 0x" + Hex6(target) + "u; return; }";
   }
 
   Block WriteBlock(uint32_t start, std::string& code) {
@@ -230,6 +231,7 @@ class RoutineWriter {
       if (!deferred_next_.empty()) {
         deferred_ = deferred_next_;
         deferred_flags_ = deferred_flags_next_;
+        deferred_leave_ = deferred_leave_next_;
         deferred_x_ = deferred_x_next_;
       }
       if (!goes_on) {
@@ -305,6 +307,7 @@ class RoutineWriter {
       body.replace(at, close + 5 - at, std::string("Defer") + kind + "<" + arguments[0] + ">(m, ");
       deferred_next_ = "m68k::" + std::string(kind) + "<" + arguments + ">(m, m.flag_destination, m.flag_source);";
       deferred_flags_next_ = std::string("Native") + kind + "Flags<" + arguments + ">(m.flag_destination, m.flag_source)";
+      deferred_leave_next_ = std::string("Native") + kind + "FlagsLeaving<" + arguments + ">(m.flag_destination, m.flag_source)";
       deferred_x_next_ = arguments.size() == 1;
       return;
     }
@@ -471,9 +474,10 @@ class RoutineWriter {
   unsigned pending_ = 0;
   std::string deferred_;        // stores the deferred flags; empty: none
   std::string deferred_flags_;  // the deferred flags as a value
+  std::string deferred_leave_;  // the same, computed out of line where control leaves
   bool deferred_x_ = false;     // they include x
   // the same, for the instruction being written
-  std::string deferred_next_, deferred_flags_next_;
+  std::string deferred_next_, deferred_flags_next_, deferred_leave_next_;
   bool deferred_x_next_ = false;
 };
 

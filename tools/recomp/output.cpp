@@ -73,6 +73,12 @@ struct NativeFrame {
     Load();
     return value;
   }
+  // flags computed where control leaves, x only when they include it
+  template <class Flags>
+  [[gnu::always_inline]] void Store(const Flags& flags, bool with_x) {
+    c = flags.c, v = flags.v, z = flags.z, n = flags.n;
+    if (with_x) x = flags.x;
+  }
   [[gnu::always_inline]] void Call(void (*routine)(M68K&)) {
     Save();
     routine(record);
@@ -240,6 +246,18 @@ template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
   NativeFlags flags;
   m68k::Subtract<Size, WithX, KeepZ, SetX>(flags, destination, source);
   return flags;
+}
+
+// The same where control leaves: out of line, so that the compiler does not
+// compute on the path that goes on what only the leaving path needs.
+template <int Size>
+[[gnu::noinline, gnu::cold]] NativeFlags NativeAddFlagsLeaving(uint32_t destination, uint32_t source) {
+  return NativeAddFlags<Size>(destination, source);
+}
+
+template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
+[[gnu::noinline, gnu::cold]] NativeFlags NativeSubtractFlagsLeaving(uint32_t destination, uint32_t source) {
+  return NativeSubtractFlags<Size, WithX, KeepZ, SetX>(destination, source);
 }
 
 // additions and subtractions whose flags nothing reads
