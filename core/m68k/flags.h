@@ -24,6 +24,17 @@ constexpr uint32_t kBits = Size == 0 ? 8 : Size == 1 ? 16 : 32;
 template <int Size>
 constexpr uint32_t kBytes = Size == 0 ? 1 : Size == 1 ? 2 : 4;
 
+// The set bits of the low 16 bits, as MULU and MULS count them for their
+// time; written out, since the host may lack a population-count
+// instruction and the library call costs more than this.
+KBX2_FLAGS_INLINE uint32_t Ones16(uint32_t value) {
+  value &= 0xFFFF;
+  value -= (value >> 1) & 0x5555;
+  value = (value & 0x3333) + ((value >> 2) & 0x3333);
+  value = (value + (value >> 4)) & 0x0F0F;
+  return (value + (value >> 8)) & 0x1F;
+}
+
 // the value sign-extended from the size to 32 bits
 template <int Size>
 inline uint32_t SignExtend(uint32_t value) {
