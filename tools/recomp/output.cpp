@@ -73,11 +73,11 @@ struct NativeFrame {
     Load();
     return value;
   }
-  // flags computed where control leaves, x only when they include it
-  template <class Flags>
-  [[gnu::always_inline]] void Store(const Flags& flags, bool with_x) {
-    c = flags.c, v = flags.v, z = flags.z, n = flags.n;
-    if (with_x) x = flags.x;
+  // flags computed where control leaves, packed c, v, z, n from bit 0 a
+  // byte each; x is c when the operation sets it
+  [[gnu::always_inline]] void Store(uint32_t flags, bool with_x) {
+    c = flags & 1, v = flags >> 8 & 1, z = flags >> 16 & 1, n = flags >> 24 & 1;
+    if (with_x) x = c;
   }
   [[gnu::always_inline]] void Call(void (*routine)(M68K&)) {
     Save();
@@ -249,15 +249,21 @@ template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
 }
 
 // The same where control leaves: out of line, so that the compiler does not
-// compute on the path that goes on what only the leaving path needs.
+// compute on the path that goes on what only the leaving path needs, and
+// packed into one value (bytes written one by one and read back whole
+// would stall).
+[[gnu::always_inline]] inline uint32_t NativePack(const NativeFlags& flags) {
+  return uint32_t(flags.c) | uint32_t(flags.v) << 8 | uint32_t(flags.z) << 16 | uint32_t(flags.n) << 24;
+}
+
 template <int Size>
-[[gnu::noinline, gnu::cold]] NativeFlags NativeAddFlagsLeaving(uint32_t destination, uint32_t source) {
-  return NativeAddFlags<Size>(destination, source);
+[[gnu::noinline, gnu::cold]] uint32_t NativeAddFlagsLeaving(uint32_t destination, uint32_t source) {
+  return NativePack(NativeAddFlags<Size>(destination, source));
 }
 
 template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
-[[gnu::noinline, gnu::cold]] NativeFlags NativeSubtractFlagsLeaving(uint32_t destination, uint32_t source) {
-  return NativeSubtractFlags<Size, WithX, KeepZ, SetX>(destination, source);
+[[gnu::noinline, gnu::cold]] uint32_t NativeSubtractFlagsLeaving(uint32_t destination, uint32_t source) {
+  return NativePack(NativeSubtractFlags<Size, WithX, KeepZ, SetX>(destination, source));
 }
 
 // additions and subtractions whose flags nothing reads
