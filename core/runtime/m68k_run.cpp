@@ -39,7 +39,8 @@ void CheckHookPlaces(const NativeDispatch& tables) {
 }  // namespace
 
 void M68K::Run(uint64_t target, Mode mode) {
-  const NativeDispatch& tables = NativeTables();
+  static const NativeDispatch& tables = NativeTables();
+  static const std::vector<Hook>& hooks = TheHooks().table;
   limit = target;
   static bool placed = false;  // every hook is registered before the first frame
   if (!placed) {
@@ -47,7 +48,7 @@ void M68K::Run(uint64_t target, Mode mode) {
     CheckHookPlaces(tables);
   }
   if (mode == Mode::Check) RunChecked(target);
-  const bool hooked = !TheHooks().table.empty();
+  const bool hooked = !hooks.empty();
 
   for (;;) {
     // level 0 never interrupts: the usual case costs no call
