@@ -185,7 +185,7 @@ struct MultiplyUnsigned {
     uint32_t& reg = m.d[opcode >> 9 & 7];
     reg = (reg & 0xFFFF) * source;
     SetLogical<2>(m, reg);
-    m.instruction_cycles += 38 + 2 * __builtin_popcount(source) + kEaCycles<1, E>;
+    m.instruction_cycles += 38 + 2 * Ones16(source) + kEaCycles<1, E>;
   }
 };
 
@@ -198,7 +198,7 @@ struct MultiplySigned {
     uint32_t& reg = m.d[opcode >> 9 & 7];
     reg = uint32_t(int32_t(int16_t(reg)) * int32_t(int16_t(source)));
     SetLogical<2>(m, reg);
-    uint32_t changes = __builtin_popcount((source ^ (source << 1)) & 0xFFFF);
+    uint32_t changes = Ones16(source ^ (source << 1));
     m.instruction_cycles += 38 + 2 * changes + kEaCycles<1, E>;
   }
 };

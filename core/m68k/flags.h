@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/m68k/m68k.h"
 
@@ -22,6 +23,17 @@ template <int Size>
 constexpr uint32_t kBits = Size == 0 ? 8 : Size == 1 ? 16 : 32;
 template <int Size>
 constexpr uint32_t kBytes = Size == 0 ? 1 : Size == 1 ? 2 : 4;
+
+// The set bits of the low 16 bits, as MULU and MULS count them for their
+// time; written out, since the host may lack a population-count
+// instruction and the library call costs more than this.
+KBX2_FLAGS_INLINE uint32_t Ones16(uint32_t value) {
+  value &= 0xFFFF;
+  value -= (value >> 1) & 0x5555;
+  value = (value & 0x3333) + ((value >> 2) & 0x3333);
+  value = (value + (value >> 4)) & 0x0F0F;
+  return (value + (value >> 8)) & 0x1F;
+}
 
 // the value sign-extended from the size to 32 bits
 template <int Size>
@@ -51,27 +63,52 @@ KBX2_FLAGS_INLINE void SetLogical(State& m, uint32_t result) {
   m.c = 0;
 }
 
+// the operand types of a size, so the host's own carry and overflow flags
+// can give the 68000's
+template <int Size>
+using Unsigned = std::conditional_t<Size == 0, uint8_t, std::conditional_t<Size == 1, uint16_t, uint32_t>>;
+template <int Size>
+using Signed = std::make_signed_t<Unsigned<Size>>;
+
 template <int Size, bool WithX = false, bool KeepZ = false, class State>
 KBX2_FLAGS_INLINE uint32_t Add(State& m, uint32_t destination, uint32_t source) {
-  uint64_t d = destination & kMask<Size>, s = source & kMask<Size>;
-  uint64_t wide = d + s + (WithX ? m.x : 0);
-  uint32_t result = uint32_t(wide) & kMask<Size>;
-  m.c = m.x = (wide >> kBits<Size>) & 1;
-  m.v = (((d ^ result) & (s ^ result)) & kSign<Size>) != 0;
-  m.n = (result & kSign<Size>) != 0;
+  using U = Unsigned<Size>;
+  using S = Signed<Size>;
+  const U d = U(destination), s = U(source);
+  U result;
+  S ignored;
+  if constexpr (WithX) {
+    const U partial = U(d + s);
+    result = U(partial + m.x);
+    m.c = m.x = (partial < d) | (result < partial);
+    m.v = (((d ^ result) & (s ^ result)) & kSign<Size>) != 0;
+  } else {
+    m.c = m.x = __builtin_add_overflow(d, s, &result);
+    m.v = __builtin_add_overflow(S(d), S(s), &ignored);
+  }
+  m.n = S(result) < 0;
   m.z = KeepZ ? (m.z && result == 0) : result == 0;
   return result;
 }
 
 template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true, class State>
 KBX2_FLAGS_INLINE uint32_t Subtract(State& m, uint32_t destination, uint32_t source) {
-  uint64_t d = destination & kMask<Size>, s = source & kMask<Size>;
-  uint64_t wide = d - s - (WithX ? m.x : 0);
-  uint32_t result = uint32_t(wide) & kMask<Size>;
-  m.c = (wide >> kBits<Size>) & 1;
+  using U = Unsigned<Size>;
+  using S = Signed<Size>;
+  const U d = U(destination), s = U(source);
+  U result;
+  S ignored;
+  if constexpr (WithX) {
+    const U partial = U(d - s);
+    result = U(partial - m.x);
+    m.c = (d < s) | (partial < m.x);
+    m.v = (((d ^ s) & (d ^ result)) & kSign<Size>) != 0;
+  } else {
+    m.c = __builtin_sub_overflow(d, s, &result);
+    m.v = __builtin_sub_overflow(S(d), S(s), &ignored);
+  }
   if constexpr (SetX) m.x = m.c;
-  m.v = (((d ^ s) & (d ^ result)) & kSign<Size>) != 0;
-  m.n = (result & kSign<Size>) != 0;
+  m.n = S(result) < 0;
   m.z = KeepZ ? (m.z && result == 0) : result == 0;
   return result;
 }

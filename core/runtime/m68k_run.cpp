@@ -39,7 +39,8 @@ void CheckHookPlaces(const NativeDispatch& tables) {
 }  // namespace
 
 void M68K::Run(uint64_t target, Mode mode) {
-  const NativeDispatch& tables = NativeTables();
+  static const NativeDispatch& tables = NativeTables();
+  static const std::vector<Hook>& hooks = TheHooks().table;
   limit = target;
   static bool placed = false;  // every hook is registered before the first frame
   if (!placed) {
@@ -47,12 +48,13 @@ void M68K::Run(uint64_t target, Mode mode) {
     CheckHookPlaces(tables);
   }
   if (mode == Mode::Check) RunChecked(target);
-  const bool hooked = !TheHooks().table.empty();
+  const bool hooked = !hooks.empty();
 
   for (;;) {
-    if (TakeInterrupt()) {
+    // level 0 never interrupts: the usual case costs no call
+    if (irq_level != 0 && TakeInterrupt()) {
       cycles += kInterruptCycles;
-      Record(pc);
+      if (recording) Record(pc);
     }
     if (waiting && pc == wait_pc && a[7] == wait_sp) {
       const uint64_t room = cycles < target ? target - cycles : 0;
@@ -77,7 +79,7 @@ void M68K::Run(uint64_t target, Mode mode) {
       if (NativeRoutine routine = tables.At(pc)) {
         depth = 0;
         routine(*this);
-        Record(pc);
+        if (recording) Record(pc);
         continue;
       }
     }
@@ -89,7 +91,7 @@ void M68K::Run(uint64_t target, Mode mode) {
       jumped = 0;
       InterpretNext(*this);
       interpreted++;
-      if (jumped) Record(pc);
+      if (jumped && recording) Record(pc);
     } while (mode != Mode::Interp && !stopped && (pc & 1) == 0 && tables.Covered(pc) && !tables.At(pc));
   }
 }

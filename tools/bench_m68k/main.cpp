@@ -1,9 +1,10 @@
 // Runs a raw 68000 program image on a flat 16 MiB big-endian memory until it
 // executes STOP, and prints how fast the interpreter ran it.
 //   bench_m68k [--translated] IMAGE.bin
-// --translated runs the image a second time in the code translated from the
-// compute workload (the image must be that workload), in slices of a video
-// line, and prints its speed against the interpreter's.
+// --translated runs the image again in the code translated from the compute
+// workload (the image must be that workload): in slices of a video line, as
+// the board runs it, and in one run to its end; it prints the speed of each
+// against the interpreter's.
 #include <zlib.h>
 
 #include <chrono>
@@ -37,6 +38,7 @@ class FlatBus final : public kbx2recomp::M68KBus {
 
 constexpr uint32_t kMemorySize = 1 << 24;
 constexpr uint64_t kSlice = 1024;  // a video line of the board's 68000
+constexpr uint64_t kWhole = uint64_t(1) << 62;
 
 bool ReadImage(const char* path, std::vector<uint8_t>& image) {
   FILE* file = fopen(path, "rb");
@@ -56,7 +58,8 @@ struct Result {
 // The translated code reads work RAM and the program's own bytes directly,
 // as on the board; the program views point into the flat memory, so they see
 // what the program writes through the bus.
-Result Run(const std::vector<uint8_t>& image, bool translated, uint64_t* instructions) {
+// slice 0: the interpreter, instruction by instruction
+Result Run(const std::vector<uint8_t>& image, uint64_t slice, uint64_t* instructions) {
   std::vector<uint8_t> memory(kMemorySize);
   std::copy(image.begin(), image.end(), memory.begin());
   FlatBus bus(memory.data());
@@ -68,8 +71,8 @@ Result Run(const std::vector<uint8_t>& image, bool translated, uint64_t* instruc
   m.Reset(true);
 
   auto start = std::chrono::steady_clock::now();
-  if (translated) {
-    while (!m.stopped) m.Run(m.cycles + kSlice, M68K::Mode::Native);
+  if (slice != 0) {
+    while (!m.stopped) m.Run(m.cycles + slice, M68K::Mode::Native);
   } else {
     while (!m.stopped) {
       m.cycles += m.Step();
@@ -83,7 +86,7 @@ Result Run(const std::vector<uint8_t>& image, bool translated, uint64_t* instruc
   return result;
 }
 
-double Mhz(const Result& result) { return result.seconds > 0 ? result.cycles / result.seconds / 1e6 : 0.0; }
+double Mhz(uint64_t cycles, double seconds) { return seconds > 0 ? cycles / seconds / 1e6 : 0.0; }
 
 }  // namespace
 
@@ -110,19 +113,26 @@ int main(int argc, char** argv) {
   }
 
   uint64_t instructions = 0;
-  const Result interpreted = Run(image, false, &instructions);
+  const Result interpreted = Run(image, 0, &instructions);
   printf("instructions     %llu\n", (unsigned long long)instructions);
   printf("emulated cycles  %llu\n", (unsigned long long)interpreted.cycles);
   printf("wall time        %.3f s\n", interpreted.seconds);
-  printf("emulated MHz     %.1f\n", Mhz(interpreted));
+  printf("emulated MHz     %.1f\n", Mhz(interpreted.cycles, interpreted.seconds));
   printf("memory CRC-32    %08X\n", interpreted.crc);
   if (!translated) return 0;
 
-  const Result native = Run(image, true, nullptr);
-  printf("translated\n");
-  printf("  wall time      %.3f s\n", native.seconds);
-  printf("  emulated MHz   %.1f (%.1f times the interpreter)\n", Mhz(native),
-         native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
-  printf("  memory CRC-32  %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");
-  return native.crc == interpreted.crc ? 0 : 1;
+  // A run stopped by STOP idles to the end of its slice, so both speeds are
+  // taken from the interpreter's count of the same work.
+  bool same = true;
+  for (const uint64_t slice : {kSlice, kWhole}) {
+    const Result native = Run(image, slice, nullptr);
+    same = same && native.crc == interpreted.crc;
+    if (slice == kSlice) printf("translated, in slices of a video line (%llu cycles)\n", (unsigned long long)slice);
+    else printf("translated, in one run\n");
+    printf("  wall time      %.3f s\n", native.seconds);
+    printf("  emulated MHz   %.1f (%.1f times the interpreter)\n", Mhz(interpreted.cycles, native.seconds),
+           native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
+    printf("  memory CRC-32  %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");
+  }
+  return same ? 0 : 1;
 }

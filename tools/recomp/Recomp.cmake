@@ -42,7 +42,9 @@ function(kbx2_recomp name)
     VERBATIM)
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR})
-  # generated code: exits share labels and many locals go unused
-  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable)
+  # generated code: exits share labels and many locals go unused; the
+  # registers a routine saves and loads one by one are not worth packing
+  # into vectors (the loads that follow such stores stall)
+  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize)
   target_link_libraries(${name} PUBLIC core)
 endfunction()

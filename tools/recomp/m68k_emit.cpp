@@ -176,12 +176,12 @@ bool TwoOperand(const Image& image, const Instruction& in, std::string& out) {
     if (line == 0xC && !to_ea) {
       out += "    " + dn + " = (" + dn + " & 0xFFFFu) * source;\n";
       out += "    m68k::SetLogical<2>(m, " + dn + ");\n";
-      out += "    m.cycles += " + std::to_string(38 + EaCycles(1, ea.index)) + " + 2 * __builtin_popcount(source);\n";
+      out += "    m.cycles += " + std::to_string(38 + EaCycles(1, ea.index)) + " + 2 * m68k::Ones16(source);\n";
     } else if (line == 0xC) {
       out += "    " + dn + " = uint32_t(int32_t(int16_t(" + dn + ")) * int32_t(int16_t(source)));\n";
       out += "    m68k::SetLogical<2>(m, " + dn + ");\n";
       out += "    m.cycles += " + std::to_string(38 + EaCycles(1, ea.index)) +
-             " + 2 * __builtin_popcount((source ^ (source << 1)) & 0xFFFFu);\n";
+             " + 2 * m68k::Ones16(source ^ (source << 1));\n";
     } else if (line == 0xB) {  // CMPA
       out += "    m68k::Subtract<2, false, false, false>(m, " + an + ", m68k::SignExtend<" + Sz(source_size) + ">(source));\n";
       out += Cycles(6 + EaCycles(source_size, ea.index));

@@ -186,9 +186,12 @@ class RoutineWriter {
     // A block of this routine: its budget test is made here, where the
     // flags the test's exit stores are still in the code that computed
     // them, and the jump goes past the test (the same test, just before).
+    const std::string store = deferred_.empty() ? "" : deferred_ + " ";
+    const std::string leave = deferred_.empty() ? "" : "m.Store(" + deferred_leave_ + ", " + (deferred_x_ ? "true" : "false") + "); ";
     if (routine_.starts.count(target))
-      return "{ if (m.cycles >= m.limit) { m.pc = 0x" + Hex6(target) + "u; return; } goto " + Tested(target) + "; }";
-    return "{ m.pc = 0x" + Hex6(target) + "u; return; }";
+      return "{ if (m.cycles >= m.limit) { " + leave + "m.pc = 0x" + Hex6(target) + "u; return; } " +
+             (ReadsFlags(target) ? store : "") + "goto " + Tested(target) + "; }";
+    return "{ " + leave + "m.pc = 0x" + Hex6(target) + "u; return; }";
   }
 
   Block WriteBlock(uint32_t start, std::string& code) {
@@ -214,17 +217,31 @@ class RoutineWriter {
       address = next;
     }
     DropDeadFlags(steps);
+    deferred_.clear();
     for (size_t i = 0; i < steps.size(); i++) {
       const Instruction& in = *steps[i].in;
       const uint32_t next = in.address + in.length;
       const bool last = i + 1 == steps.size();
       totals_.instructions++;
       code += "  // " + Hex6(in.address) + ": " + in.text + "\n";
+      SettleDeferred(in, steps[i].straight, steps[i].body, code);
+      deferred_next_.clear();
+      Defer(steps[i].straight, steps[i].body);
       bool goes_on = WriteInstruction(in, steps[i].straight, steps[i].body, last, code);
-      if (!goes_on) return {start, next};
+      if (!deferred_next_.empty()) {
+        deferred_ = deferred_next_;
+        deferred_flags_ = deferred_flags_next_;
+        deferred_leave_ = deferred_leave_next_;
+        deferred_x_ = deferred_x_next_;
+      }
+      if (!goes_on) {
+        deferred_.clear();
+        return {start, next};
+      }
       if (last) {
         Flush(code);
         code += "  " + GoTo(next) + "\n";
+        deferred_.clear();
         return {start, next};
       }
     }
@@ -241,18 +258,12 @@ class RoutineWriter {
     for (size_t i = steps.size(); i-- > 0;) {
       auto& step = steps[i];
       std::string& body = step.body;
-      // anything else that touches the flags reads them, or is kept whole
-      const bool other = Has(body, "Shift<") || Has(body, "true, true>") || Has(body, "Condition(") || Has(body, "m.z = (value");
-      if (!step.straight || other) {
+      const int writes = FlagWrites(step.straight, body);
+      if (writes < 0) {
         live = 0x1F;
         continue;
       }
-      const bool arithmetic = Has(body, "m68k::Add<") || Has(body, "m68k::Subtract<0>(") || Has(body, "m68k::Subtract<1>(") ||
-                              Has(body, "m68k::Subtract<2>(");
-      const bool compare = Has(body, ", false, false, false>(m, ");
-      const bool logical = Has(body, "m68k::SetLogical<") || Has(body, kClear);
-      const unsigned writes = arithmetic ? 0x1F : compare || logical ? 0x0F : 0;
-      if (writes != 0 && (writes & live) == 0) {
+      if (writes != 0 && (unsigned(writes) & live) == 0) {
         for (const char* size : {"0", "1", "2"}) {
           Replace(body, std::string("m68k::Add<") + size + ">(m, ", std::string("NativeAdd<") + size + ">(");
           Replace(body, std::string("m68k::Subtract<") + size + ">(m, ", std::string("NativeSubtract<") + size + ">(");
@@ -261,7 +272,74 @@ class RoutineWriter {
         RemoveLines(body, "    m68k::SetLogical<");
         RemoveLines(body, kClear);
       }
-      live &= ~writes;
+      live &= ~unsigned(writes);
+    }
+  }
+
+  // The flags an instruction's inline code sets (x 16, n 8, z 4, v 2, c 1),
+  // or -1 when it reads them or is not inline code (kept whole).
+  static int FlagWrites(bool straight, const std::string& body) {
+    if (!straight || Has(body, "Shift<") || Has(body, "true, true>") || Has(body, "Condition(") || Has(body, "m.z = (value"))
+      return -1;
+    const bool arithmetic = Has(body, "m68k::Add<") || Has(body, "m68k::Subtract<0>(") || Has(body, "m68k::Subtract<1>(") ||
+                            Has(body, "m68k::Subtract<2>(");
+    const bool compare = Has(body, ", false, false, false>(m, ");
+    const bool logical = Has(body, "m68k::SetLogical<") || Has(body, kClear);
+    return arithmetic ? 0x1F : compare || logical ? 0x0F : 0;
+  }
+
+  // An addition or subtraction whose flags are not all dead keeps its
+  // operands instead of computing them: a later branch computes the flags
+  // it tests from them, and they are stored only where control leaves the
+  // routine, enters a block that reads them, or meets an instruction that
+  // reads them otherwise. Loop conditions then cost what the branch needs.
+  void Defer(bool straight, std::string& body) {
+    if (FlagWrites(straight, body) <= 0) return;
+    for (const char* kind : {"Add", "Subtract"}) {
+      const std::string call = std::string("m68k::") + kind + "<";
+      const size_t at = body.find(call);
+      if (at == std::string::npos) continue;
+      const size_t close = body.find(">(m, ", at);
+      const std::string arguments = body.substr(at + call.size(), close - at - call.size());
+      if (body.find("m68k::Add<", at + 1) != std::string::npos || body.find("m68k::Subtract<", at + 1) != std::string::npos ||
+          (arguments.size() != 1 && arguments.substr(1) != ", false, false, false"))
+        return;
+      body.replace(at, close + 5 - at, std::string("Defer") + kind + "<" + arguments[0] + ">(m, ");
+      deferred_next_ = "m68k::" + std::string(kind) + "<" + arguments + ">(m, m.flag_destination, m.flag_source);";
+      deferred_flags_next_ = std::string("Native") + kind + "Flags<" + arguments + ">(m.flag_destination, m.flag_source)";
+      deferred_leave_next_ = std::string("Native") + kind + "FlagsLeaving<" + arguments + ">(m.flag_destination, m.flag_source)";
+      deferred_x_next_ = arguments.size() == 1;
+      return;
+    }
+  }
+
+  // Before an instruction: deferred flags are stored when it reads them
+  // (but for a branch, which reads them from the operands), and forgotten
+  // when it sets them all.
+  void SettleDeferred(const Instruction& in, bool straight, const std::string& body, std::string& code) {
+    if (deferred_.empty()) return;
+    const int writes = FlagWrites(straight, body);
+    const bool branch = in.flow == Flow::kBranch || in.flow == Flow::kDecrement || in.flow == Flow::kJump;
+    if (writes == 0 || (writes < 0 && branch)) return;
+    if (writes < 0 || (writes != 0x1F && deferred_x_)) code += "  " + deferred_ + "\n";
+    deferred_.clear();
+  }
+
+  // Whether a block of this routine may read flags before setting them all
+  // again, as far as the deferred flags go.
+  bool ReadsFlags(uint32_t start) const {
+    for (uint32_t address = start;;) {
+      const auto found = routine_.instructions.find(address);
+      if (found == routine_.instructions.end()) return true;
+      const Instruction& in = found->second;
+      std::string body;
+      const bool straight = in.flow == Flow::kNext && EmitM68KStraight(image_, in, body);
+      const int writes = FlagWrites(straight, body);
+      if (writes < 0) return true;
+      if (writes == 0x1F || (writes == 0x0F && !deferred_x_)) return false;
+      if (writes != 0) return true;
+      address += in.length;
+      if (routine_.starts.count(address)) return true;
     }
   }
 
@@ -282,6 +360,9 @@ class RoutineWriter {
       else at = next;
     }
   }
+
+  // what a condition reads its flags from
+  std::string Flags() const { return deferred_.empty() ? "m" : deferred_flags_; }
 
   // The times of instructions that touch no memory are summed and added
   // before the next access, call or exit: the bus always sees the time of
@@ -317,12 +398,12 @@ class RoutineWriter {
         return !last;
       }
       case Flow::kBranch:
-        code += "  if (m68k::Condition(m, " + std::to_string(in.condition) + ")) { m.cycles += 10; " + GoTo(in.target) + " }\n";
+        code += "  if (m68k::Condition(" + Flags() + ", " + std::to_string(in.condition) + ")) { m.cycles += 10; " + GoTo(in.target) + " }\n";
         code += "  m.cycles += " + std::string(in.word_displacement ? "12" : "8") + ";\n";
         return true;
       case Flow::kDecrement: {
         const std::string dn = "m.d[" + std::to_string(in.opcode & 7) + "]";
-        code += "  if (!m68k::Condition(m, " + std::to_string(in.condition) + ")) {\n";
+        code += "  if (!m68k::Condition(" + Flags() + ", " + std::to_string(in.condition) + ")) {\n";
         code += "    const uint32_t counter = (" + dn + " - 1) & 0xFFFFu;\n";
         code += "    m68k::SetLow<1>(" + dn + ", counter);\n";
         code += "    if (counter != 0xFFFFu) { m.cycles += 10; " + GoTo(in.target) + " }\n";
@@ -391,6 +472,13 @@ class RoutineWriter {
   const std::set<uint32_t>& hooks_;
   Translation& totals_;
   unsigned pending_ = 0;
+  std::string deferred_;        // stores the deferred flags; empty: none
+  std::string deferred_flags_;  // the deferred flags as a value
+  std::string deferred_leave_;  // the same, computed out of line where control leaves
+  bool deferred_x_ = false;     // they include x
+  // the same, for the instruction being written
+  std::string deferred_next_, deferred_flags_next_, deferred_leave_next_;
+  bool deferred_x_next_ = false;
 };
 
 }  // namespace

@@ -73,6 +73,12 @@ struct NativeFrame {
     Load();
     return value;
   }
+  // flags computed where control leaves, packed c, v, z, n from bit 0 a
+  // byte each; x is c when the operation sets it
+  [[gnu::always_inline]] void Store(uint32_t flags, bool with_x) {
+    c = flags & 1, v = flags >> 8 & 1, z = flags >> 16 & 1, n = flags >> 24 & 1;
+    if (with_x) x = c;
+  }
   [[gnu::always_inline]] void Call(void (*routine)(M68K&)) {
     Save();
     routine(record);
@@ -82,6 +88,7 @@ struct NativeFrame {
   M68K& record;
   uint32_t d[8], a[8];
   uint8_t c, v, z, n, x;
+  uint32_t flag_destination = 0, flag_source = 0;  // operands of deferred flags
   uint64_t cycles, limit;
   uint32_t& pc;
   uint32_t& depth;
@@ -204,6 +211,59 @@ template <class Frame>
 [[gnu::always_inline]] inline uint32_t NativeReadProgram32(Frame& m, uint32_t address) {
   const uint32_t high = NativeReadProgram16(m, address);
   return high << 16 | NativeReadProgram16(m, address + 2);
+}
+
+// The last addition or subtraction of a block, when only its final branch
+// reads the flags: the operands are kept, the branch computes what it tests
+// from them, and the flags are stored where control leaves.
+template <int Size, class Frame>
+[[gnu::always_inline]] inline uint32_t DeferAdd(Frame& m, uint32_t destination, uint32_t source) {
+  m.flag_destination = destination;
+  m.flag_source = source;
+  return (destination + source) & m68k::kMask<Size>;
+}
+
+template <int Size, class Frame>
+[[gnu::always_inline]] inline uint32_t DeferSubtract(Frame& m, uint32_t destination, uint32_t source) {
+  m.flag_destination = destination;
+  m.flag_source = source;
+  return (destination - source) & m68k::kMask<Size>;
+}
+
+struct NativeFlags {
+  uint8_t c = 0, v = 0, z = 0, n = 0, x = 0;
+};
+
+template <int Size>
+[[gnu::always_inline]] inline NativeFlags NativeAddFlags(uint32_t destination, uint32_t source) {
+  NativeFlags flags;
+  m68k::Add<Size>(flags, destination, source);
+  return flags;
+}
+
+template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
+[[gnu::always_inline]] inline NativeFlags NativeSubtractFlags(uint32_t destination, uint32_t source) {
+  NativeFlags flags;
+  m68k::Subtract<Size, WithX, KeepZ, SetX>(flags, destination, source);
+  return flags;
+}
+
+// The same where control leaves: out of line, so that the compiler does not
+// compute on the path that goes on what only the leaving path needs, and
+// packed into one value (bytes written one by one and read back whole
+// would stall).
+[[gnu::always_inline]] inline uint32_t NativePack(const NativeFlags& flags) {
+  return uint32_t(flags.c) | uint32_t(flags.v) << 8 | uint32_t(flags.z) << 16 | uint32_t(flags.n) << 24;
+}
+
+template <int Size>
+[[gnu::noinline, gnu::cold]] uint32_t NativeAddFlagsLeaving(uint32_t destination, uint32_t source) {
+  return NativePack(NativeAddFlags<Size>(destination, source));
+}
+
+template <int Size, bool WithX = false, bool KeepZ = false, bool SetX = true>
+[[gnu::noinline, gnu::cold]] uint32_t NativeSubtractFlagsLeaving(uint32_t destination, uint32_t source) {
+  return NativePack(NativeSubtractFlags<Size, WithX, KeepZ, SetX>(destination, source));
 }
 
 // additions and subtractions whose flags nothing reads

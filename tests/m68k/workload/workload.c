@@ -39,7 +39,7 @@ static uint32_t Crc32(const uint8_t* p, uint32_t size) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-static uint32_t seed = 12345;
+static uint32_t seed; /* set by main: no initialised data, all of it in work RAM */
 static uint32_t Next(void) {
   seed = seed * 1103515245u + 12345u;
   return seed >> 8;
@@ -77,6 +77,7 @@ static uint32_t MultiplyDivide(uint32_t iterations) {
 /* in .text, after the start-up's vectors (not in .text.startup, which the
    linker would place at address 0) */
 __attribute__((section(".text"))) int main(void) {
+  seed = 12345;
   MakeTable();
   for (int round = 0; round < ROUNDS; round++) {
     for (uint32_t i = 0; i < sizeof buffer; i++) buffer[i] = (uint8_t)Next();
