@@ -16,7 +16,7 @@ void InterpretNext(Z80& z) {
 }  // namespace
 
 void Z80::Run(uint64_t target, Mode mode) {
-  const Z80Dispatch& tables = Z80Tables();
+  static const Z80Dispatch& tables = Z80Tables();
   limit = target;
   if (mode == Mode::kCheck) RunChecked(target);
 

@@ -1,9 +1,10 @@
 // Runs a raw Z80 program on the interpreter, on a flat 64 KiB memory from
 // address 0 until HALT, and prints how fast it went.
 //   bench_z80 [--translated] IMAGE.bin
-// --translated runs the image a second time in the code translated from the
-// compute workload (the image must be that workload), in slices of a video
-// line, and prints its speed against the interpreter's.
+// --translated runs the image again in the code translated from the compute
+// workload (the image must be that workload): in slices of a video line, as
+// the board runs it, and in one run to its end; it prints the speed of each
+// against the interpreter's.
 #include <zlib.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@ using kbx2recomp::FlatZ80Bus;
 using kbx2recomp::Z80;
 
 constexpr uint64_t kSlice = 512;  // a video line of the board's Z80
+constexpr uint64_t kWhole = uint64_t(1) << 62;
 
 bool ReadImage(const char* path, std::vector<uint8_t>& image) {
   FILE* file = fopen(path, "rb");
@@ -37,7 +39,8 @@ struct Result {
   uint32_t crc = 0;
 };
 
-Result Run(const std::vector<uint8_t>& image, bool translated) {
+// slice 0: the interpreter, instruction by instruction
+Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
   auto bus = std::make_unique<FlatZ80Bus>();
   std::memcpy(bus->memory, image.data(), image.size());
   Z80 z{};
@@ -45,8 +48,8 @@ Result Run(const std::vector<uint8_t>& image, bool translated) {
   z.Reset();
   Result result;
   auto start = std::chrono::steady_clock::now();
-  if (translated) {
-    while (!z.halted) z.Run(z.cycles + kSlice, Z80::kNative);
+  if (slice != 0) {
+    while (!z.halted) z.Run(z.cycles + slice, Z80::kNative);
   } else {
     while (!z.halted) {
       z.cycles += z.Step();
@@ -59,7 +62,7 @@ Result Run(const std::vector<uint8_t>& image, bool translated) {
   return result;
 }
 
-double Mhz(const Result& result) { return result.seconds > 0 ? result.cycles / result.seconds / 1e6 : 0.0; }
+double Mhz(uint64_t cycles, double seconds) { return seconds > 0 ? cycles / seconds / 1e6 : 0.0; }
 
 }  // namespace
 
@@ -85,20 +88,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Result interpreted = Run(image, false);
+  const Result interpreted = Run(image, 0);
   printf("instructions: %llu\n", (unsigned long long)interpreted.instructions);
   printf("T-states:     %llu\n", (unsigned long long)interpreted.cycles);
   printf("wall time:    %.3f s\n", interpreted.seconds);
-  printf("emulated:     %.1f MHz (%.1f million instructions/s)\n", Mhz(interpreted),
+  printf("emulated:     %.1f MHz (%.1f million instructions/s)\n", Mhz(interpreted.cycles, interpreted.seconds),
          interpreted.seconds > 0 ? interpreted.instructions / interpreted.seconds / 1e6 : 0.0);
   printf("memory CRC-32: %08X\n", interpreted.crc);
   if (!translated) return 0;
 
-  const Result native = Run(image, true);
-  printf("translated\n");
-  printf("  wall time:    %.3f s\n", native.seconds);
-  printf("  emulated:     %.1f MHz (%.1f times the interpreter)\n", Mhz(native),
-         native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
-  printf("  memory CRC-32: %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");
-  return native.crc == interpreted.crc ? 0 : 1;
+  // HALT idles to the end of its slice, so both speeds are taken from the
+  // interpreter's count of the same work
+  bool same = true;
+  for (const uint64_t slice : {kSlice, kWhole}) {
+    const Result native = Run(image, slice);
+    same = same && native.crc == interpreted.crc;
+    if (slice == kSlice) printf("translated, in slices of a video line (%llu cycles)\n", (unsigned long long)slice);
+    else printf("translated, in one run\n");
+    printf("  wall time:    %.3f s\n", native.seconds);
+    printf("  emulated:     %.1f MHz (%.1f times the interpreter)\n", Mhz(interpreted.cycles, native.seconds),
+           native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
+    printf("  memory CRC-32: %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");
+  }
+  return same ? 0 : 1;
 }
