@@ -15,20 +15,34 @@
 
 namespace kbx2recomp {
 
-// The registers by instruction code, each a variable of its own (an array
-// would stay in memory); the codes of a translated routine are constants.
+// The registers live in pair variables (BC, DE, HL; A alone), since most
+// Z80 code moves pairs: one host register each, no packing for (HL). A
+// register by its instruction code is a byte of one of them; the codes of a
+// translated routine are constants, so this folds away.
+struct Z80FrameByte {
+  uint16_t& pair;
+  int shift;
+  [[gnu::always_inline]] operator uint8_t() const { return uint8_t(pair >> shift); }
+  [[gnu::always_inline]] Z80FrameByte& operator=(uint8_t value) {
+    pair = uint16_t((pair & ~(0xFF << shift)) | value << shift);
+    return *this;
+  }
+  [[gnu::always_inline]] Z80FrameByte& operator=(const Z80FrameByte& other) { return *this = uint8_t(other); }
+  [[gnu::always_inline]] Z80FrameByte& operator--() { return *this = uint8_t(uint8_t(*this) - 1); }
+};
+
 struct Z80FrameRegisters {
-  uint8_t b, c, d, e, h, l, unused, a;
-  [[gnu::always_inline]] uint8_t& operator[](uint32_t code) {
+  uint16_t bc, de, hl, a, unused;  // a: the low byte
+  [[gnu::always_inline]] Z80FrameByte operator[](uint32_t code) {
     switch (code) {
-      case Z80::kRegB: return b;
-      case Z80::kRegC: return c;
-      case Z80::kRegD: return d;
-      case Z80::kRegE: return e;
-      case Z80::kRegH: return h;
-      case Z80::kRegL: return l;
-      case Z80::kRegA: return a;
-      default: return unused;
+      case Z80::kRegB: return {bc, 8};
+      case Z80::kRegC: return {bc, 0};
+      case Z80::kRegD: return {de, 8};
+      case Z80::kRegE: return {de, 0};
+      case Z80::kRegH: return {hl, 8};
+      case Z80::kRegL: return {hl, 0};
+      case Z80::kRegA: return {a, 0};
+      default: return {unused, 0};
     }
   }
 };
@@ -43,9 +57,9 @@ struct Z80Frame {
   Z80Frame& operator=(const Z80Frame&) = delete;
 
   [[gnu::always_inline]] void Load() {
-    regs.b = record.regs[Z80::kRegB], regs.c = record.regs[Z80::kRegC];
-    regs.d = record.regs[Z80::kRegD], regs.e = record.regs[Z80::kRegE];
-    regs.h = record.regs[Z80::kRegH], regs.l = record.regs[Z80::kRegL];
+    regs.bc = uint16_t(record.regs[Z80::kRegB] << 8 | record.regs[Z80::kRegC]);
+    regs.de = uint16_t(record.regs[Z80::kRegD] << 8 | record.regs[Z80::kRegE]);
+    regs.hl = uint16_t(record.regs[Z80::kRegH] << 8 | record.regs[Z80::kRegL]);
     regs.a = record.regs[Z80::kRegA];
     f = record.f;
     ix = record.ix, iy = record.iy;
@@ -54,10 +68,10 @@ struct Z80Frame {
     limit = record.limit;
   }
   [[gnu::always_inline]] void Save() {
-    record.regs[Z80::kRegB] = regs.b, record.regs[Z80::kRegC] = regs.c;
-    record.regs[Z80::kRegD] = regs.d, record.regs[Z80::kRegE] = regs.e;
-    record.regs[Z80::kRegH] = regs.h, record.regs[Z80::kRegL] = regs.l;
-    record.regs[Z80::kRegA] = regs.a;
+    record.regs[Z80::kRegB] = uint8_t(regs.bc >> 8), record.regs[Z80::kRegC] = uint8_t(regs.bc);
+    record.regs[Z80::kRegD] = uint8_t(regs.de >> 8), record.regs[Z80::kRegE] = uint8_t(regs.de);
+    record.regs[Z80::kRegH] = uint8_t(regs.hl >> 8), record.regs[Z80::kRegL] = uint8_t(regs.hl);
+    record.regs[Z80::kRegA] = uint8_t(regs.a);
     record.f = f;
     record.ix = ix, record.iy = iy;
     record.r = r;
