@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm
   clang libclang-rt-14-dev
+  ccache
 )
 
 missing=()
