@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -26,12 +27,11 @@ struct Span {
 // the loops below vectorise
 inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
-// each colour byte c becomes (c * keep + add) / 255; top byte 0xFF
-inline uint32_t Scale(uint32_t pixel, uint32_t keep, uint32_t add) {
-  const uint32_t red = Div255((pixel & 0xFF) * keep + add);
-  const uint32_t green = Div255((pixel >> 8 & 0xFF) * keep + add);
-  const uint32_t blue = Div255((pixel >> 16 & 0xFF) * keep + add);
-  return 0xFF000000u | blue << 16 | green << 8 | red;
+// (c * keep + add) / 255 for a colour byte, in 16-bit arithmetic (the sum
+// is at most 65025)
+inline uint8_t ScaleByte(uint8_t c, uint16_t keep, uint16_t add) {
+  const uint16_t x = uint16_t(c * keep + add);
+  return uint8_t(uint16_t(x + 1 + (x >> 8)) >> 8);
 }
 
 // pixel toward a colour at opacity a (0..255)
@@ -43,20 +43,43 @@ inline uint32_t Blend(uint32_t pixel, uint32_t colour, uint32_t a) {
   return 0xFF000000u | blue << 16 | green << 8 | red;
 }
 
-// every pixel of the rectangle [x0, x1) x [y0, y1), truncated and clipped,
-// becomes scale(pixel, keep, add)
-void ScaleRect(uint32_t* pixels, int width, int height, float x0, float x1, float y0, float y1, uint32_t keep,
-               uint32_t add) {
-  const Span xs(x0, x1, width), ys(y0, y1, height);
-  if (xs.Empty() || ys.Empty()) return;
-  for (int y = ys.begin; y < ys.end; y++) {
-    uint32_t* row = pixels + size_t(y) * width;
-    for (int x = xs.begin; x < xs.end; x++) row[x] = Scale(row[x], keep, add);
+// every colour byte c of the pixels [x0, x1) x [y0, y1) becomes
+// (c * keep + add) / 255 and the top byte 0xFF; worked on as bytes, which
+// the compiler does sixteen at a time
+void ScaleBlock(uint32_t* pixels, int width, int x0, int x1, int y0, int y1, uint16_t keep, uint16_t add) {
+  const int count = x1 - x0;
+  if (count <= 0) return;
+  for (int y = y0; y < y1; y++) {
+    uint32_t* row = pixels + size_t(y) * width + x0;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(row);
+    for (int i = 0; i < 4 * count; i++) bytes[i] = ScaleByte(bytes[i], keep, add);
+    for (int i = 0; i < count; i++) row[i] |= 0xFF000000u;
   }
 }
 
-void FillRect(uint32_t* pixels, int width, int height, float x0, float x1, float y0, float y1, uint32_t colour) {
+// the same over the rectangle [x0, x1) x [y0, y1), truncated and clipped
+void ScaleRect(uint32_t* pixels, int width, int height, float x0, float x1, float y0, float y1, uint16_t keep,
+               uint16_t add) {
+  static_assert(std::endian::native == std::endian::little, "red is the first byte of a pixel");
   const Span xs(x0, x1, width), ys(y0, y1, height);
+  if (!xs.Empty() && !ys.Empty()) ScaleBlock(pixels, width, xs.begin, xs.end, ys.begin, ys.end, keep, add);
+}
+
+// darkens the picture around a rectangle that is filled afterwards: what the
+// fill covers need not be darkened first
+void DarkenAround(uint32_t* pixels, int width, int height, const Span& xs, const Span& ys) {
+  constexpr uint16_t kKeep = 105;
+  if (xs.Empty() || ys.Empty()) {
+    ScaleBlock(pixels, width, 0, width, 0, height, kKeep, 0);
+    return;
+  }
+  ScaleBlock(pixels, width, 0, width, 0, ys.begin, kKeep, 0);
+  ScaleBlock(pixels, width, 0, xs.begin, ys.begin, ys.end, kKeep, 0);
+  ScaleBlock(pixels, width, xs.end, width, ys.begin, ys.end, kKeep, 0);
+  ScaleBlock(pixels, width, 0, width, ys.end, height, kKeep, 0);
+}
+
+void FillRect(uint32_t* pixels, int width, const Span& xs, const Span& ys, uint32_t colour) {
   if (xs.Empty() || ys.Empty()) return;
   for (int y = ys.begin; y < ys.end; y++) std::fill(pixels + size_t(y) * width + xs.begin, pixels + size_t(y) * width + xs.end, colour);
 }
@@ -264,8 +287,9 @@ void Menu::Draw(uint32_t* pixels, int width, int height) const {
   const float x0 = (float(width) - panel_width) / 2, y0 = (float(height) - panel_height) / 2;
   const float text_x = x0 + 8 * s, text_right = text_x + text_width;
 
-  ScaleRect(pixels, width, height, 0, float(width), 0, float(height), 105, 0);
-  FillRect(pixels, width, height, x0, x0 + panel_width, y0, y0 + panel_height, kMenuPanel);
+  const Span panel_xs(x0, x0 + panel_width, width), panel_ys(y0, y0 + panel_height, height);
+  DarkenAround(pixels, width, height, panel_xs, panel_ys);
+  FillRect(pixels, width, panel_xs, panel_ys, kMenuPanel);
   DrawText(pixels, width, height, page.empty() ? std::string("Menu") : page, kMenuWhite, text_x, y0 + 8 * s, 2 * s);
   if (count > capacity) {
     const std::string position = std::to_string(cursor + 1) + " of " + std::to_string(count);
