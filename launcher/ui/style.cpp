@@ -27,7 +27,8 @@ void apply_style(float new_scale) {
   style.ItemInnerSpacing = ImVec2(0, 0);
   style.ScrollbarSize = 10;
   style.ScrollbarRounding = 5;
-  style.ScrollbarPadding = 2;
+  // (the scrollbar's padding of 2 pt needs a newer Dear ImGui than the one
+  // built here, which has no such setting; its grab keeps the library's inset)
   style.GrabMinSize = 32;
   style.ScaleAllSizes(new_scale);
   style.FontScaleDpi = new_scale;
