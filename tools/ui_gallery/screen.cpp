@@ -60,6 +60,15 @@ void Screen::close() {
 }
 
 void Screen::frame(const std::function<void()>& draw, float dt) {
+  build(draw, dt);
+  const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(ui::palette().background);
+  SDL_SetRenderDrawColorFloat(renderer_, clear.x, clear.y, clear.z, 1.0f);
+  SDL_RenderClear(renderer_);
+  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), renderer_);
+  pixels_fresh_ = false;
+}
+
+void Screen::build(const std::function<void()>& draw, float dt) {
   ImGuiIO& io = ImGui::GetIO();
   io.DeltaTime = std::max(dt, 1e-4f);  // Dear ImGui needs time to pass
   ui::begin_frame(dt);
@@ -75,11 +84,6 @@ void Screen::frame(const std::function<void()>& draw, float dt) {
   if (draw) draw();
   ImGui::End();
   ImGui::Render();
-  const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(ui::palette().background);
-  SDL_SetRenderDrawColorFloat(renderer_, clear.x, clear.y, clear.z, 1.0f);
-  SDL_RenderClear(renderer_);
-  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), renderer_);
-  pixels_fresh_ = false;
 }
 
 void Screen::settle(const std::function<void()>& draw, int limit) {

@@ -27,6 +27,8 @@ class Screen {
   // One frame: the kit's clock, Dear ImGui's frame, a window covering the
   // surface whose contents draw() makes, rendering. dt in seconds.
   void frame(const std::function<void()>& draw, float dt = 1.0f / 60);
+  // The same frame without the rasterizing: Dear ImGui's draw lists only.
+  void build(const std::function<void()>& draw, float dt = 1.0f / 60);
   // Frames of 0.1 s until nothing animates (at most `limit` frames).
   void settle(const std::function<void()>& draw, int limit = 60);
   // The last rendered frame, red in bits 0-7 (as core/image/png.h takes it).
