@@ -16,6 +16,9 @@ Screen::~Screen() { close(); }
 bool Screen::open(int width, int height, float scale, bool dark, std::string& message) {
   close();
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  // the window's pixels in plain memory: no OpenGL context behind them, whose
+  // Mesa driver leaks when SDL unloads it
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
     message = std::string("SDL: ") + SDL_GetError();
     return false;
