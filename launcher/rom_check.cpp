@@ -87,10 +87,11 @@ void App::use_game_file(const std::string& path) {
 }
 
 void App::choose_game_file() {
-  // the dialog may read its filter after this returns: keep it for the run
+  // the dialog may read its filter and folder after this returns
   static SDL_DialogFileFilter filter;
+  static std::string folder;
   filter = {description.file_filter_name.c_str(), description.file_filter_pattern.c_str()};
-  std::string folder;
+  folder.clear();
   if (!game_file.empty()) folder = std::filesystem::path(game_file).parent_path().string();
   SDL_ShowOpenFileDialog(launcher::on_file_chosen, this, window, &filter, 1,
                          folder.empty() ? nullptr : folder.c_str(), false);

@@ -1,6 +1,7 @@
 // The launcher's state: the first start, the toggles of launcher.ini, pages,
 // drops and the data folder.
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 #include <unistd.h>
 
@@ -37,9 +38,13 @@ TEST_F(AppTest, FirstStartSettlesThePresetOnce) {
       SCOPED_TRACE(std::string(c.launcher_before ? c.launcher_before : "(none)") + " start " +
                    std::to_string(start));
       EXPECT_EQ(std::filesystem::exists(data() / "launcher.ini"), c.launcher_after != nullptr);
-      if (c.launcher_after) EXPECT_EQ(ReadText(data() / "launcher.ini"), c.launcher_after);
+      if (c.launcher_after) {
+        EXPECT_EQ(ReadText(data() / "launcher.ini"), c.launcher_after);
+      }
       EXPECT_EQ(std::filesystem::exists(data() / "settings.ini"), c.settings_after != nullptr);
-      if (c.settings_after) EXPECT_EQ(ReadText(data() / "settings.ini"), c.settings_after);
+      if (c.settings_after) {
+        EXPECT_EQ(ReadText(data() / "settings.ini"), c.settings_after);
+      }
       App again(nullptr);
     }
   }
@@ -131,7 +136,10 @@ TEST_F(AppTest, TogglesAndTheirRequirements) {
   EXPECT_EQ(app.launcher_ini.get("video", "f"), "1");
   EXPECT_FALSE(app.toggle_on(t[4]));
   EXPECT_TRUE(app.set_toggle(t[0], true));
-  EXPECT_EQ(arguments_for(app.launcher_ini, data(), d), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(arguments_for(app.launcher_ini, data(), d), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(app.set_toggle(t[1], true));
+  EXPECT_EQ(arguments_for(app.launcher_ini, data(), d),
+            (std::vector<std::string>{"a", "b", "c"}));
   // written at once
   recomp::Ini file(data() / "launcher.ini");
   file.load();
@@ -245,6 +253,8 @@ TEST_F(AppTest, TheDataFolder) {
   // empty: SDL's folder for the user's data
   ScopedEnv empty("MURKEL_TOVRIN_HOME", "");
   ScopedEnv xdg("XDG_DATA_HOME", (home() / "xdg").string());
+  // SDL keeps its own copy of the environment
+  SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", (home() / "xdg").c_str(), true);
   EXPECT_EQ(find_data_folder(), home() / "xdg" / "Murkel Tovrin" / "");
   EXPECT_EQ(executable_folder(), bin());
   override_executable_folder(Path());

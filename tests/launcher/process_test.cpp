@@ -187,7 +187,7 @@ TEST_F(ProcessTest, ARelativeDataFolder) {
   ASSERT_TRUE(app.play()) << app.start_error;
   ASSERT_TRUE(WaitUntilEnded(app.process));
   Texts recorded = Recorded();
-  ASSERT_EQ(recorded.size(), 11u);
+  ASSERT_EQ(recorded.size(), 10u);  // the folder, the program, eight arguments
   EXPECT_EQ(recorded[0], data().string());
   EXPECT_EQ(recorded[5], (data() / "saves" / "eeprom.bin").string());
   EXPECT_EQ(recorded[7], (data() / "settings.ini").string());
@@ -207,7 +207,7 @@ TEST_F(ProcessTest, TheFeatureList) {
   EXPECT_EQ(app.features[1].choices, (Texts{"Off", "1 frame", "2 frames"}));
   EXPECT_TRUE(app.set_feature(1, 2));
   EXPECT_EQ(ReadText(data() / "settings.ini"),
-            "[features]\npreset=custom\nwidescreen=0\nrun_ahead=2\n");
+            "[features]\npreset=custom\nwidescreen=1\nrun_ahead=2\n");  // on under "enhanced"
   EXPECT_TRUE(app.set_preset("pure"));
   EXPECT_EQ(ReadText(data() / "settings.ini"),
             "[features]\npreset=pure\nwidescreen=\nrun_ahead=\n");

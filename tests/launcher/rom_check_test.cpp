@@ -68,7 +68,7 @@ TEST_F(RomCheckTest, SearchUpwardsFromTheLauncher) {
   // d0/d1/.../d9: from d9, d2 is seven levels up, d1 eight
   Path chain = home() / "d0";
   std::vector<Path> levels = {chain};
-  for (int i = 1; i <= 9; i++) levels.push_back(levels.back() / ("d" + std::to_string(i)));
+  for (int i = 1; i <= 9; i++) levels.push_back(levels.back() / (std::string("d") += std::to_string(i)));
   std::filesystem::create_directories(levels.back());
   struct Case {
     int level;

@@ -84,7 +84,11 @@ void BenchSearch(int runs, const Path& root) {
     double time = Median(runs, [&] { found = launcher::find_rom_set(start); });
     double reference = Median(runs, [&] {
       std::error_code error;
-      for (const Path& folder : folders) std::filesystem::status(folder / "rom", error);
+      for (const Path& folder : folders) {
+        volatile bool there = std::filesystem::status(folder / "rom", error).type() !=
+                              std::filesystem::file_type::not_found;
+        (void)there;
+      }
     });
     std::printf("rom search, 8 levels, %6d files: %.6f s (%.1fx eight file-status queries)%s\n",
                 files, time, time / reference, found.empty() ? "" : "  FOUND SOMETHING");
