@@ -1,6 +1,9 @@
 // Starting and watching the game program, with the fake game standing in:
 // arguments, working folder, log, exit status, the feature list, --play.
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "tests/launcher/launcher_test_support.h"
 
@@ -258,6 +261,56 @@ TEST_F(ProcessTest, LogsFolderWhateverTheDescriptionSays) {
   EXPECT_TRUE(std::filesystem::exists(data() / "logs" / "game.log"));
   EXPECT_FALSE(std::filesystem::exists(data() / "saves"));
   EXPECT_EQ(Recorded().size(), 2u);  // no arguments function: none
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    count++;
+  }
+  return count;
+}
+
+TEST_F(ProcessTest, OutputOfLeavesNoDescriptorOpen) {
+  InstallGame();
+  SetFeatureList("a\tb\t0\tc\td\n");
+  size_t before = OpenDescriptors();
+  EXPECT_EQ(GameProcess::output_of(bin() / "murkel_tovrin", {"--list-features"}),
+            "a\tb\t0\tc\td\n");
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(GameProcess::output_of(bin() / "missing", {"--list-features"}), "");
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+void Interrupted(int) {}
+
+TEST_F(ProcessTest, TheWaiterThroughSignalsAndFailures) {
+  // a signal that interrupts waitpid (no restart) does not end the wait
+  struct sigaction action = {};
+  action.sa_handler = Interrupted;
+  sigaction(SIGUSR1, &action, nullptr);
+  InstallGame();
+  Path go = home() / "go";
+  ScopedEnv wait("FAKE_GAME_WAIT", go.string());
+  ScopedEnv five("FAKE_GAME_EXIT", "5");
+  App app(nullptr);
+  ASSERT_TRUE(app.play());
+  for (int i = 0; i < 5; i++) {
+    usleep(10000);
+    pthread_kill(app.process.waiter.native_handle(), SIGUSR1);
+  }
+  EXPECT_TRUE(app.process.running);
+  WriteText(go, "");
+  ASSERT_TRUE(WaitUntilEnded(app.process));
+  EXPECT_EQ(app.process.exit_status, 5);
+  // a child that cannot be waited for: -1, and the game no longer counts as running
+  auto status = std::make_shared<GameProcess::Status>();
+  status->running = true;
+  DrainUserEvents();
+  wait_for_game(status, getpid());
+  EXPECT_FALSE(status->running);
+  EXPECT_EQ(status->exit_status, -1);
+  EXPECT_EQ(DrainUserEvents(), 1);
 }
 
 TEST(Steam, NotOfferedHere) {

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,9 +48,12 @@ bool WriteBytes(const Path& path, const std::vector<uint8_t>& bytes) {
 // reading every file of the folder set and its CRC-32: the least a check does
 void ReadAndCrc(const Path& folder, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    std::ifstream in(folder / name, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    volatile uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+    std::vector<uint8_t> bytes(std::filesystem::file_size(folder / name));
+    std::FILE* file = std::fopen((folder / name).c_str(), "rb");
+    if (!file) continue;
+    size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    volatile uLong crc = crc32(0, bytes.data(), uInt(got));
     (void)crc;
   }
 }
