@@ -121,7 +121,9 @@ void BenchConstruction(int runs, const Path& root, const std::string& zip, const
   std::printf("launcher state built with the zip saved: %.3f s (goal under 0.5 s); set %s, "
               "%zu features%s\n",
               time, state == 0 ? "usable" : "NOT USABLE", features,
-              game.empty() ? " (no game program given)" : "");
+              game.empty() ? " (no game program given)"
+              : launcher::something_at(game) ? ""
+                                             : " (the game program given is not there)");
   if (!game.empty()) std::printf("  of which the game's --list-features: %.3f s\n", listing);
 }
 
