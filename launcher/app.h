@@ -129,7 +129,8 @@ struct App {
   bool play();
   void load_features();
 
-  // capture.cpp: the binding capture of the Controllers page
+  // the binding capture of the Controllers page (capture.cpp: a capture
+  // that takes nothing until that page comes)
   bool capture(const SDL_Event& event);
   bool bind(int player, bool pad, int row, SDL_Scancode key, recomp::PadInput input);
   bool save_bindings();

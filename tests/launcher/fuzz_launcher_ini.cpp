@@ -8,41 +8,31 @@
 #include <string>
 
 #include "launcher/app.h"
+#include "tests/file/fuzz_file.h"
 
 namespace {
 
-struct Folders {
-  std::filesystem::path data, bin;
-};
-
-// a data folder and an empty launcher folder (no game program: nothing is
-// started), made once
-const Folders& TheFolders() {
-  static const Folders folders = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_launcher_XXXXXX").string();
-    Folders made;
-    if (mkdtemp(pattern.data())) {
-      made.data = std::filesystem::path(pattern) / "data";
-      made.bin = std::filesystem::path(pattern) / "bin";
-      std::filesystem::create_directories(made.data);
-      std::filesystem::create_directories(made.bin);
-    }
-    setenv("MURKEL_TOVRIN_HOME", made.data.c_str(), 1);
-    launcher::override_executable_folder(made.bin);
-    return made;
+// the data folder holds launcher.ini; the launcher's folder is an empty one
+// inside it (no game program: nothing is started)
+const std::filesystem::path& LauncherIni() {
+  static const std::filesystem::path& path = [] () -> const std::filesystem::path& {
+    const std::filesystem::path& ini = kbx2test::FuzzFilePath("launcher.ini");
+    std::filesystem::create_directories(ini.parent_path() / "bin");
+    setenv("MURKEL_TOVRIN_HOME", ini.parent_path().c_str(), 1);
+    launcher::override_executable_folder(ini.parent_path() / "bin");
+    return ini;
   }();
-  return folders;
+  return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Folders& folders = TheFolders();
-  if (folders.data.empty()) return 0;
+  const std::filesystem::path& ini = LauncherIni();
   std::error_code ignored;
-  std::filesystem::remove(folders.data / "settings.ini", ignored);
+  std::filesystem::remove(ini.parent_path() / "settings.ini", ignored);
   {
-    std::ofstream out(folders.data / "launcher.ini", std::ios::binary | std::ios::trunc);
+    std::ofstream out(ini, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   App app(nullptr);
