@@ -124,7 +124,7 @@ void BenchConstruction(int runs, const Path& root, const std::string& zip, const
               game.empty() ? " (no game program given)"
               : launcher::something_at(game) ? ""
                                              : " (the game program given is not there)");
-  if (!game.empty()) std::printf("  of which the game's --list-features: %.3f s\n", listing);
+  if (launcher::something_at(game)) std::printf("  of which the game's --list-features: %.3f s\n", listing);
 }
 
 }  // namespace
