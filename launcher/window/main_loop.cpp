@@ -27,21 +27,6 @@ bool SystemDark() { return SDL_GetSystemTheme() == SDL_SYSTEM_THEME_DARK; }
 
 void ShowError() { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, SDL_GetError(), nullptr); }
 
-// the "Test gamepad", its buttons numbered as SDL's gamepad buttons
-void AttachGamepad(Loop& loop) {
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  SDL_VirtualJoystickDesc description;
-  SDL_INIT_INTERFACE(&description);
-  description.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-  description.vendor_id = 1;
-  description.product_id = 1;
-  description.naxes = 6;
-  description.nbuttons = 26;
-  description.name = "Test gamepad";
-  loop.gamepad_id = SDL_AttachVirtualJoystick(&description);
-  if (loop.gamepad_id) loop.gamepad = SDL_OpenJoystick(loop.gamepad_id);
-}
-
 void Dispatch(Loop& loop, const SDL_Event& event) {
   if (!loop.app->consume(event)) ImGui_ImplSDL3_ProcessEvent(&event);
   if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) loop.last_turn = true;
@@ -52,12 +37,26 @@ void Dispatch(Loop& loop, const SDL_Event& event) {
   ui::request_frames(3);
 }
 
-void PushPress(Loop& loop, char c, bool down) {
+}  // namespace
+
+SDL_JoystickID attach_test_gamepad() {
+  SDL_VirtualJoystickDesc description;
+  SDL_INIT_INTERFACE(&description);
+  description.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+  description.vendor_id = 1;
+  description.product_id = 1;
+  description.naxes = 6;
+  description.nbuttons = 26;
+  description.name = "Test gamepad";
+  return SDL_AttachVirtualJoystick(&description);
+}
+
+void press_key(SDL_Window* window, SDL_Joystick* gamepad, char c, bool down) {
   PressKey key;
   if (press_key_for(c, key)) {
     SDL_Event event{};
     event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    event.key.windowID = SDL_GetWindowID(loop.window);
+    event.key.windowID = SDL_GetWindowID(window);
     event.key.which = 0;
     event.key.scancode = key.scancode;
     event.key.key = key.key;
@@ -69,8 +68,10 @@ void PushPress(Loop& loop, char c, bool down) {
     return;
   }
   const int button = press_button_for(c);
-  if (button >= 0 && loop.gamepad) SDL_SetJoystickVirtualButton(loop.gamepad, button, down);
+  if (button >= 0 && gamepad) SDL_SetJoystickVirtualButton(gamepad, button, down);
 }
+
+namespace {
 
 void PushText(Loop& loop, char c) {
   SDL_Event event{};
@@ -120,10 +121,10 @@ void BeforeDrawing(Loop& loop) {
     if (c >= '0' && c <= '9') {
       app.current_page = std::min(c - '0', app.page_count() - 1);
     } else {
-      PushPress(loop, c, true);
+      press_key(loop.window, loop.gamepad, c, true);
     }
   } else if (step == 6) {
-    PushPress(loop, c, false);
+    press_key(loop.window, loop.gamepad, c, false);
   }
   if (step == 1 && ++loop.press_position >= options.press.size()) {
     options.press.clear();
@@ -201,7 +202,12 @@ bool start_window(Loop& loop, const Options& options) {
     SDL_ShowWindow(loop.window);
     loop.app->set_interactive();
   }
-  if (needs_virtual_gamepad(options.press)) AttachGamepad(loop);
+  if (needs_virtual_gamepad(options.press)) {
+    // pressed while the hidden window has no focus
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    loop.gamepad_id = attach_test_gamepad();
+    if (loop.gamepad_id) loop.gamepad = SDL_OpenJoystick(loop.gamepad_id);
+  }
   loop.last_frame = SDL_GetTicksNS();
   return true;
 }
@@ -237,7 +243,9 @@ bool turn(Loop& loop) {
   ImGui_ImplSDL3_NewFrame();
   ImGui::NewFrame();
   BeforeDrawing(loop);
+  if (loop.frame_hook) loop.frame_hook(false);
   app.frame();
+  if (loop.frame_hook) loop.frame_hook(true);
   ImGui::Render();
   SDL_SetRenderScale(loop.renderer, io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
   const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(ui::palette().background);

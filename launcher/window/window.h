@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,13 @@ const char* typed_text(unsigned char c);
 
 // main_loop.cpp: the loop's state and its three phases.
 
+// Attaches the virtual "Test gamepad" (6 axes, 26 buttons numbered as SDL's
+// gamepad buttons); its id, 0 when SDL refuses.
+SDL_JoystickID attach_test_gamepad();
+// Queues a keyboard character's key event for the window, or sets a gamepad
+// character's button of the virtual gamepad (none: nothing); down or up.
+void press_key(SDL_Window* window, SDL_Joystick* gamepad, char c, bool down);
+
 struct Loop {
   Options options;
   SDL_Window* window = nullptr;
@@ -75,6 +83,8 @@ struct Loop {
   int wait_ms = 250;
   bool vsync = true;
   int frames_drawn = 0;  // every frame drawn, for tests and benchmarks
+  // tests: called just before App::frame (false) and just after it (true)
+  std::function<void(bool after)> frame_hook;
 };
 
 // SDL, the window, the renderer, Dear ImGui, the kit and the App; the window
