@@ -9,6 +9,8 @@ namespace port {
 
 namespace {
 
+constexpr int kLargestSide = 16384;
+
 SDL_GPUShader* MakeShader(SDL_GPUDevice* device, const ShaderCode& code, bool msl, SDL_GPUShaderStage stage,
                           uint32_t samplers, uint32_t uniform_buffers) {
   SDL_GPUShaderCreateInfo info{};
@@ -115,6 +117,8 @@ void Presenter::Size(int& width, int& height) {
 }
 
 bool Presenter::Upload(SDL_GPUCommandBuffer* commands, const uint32_t* pixels, int width, int height) {
+  // a texture's sides are at most 16,384 on any device SDL takes
+  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return false;
   if (width != texture_width || height != texture_height) {
     if (transfer) SDL_ReleaseGPUTransferBuffer(device, transfer);
     if (texture) SDL_ReleaseGPUTexture(device, texture);

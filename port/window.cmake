@@ -34,3 +34,8 @@ add_custom_command(OUTPUT ${shader_dir}/shaders.cpp
 add_library(port_shaders STATIC ${shader_dir}/shaders.cpp)
 target_include_directories(port_shaders PUBLIC ${PROJECT_SOURCE_DIR})
 set(PORT_SHADER_DIR ${shader_dir} PARENT_SCOPE)
+
+# the presenter: SDL's GPU API or its renderer
+add_library(port_presenter STATIC presenter.cpp presenter_render.cpp)
+target_include_directories(port_presenter PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(port_presenter PUBLIC SDL3::SDL3 port_window_logic port_shaders)
