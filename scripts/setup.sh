@@ -1,27 +1,222 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages.
-# Safe to run again: it only calls apt when a package is missing.
+# Installs what the build, the tests and the fuzzers need, then builds SDL3 and
+# Dear ImGui from Debian's source packages into a cache outside the work tree
+# (Debian 12 has no SDL3 and an old Dear ImGui). Safe to run again: apt runs
+# only when a package is missing, and a built library is reused while its pin
+# holds, so a second run builds nothing.
 set -euo pipefail
 
 packages=(
+  # the build, the tests and their test programs
   g++ cmake ninja-build pkg-config zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm
-  clang libclang-rt-14-dev
   ccache
+  # libFuzzer: clang 14 crashes on the z80 core
+  clang-16 libclang-rt-16-dev
+  # SDL3's build: X11, Wayland, OpenGL/EGL, KMS, Vulkan, audio, input
+  libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev
+  libegl-dev libgl-dev libgles-dev libdrm-dev libgbm-dev libvulkan-dev
+  libpulse-dev libpipewire-0.3-dev libasound2-dev
+  libudev-dev libdbus-1-dev libibus-1.0-dev
+  # window tests: a display, Mesa's software GL and Vulkan, shaders, input, screenshots
+  xvfb xauth mesa-vulkan-drivers libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  glslang-tools spirv-tools spirv-cross xdotool scrot
+  # sound checks and the launcher's font
+  sox fonts-inter
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# the source packages, pinned: a change in the archive fails here, loudly
+sdl3_version=3.2.10+ds-1
+imgui_version=1.92.2b+ds-1
+pinned_sha256="
+bba5b49a77ce119e6a5342a6fd220d5bd59b42403f3407507d5d1706e5f8416a  libsdl3_3.2.10+ds-1.dsc
+dede2b1f08d2a7c6c5ec558258de75c846c5e3ea5e5687f8b2f9d896c8467335  libsdl3_3.2.10+ds.orig.tar.xz
+455d6dd4e8bfbe44edb963064534d5bfbe005f1574b260c770f3af49df31b80a  libsdl3_3.2.10+ds-1.debian.tar.xz
+0f236215e7c81c0a28122a6f8bfb534c0d9880ba59ebd89f1f096e08442de9f6  imgui_1.92.2b+ds-1.dsc
+e7bd201d56b5ee90d24d5dac85e5c12f98bdb95410252a62d27b7f89e4566d48  imgui_1.92.2b+ds.orig.tar.xz
+ca9d561ab86e0a8ec10438ec32cdbdd6ec783550e06a63c1b8042ec50899f80d  imgui_1.92.2b+ds-1.debian.tar.xz
+"
+# the suites that serve them: SDL3 from the stable release, Dear ImGui from unstable
+source_suites=(trixie unstable)
 
-if [ ${#missing[@]} -gt 0 ]; then
+# cmake/Dependencies.cmake finds the libraries here, a folder per pin
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/murkel_tovrin
+sdl3_prefix=$cache/sdl3-$sdl3_version
+imgui_prefix=$cache/imgui-$imgui_version-sdl3-$sdl3_version
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+install_packages() {
+  local installed missing=() p
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+    awk '$4 == "installed" { print $1 }' || true)
+  for p in "${packages[@]}"; do
+    grep -qx "$p" <<<"$installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+}
+
+# The machine's own archive address and keyring, copied from its apt sources
+# (the stanza serving bookworm), so nothing here names an archive.
+archive_of_machine() {
+  local sources=/etc/apt/sources.list.d/debian.sources
+  if [ ! -r "$sources" ]; then
+    echo "setup: $sources is missing: cannot tell which Debian archive to fetch sources from" >&2
+    return 1
+  fi
+  awk '
+    /^[[:space:]]*$/ { if (suite && uri) { print uri, key; exit } uri = key = ""; suite = 0; next }
+    $1 == "URIs:" { uri = $2 }
+    $1 == "Signed-By:" { key = $2 }
+    $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == "bookworm") suite = 1 }
+    END { if (suite && uri) print uri, key }
+  ' "$sources" | head -n 1
+}
+
+# Downloads the named source packages (NAME=VERSION) into the current folder
+# through a private, temporary apt configuration: its own sources list with
+# deb-src lines for the suites above, its own lists and cache folders.
+download_sources() {
+  local work=$1; shift
+  local archive uri key apt
+  archive=$(archive_of_machine)
+  read -r uri key <<<"$archive"
+  if [ -z "$uri" ]; then
+    echo "setup: no bookworm archive found in /etc/apt/sources.list.d/debian.sources" >&2
+    return 1
+  fi
+  key=${key:-/usr/share/keyrings/debian-archive-keyring.gpg}
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts" "$work/src"
+  : >"$work/apt/sources.list"
+  for suite in "${source_suites[@]}"; do
+    echo "deb-src [signed-by=$key] $uri $suite main" >>"$work/apt/sources.list"
+  done
+  apt=(apt-get -q
+    -o Dir::Etc::SourceList="$work/apt/sources.list"
+    -o Dir::Etc::SourceParts="$work/apt/parts"
+    -o Dir::State::Lists="$work/apt/lists"
+    -o Dir::Cache="$work/apt/cache"
+    -o Acquire::Languages=none)
+  # apt downloads as its own unprivileged user when run as root
+  chmod 755 "$work"
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+    chown _apt "$work/src"
+  fi
+  "${apt[@]}" update >"$work/apt-update.log" 2>&1 || {
+    cat "$work/apt-update.log" >&2
+    echo "setup: apt-get update for the source suites failed" >&2
+    return 1
+  }
+  if ! (cd "$work/src" && "${apt[@]}" source --download-only "$@"); then
+    echo "setup: the archive no longer serves $*: pin the versions it serves now" >&2
+    echo "       (apt-cache showsrc with the same configuration lists them)" >&2
+    return 1
+  fi
+}
+
+# Checks every downloaded file of a source package against its pinned hash.
+check_pins() {
+  local folder=$1 package=$2 version=$3
+  local lines
+  lines=$(grep -F " ${package}_${version%-*}" <<<"$pinned_sha256")
+  (cd "$folder" && sha256sum --quiet -c <<<"$lines") || {
+    echo "setup: ${package} ${version}: downloaded files differ from the pinned SHA-256" >&2
+    return 1
+  }
+}
+
+build_sdl3() {
+  local work=$1
+  local source=$work/SDL3
+  mkdir -p "$source"
+  tar -xf "$work/src/libsdl3_${sdl3_version%-*}.orig.tar.xz" -C "$source" --strip-components=1
+  # the loaded libraries (X11, Wayland, audio) are opened at run time, so a
+  # program links only the static library
+  cmake -S "$source" -B "$work/sdl3-build" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+    -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
+    -DSDL_INSTALL_DOCS=OFF -DSDL_RELOCATABLE=ON \
+    -DSDL_X11=ON -DSDL_WAYLAND=ON -DSDL_VULKAN=ON -DSDL_GPU=ON -DSDL_RENDER_GPU=ON \
+    -DSDL_PULSEAUDIO=ON -DSDL_PIPEWIRE=ON -DSDL_ALSA=ON -DSDL_JACK=OFF -DSDL_SNDIO=OFF \
+    >"$work/sdl3-configure.log" || { cat "$work/sdl3-configure.log" >&2; return 1; }
+  # a driver whose library was not found is left out silently: insist on each
+  local config wanted
+  config=$(find "$work/sdl3-build" -name SDL_build_config.h | head -n 1)
+  for wanted in SDL_VIDEO_DRIVER_X11 SDL_VIDEO_DRIVER_WAYLAND SDL_VIDEO_VULKAN SDL_GPU_VULKAN \
+      SDL_VIDEO_RENDER_GPU SDL_AUDIO_DRIVER_PULSEAUDIO SDL_AUDIO_DRIVER_PIPEWIRE SDL_AUDIO_DRIVER_ALSA; do
+    if ! grep -q "^#define $wanted 1" "$config"; then
+      echo "setup: SDL3 configured without $wanted (see $work/sdl3-configure.log)" >&2
+      return 1
+    fi
+  done
+  cmake --build "$work/sdl3-build" -j "$(nproc)" >"$work/sdl3-build.log" ||
+    { tail -n 40 "$work/sdl3-build.log" >&2; return 1; }
+  rm -rf "$sdl3_prefix.part"
+  cmake --install "$work/sdl3-build" --prefix "$sdl3_prefix.part" >/dev/null
+  mv "$sdl3_prefix.part" "$sdl3_prefix"
+}
+
+# Dear ImGui's core files with the SDL3 platform and SDL_Renderer back ends,
+# one static library; the headers in one folder.
+build_imgui() {
+  local work=$1
+  local source=$work/imgui objects=$work/imgui-objects
+  mkdir -p "$source" "$objects"
+  tar -xf "$work/src/imgui_${imgui_version%-*}.orig.tar.xz" -C "$source" --strip-components=1
+  local files=(imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp
+    backends/imgui_impl_sdl3.cpp backends/imgui_impl_sdlrenderer3.cpp)
+  printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \
+    'exec "$0" -std=c++17 -O2 -fPIC -I"$1" -I"$2/include" -c "$1/{}" -o "$3/$(basename {} .cpp).o"' \
+    "${CXX:-c++}" "$source" "$sdl3_prefix" "$objects"
+  local part=$imgui_prefix.part
+  rm -rf "$part"
+  mkdir -p "$part/lib" "$part/include/imgui"
+  ar rcs "$part/lib/libimgui.a" "$objects"/*.o
+  cp "$source"/imgui.h "$source"/imconfig.h "$source"/imgui_internal.h "$source"/imstb_*.h \
+    "$source"/backends/imgui_impl_sdl3.h "$source"/backends/imgui_impl_sdlrenderer3.h \
+    "$source"/LICENSE.txt "$part/include/imgui/"
+  mv "$part" "$imgui_prefix"
+}
+
+build_libraries() {
+  local wanted=()
+  [ -f "$sdl3_prefix/lib/libSDL3.a" ] || wanted+=("libsdl3=$sdl3_version")
+  [ -f "$imgui_prefix/lib/libimgui.a" ] || wanted+=("imgui=$imgui_version")
+  [ ${#wanted[@]} -eq 0 ] && return
+
+  mkdir -p "$cache"
+  # one set-up at a time builds into the shared cache
+  exec 9>"$cache/.lock"
+  flock 9
+  wanted=()
+  [ -f "$sdl3_prefix/lib/libSDL3.a" ] || wanted+=("libsdl3=$sdl3_version")
+  [ -f "$imgui_prefix/lib/libimgui.a" ] || wanted+=("imgui=$imgui_version")
+  [ ${#wanted[@]} -eq 0 ] && return
+
+  local work
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  echo "setup: building ${wanted[*]} into $cache"
+  download_sources "$work" "${wanted[@]}"
+  if [ ! -f "$sdl3_prefix/lib/libSDL3.a" ]; then
+    check_pins "$work/src" libsdl3 "$sdl3_version"
+    rm -rf "$sdl3_prefix"
+    build_sdl3 "$work"
+  fi
+  if [ ! -f "$imgui_prefix/lib/libimgui.a" ]; then
+    check_pins "$work/src" imgui "$imgui_version"
+    rm -rf "$imgui_prefix"
+    build_imgui "$work"
+  fi
+  rm -rf "$work"
+  trap - EXIT
+}
+
+install_packages
+build_libraries

@@ -1,9 +1,9 @@
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/eeprom/eeprom.h"
+#include "core/file/write_file.h"
 
 namespace kbx2recomp {
 
@@ -31,25 +31,8 @@ bool ReadEepromFile(Eeprom& eeprom, const std::string& path, std::string& messag
 }
 
 bool WriteEepromFile(const Eeprom& eeprom, const std::string& path, std::string& message) {
-  // a failed write must leave the previous file whole: write beside it, then rename
-  std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    message = "cannot create " + temporary;
-    return false;
-  }
-  bool written = std::fwrite(eeprom.words, 1, Eeprom::kFileSize, file) == size_t(Eeprom::kFileSize);
-  written = std::fflush(file) == 0 && written;
-  written = fsync(fileno(file)) == 0 && written;
-  written = std::fclose(file) == 0 && written;
-  if (!written) {
-    std::remove(temporary.c_str());
-    message = "cannot write " + temporary;
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    message = "cannot replace " + path;
+  if (!WriteFileWhole(path, eeprom.words, Eeprom::kFileSize)) {
+    message = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
   return true;

@@ -3,9 +3,10 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "core/file/write_file.h"
 
 namespace kbx2recomp {
 
@@ -67,22 +68,8 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
   PutChunk(file, "IDAT", packed.data(), packed_size);
   PutChunk(file, "IEND", nullptr, 0);
 
-  const std::string temporary = path + ".tmp";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) {
+  if (!WriteFileWhole(path, file.data(), file.size())) {
     message = "png: cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  const int write_error = errno;
-  if (std::fclose(out) != 0 || !written) {
-    message = "png: cannot write " + path + ": " + std::strerror(written ? errno : write_error);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    message = "png: cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
     return false;
   }
   return true;

@@ -44,6 +44,10 @@ struct RomSet {
 RomList ParseRomList(const char* program, const char* graphics, const char* sound,
                      const char* samples, const char* name, const char* parent);
 
+// rom_list.cpp: this game's ROM list, as the game program, the launcher and
+// the set tool use it.
+RomList GameRomList();
+
 // rom_set.cpp: reads the set at path (a zip file or a folder) into set.
 // False with one message in error on the first problem; on success error is
 // left as it was.

@@ -28,9 +28,7 @@ RomSet DriverSet() {
   RomSet set;
   std::string error;
   EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) << error;
-  std::memcpy(&set.sound[22], "2.01b /KBX2     ", 16);
-  std::memcpy(&set.sound[35], "    1996  /APRIL", 16);
-  set.sound[0xD5] = 0xE3;
+  testing::MarkForDriver(set.sound);
   return set;
 }
 

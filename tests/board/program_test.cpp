@@ -1,6 +1,7 @@
 // The board running a small program that uses it as a game does: interrupt
 // handlers, scroll and colour changes, tiles and objects, the EEPROM through
-// its port, sound commands answered by the Z80 writing the sample chip.
+// its port, sound commands answered by the Z80 writing the sample chip, and
+// both players' controls and the operator's switches read through the ports.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -23,6 +24,15 @@ constexpr uint32_t kRasters = 0xFF0004;
 constexpr uint32_t kEepromWord = 0xFF0010;
 constexpr uint32_t kCommands = 0xFF0012;
 constexpr uint32_t kProduct = 0xFF0014;
+constexpr uint32_t kPlayer1 = 0xFF0020;
+constexpr uint32_t kPlayer2 = 0xFF0022;
+constexpr uint32_t kBall1 = 0xFF0028;
+constexpr uint32_t kBall2 = 0xFF002C;
+constexpr uint32_t kCoins = 0xFF0030;
+constexpr uint32_t kStarts1 = 0xFF0032;
+constexpr uint32_t kStarts2 = 0xFF0034;
+constexpr uint32_t kSwitches = 0xFF0036;
+constexpr uint32_t kAsked = 0xFF0038;
 // Z80 RAM of its sound program (sound_program.z80), as offsets from 0xF000.
 constexpr uint32_t kTicks = 0x020;
 constexpr uint32_t kTaken = 0x022;
@@ -157,6 +167,97 @@ TEST_F(ProgramTest, PictureShowsTilesAndObjects) {
                              [&](uint32_t p) { return p != background; });
   EXPECT_GT(drawn, 2 * 600);  // two balls
   EXPECT_LT(drawn, 2 * 1024);
+}
+
+// Every input word bit the board's ports carry comes back as the program
+// rebuilds it from the three ports.
+TEST_F(ProgramTest, ProgramReadsBothPlayersWholeWords) {
+  for (int frame = 0; frame < 3; frame++) board->RunFrame();
+  for (uint16_t bit = 1; bit <= 0x800; bit <<= 1) {
+    board->players[0] = bit;
+    board->players[1] = uint16_t(bit ^ 0xFFF);
+    board->RunFrame();
+    board->RunFrame();
+    EXPECT_EQ(board->Read16(kPlayer1), bit) << bit;
+    EXPECT_EQ(board->Read16(kPlayer2), bit ^ 0xFFF) << bit;
+  }
+}
+
+TEST_F(ProgramTest, SticksMoveTheBallsWithinThePicture) {
+  struct Case {
+    uint16_t p1, p2;
+    int frames;
+    uint16_t x1, y1, x2, y2;
+  } cases[] = {
+      {0x1, 0x8, 10, 120, 80, 200, 100},    // right; up
+      {0x2 | 0x4, 0x0, 10, 80, 100, 200, 120},  // down-left
+      {0x2, 0x4, 100, 0, 80, 200, 192},     // held against the edges
+      {0x1, 0x0, 200, 352, 80, 200, 120},
+  };
+  for (const Case& c : cases) {
+    Machine fresh(set);
+    for (int frame = 0; frame < 3; frame++) fresh.RunFrame();
+    fresh.players[0] = c.p1;
+    fresh.players[1] = c.p2;
+    for (int frame = 0; frame < c.frames; frame++) fresh.RunFrame();
+    EXPECT_EQ(fresh.Read16(kBall1), c.x1) << c.p1;
+    EXPECT_EQ(fresh.Read16(kBall1 + 2), c.y1) << c.p1;
+    EXPECT_EQ(fresh.Read16(kBall2), c.x2) << c.p2;
+    EXPECT_EQ(fresh.Read16(kBall2 + 2), c.y2) << c.p2;
+  }
+}
+
+TEST_F(ProgramTest, PressesAreCountedAndShown) {
+  for (int frame = 0; frame < 30; frame++) board->RunFrame();
+  uint16_t commands = board->Read16(kCommands);
+  // three coins in either slot, two starts of player 1, one of player 2, a
+  // hard kick of each: each press held for two frames, then let go
+  const uint16_t presses[][2] = {{0x800, 0}, {0, 0x800}, {0x800, 0x400}, {0x400, 0}, {0x400, 0x200},
+                                 {0x200, 0}};
+  for (const auto& press : presses) {
+    board->players[0] = press[0];
+    board->players[1] = press[1];
+    board->RunFrame();
+    board->RunFrame();
+    board->players[0] = board->players[1] = 0;
+    board->RunFrame();
+    board->RunFrame();
+  }
+  EXPECT_EQ(board->Read16(kCoins), 3);
+  EXPECT_EQ(board->Read16(kStarts1), 2);
+  EXPECT_EQ(board->Read16(kStarts2), 1);
+  EXPECT_EQ(board->Read16(kAsked), 2);
+  EXPECT_GE(board->Read16(kCommands), commands + 2);
+  // the object list: two balls, three coin dots, two and one start dots
+  const uint8_t* shown = &board->object_ram[board->object_bank * 0x2000];
+  int entries = 0;
+  while (entries < 20 && !(shown[entries * 8 + 2] & 0x80)) entries++;
+  EXPECT_EQ(entries, 2 + 3 + 2 + 1);
+}
+
+TEST_F(ProgramTest, ButtonsColourTheBallsAndSwitchesShowDots) {
+  for (int frame = 0; frame < 3; frame++) board->RunFrame();
+  auto attribute = [&](int entry) {
+    const uint8_t* shown = &board->object_ram[board->object_bank * 0x2000 + entry * 8 + 6];
+    return uint16_t(shown[0] << 8 | shown[1]);
+  };
+  EXPECT_EQ(attribute(0), 0x1101);
+  EXPECT_EQ(attribute(1), 0x1122);
+  board->players[0] = 0x10 | 0x40;  // light and hard punch
+  board->players[1] = 0x100;        // medium kick
+  board->test = 1;
+  board->RunFrame();
+  board->RunFrame();
+  EXPECT_EQ(attribute(0), 0x1105);
+  EXPECT_EQ(attribute(1), 0x1130);
+  EXPECT_EQ(board->Read16(kSwitches), 0x2);
+  EXPECT_EQ(attribute(2), 0x0008);  // the test switch's dot
+  board->test = 0;
+  board->service = 1;
+  board->RunFrame();
+  board->RunFrame();
+  EXPECT_EQ(board->Read16(kSwitches), 0x4);
+  EXPECT_EQ(attribute(2), 0x0009);  // the service switch's
 }
 
 TEST_F(ProgramTest, TwoBoardsRunIdenticallyAndAStateCarriesTheRun) {

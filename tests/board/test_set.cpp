@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,14 +28,21 @@ void DrawRow(std::vector<uint8_t>& graphics, size_t offset, const uint8_t (&pens
   }
 }
 
+}  // namespace
+
+void MarkForDriver(std::vector<uint8_t>& sound) {
+  if (sound.size() < 0xD6) sound.resize(0xD6, 0);
+  std::memcpy(&sound[22], "2.01b /KBX2     ", 16);
+  std::memcpy(&sound[35], "    1996  /APRIL", 16);
+  sound[0xD5] = 0xE3;
+}
+
 bool ReadImage(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (bytes.empty()) error = "cannot read " + path;
   return !bytes.empty();
 }
-
-}  // namespace
 
 std::vector<uint8_t> TestGraphics() {
   std::vector<uint8_t> graphics(0x800000 + 3 * 128, 0);
@@ -56,6 +64,14 @@ std::vector<uint8_t> TestGraphics() {
       DrawRow(graphics, size_t(blocks[y / 16][bx]) * 128 + (y % 16) * 8, pens);
     }
   }
+  // object block 5: a dot of 12 pixels across, for the program's counts
+  for (int y = 0; y < 16; y++) {
+    for (int k = 0; k < 16; k++) {
+      int dx = 2 * k - 15, dy = 2 * y - 15;
+      pens[k] = dx * dx + dy * dy < 144 ? uint8_t(9 + (dx * dx + dy * dy) / 30) : 15;
+    }
+    DrawRow(graphics, 5 * 128 + size_t(y) * 8, pens);
+  }
   return graphics;
 }
 
@@ -71,8 +87,8 @@ bool BuildTestSet(const std::string& board_program, const std::string& sound_pro
   return ReadImage(sound_program, sound, error) && BuildTestSet(board_program, std::move(sound), set, error);
 }
 
-bool BuildTestSet(const std::string& board_program, std::vector<uint8_t> sound_program, RomSet& set,
-                  std::string& error) {
+bool WriteTestSet(const std::string& board_program, std::vector<uint8_t> sound_program,
+                  const std::string& folder, std::string& rom_path, std::string& error) {
   SyntheticImages images;
   if (!ReadImage(board_program, images.program, error)) return false;
   images.sound = std::move(sound_program);
@@ -82,13 +98,18 @@ bool BuildTestSet(const std::string& board_program, std::vector<uint8_t> sound_p
   sizes.graphics_file = kGraphicsFile;
   const RomList list = GameRomList();
   SyntheticSet made;
+  return MakeSyntheticSet(list, images, sizes, made, error) &&
+         WriteSyntheticSet(made, list, SyntheticForm::Zip, folder, rom_path, error);
+}
+
+bool BuildTestSet(const std::string& board_program, std::vector<uint8_t> sound_program, RomSet& set,
+                  std::string& error) {
   std::string rom_path;
   // tests run side by side, each in its own process
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("board_test_set_" + std::to_string(getpid()));
-  bool ok = MakeSyntheticSet(list, images, sizes, made, error) &&
-            WriteSyntheticSet(made, list, SyntheticForm::Zip, folder.string(), rom_path, error) &&
-            LoadRomSet(rom_path, list, set, error);
+  bool ok = WriteTestSet(board_program, std::move(sound_program), folder.string(), rom_path, error) &&
+            LoadRomSet(rom_path, GameRomList(), set, error);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return ok;

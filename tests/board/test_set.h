@@ -13,10 +13,23 @@
 namespace kbx2recomp::testing {
 
 // The images as the reader gives them back: graphics with two tiles for the
-// layers (read from 8 MiB on) and a ball of four object blocks; 256 samples
-// of a square wave.
+// layers (read from 8 MiB on), a ball of four object blocks and a dot of
+// one; 256 samples of a square wave.
 std::vector<uint8_t> TestGraphics();
 std::vector<uint8_t> TestSamples();
+
+// Marks a sound program as the version the native driver is made for (in
+// the test program's padding before its interrupt routine) with a start-up
+// table of one register.
+void MarkForDriver(std::vector<uint8_t>& sound);
+
+// A whole file; false with "cannot read PATH" when it is missing or empty.
+bool ReadImage(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes the set made from the two programs as this game's zip into folder
+// (created when missing); rom_path is what LoadRomSet takes.
+bool WriteTestSet(const std::string& board_program, std::vector<uint8_t> sound_program,
+                  const std::string& folder, std::string& rom_path, std::string& error);
 
 // Writes the set as a zip into a folder of its own under the temporary
 // folder, loads it into set and removes the folder. False with a message

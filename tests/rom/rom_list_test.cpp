@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/rom/rom_set.h"
-#include "tools/make_synthetic_set/synthetic_set.h"
 
 namespace kbx2recomp {
 namespace {

@@ -32,6 +32,12 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+int Entries(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.exists();
+  return count;
+}
+
 uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
 struct Chunk {
@@ -86,7 +92,7 @@ TEST(Png, WritesRgbRowsThatReadBack) {
   const std::vector<uint8_t> want = {0, 0x33, 0x22, 0x11, 0x66, 0x55, 0x44, 0x99, 0x88, 0x77,
                                      0, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x03, 0x02, 0x01};
   EXPECT_EQ(raw, want);
-  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(Entries(dir), 1);  // no temporary left beside it
 }
 
 TEST(Png, FailuresReportAndKeepWhatWasThere) {
@@ -107,7 +113,7 @@ TEST(Png, FailuresReportAndKeepWhatWasThere) {
   struct stat info;
   ASSERT_EQ(stat(folder.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
-  EXPECT_NE(access((folder + ".tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(Entries(dir), 1);
 
   for (const auto& [width, height] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-5, 3}, std::pair{1 << 30, 1 << 30}}) {
     message.clear();

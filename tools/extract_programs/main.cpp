@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/rom/rom_set.h"
-#include "tools/make_synthetic_set/synthetic_set.h"
 
 namespace {
 

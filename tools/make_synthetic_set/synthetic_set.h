@@ -12,9 +12,6 @@
 
 namespace kbx2recomp {
 
-// This game's ROM list, as the game program and the launcher pass it.
-RomList GameRomList();
-
 // The images the set is made from, each laid out as the reader gives it
 // back; shorter images are padded with zeros.
 struct SyntheticImages {

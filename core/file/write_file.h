@@ -1,0 +1,18 @@
+// Writing a whole file so that a failure never destroys the file it was to
+// replace: settings, save states, movies, the EEPROM, WAV and PNG files and
+// RAM dumps all go through here.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace kbx2recomp {
+
+// write_file.cpp: writes size bytes to a new temporary file in path's folder,
+// flushes it to the disk and renames it over path. False on any failure, with
+// errno telling why; the old file at path is then as it was and no temporary
+// is left behind. The folder must exist. A new file gets the usual
+// permissions (0666 less the umask).
+bool WriteFileWhole(const std::filesystem::path& path, const void* data, std::size_t size);
+
+}  // namespace kbx2recomp
