@@ -38,6 +38,30 @@ Reference SharpReference(const uint32_t* pixels, int w, int h, int out_w, int ou
   r.high.assign(n, 0xFF000000u);
   const PictureSizes sizes = PictureUniforms(rect, w, h, scaling);
 
+  // each picture pixel's 3 x 3 neighbourhood: the least and most of each
+  // channel
+  auto texel = [&](int tx, int ty) { return pixels[size_t(std::clamp(ty, 0, h - 1)) * w + std::clamp(tx, 0, w - 1)]; };
+  std::vector<uint32_t> around_low(size_t(w) * h), around_high(size_t(w) * h);
+  for (int ty = 0; ty < h; ty++) {
+    for (int tx = 0; tx < w; tx++) {
+      uint32_t low = 0xFF000000u, high = 0xFF000000u;
+      for (int c = 0; c < 3; c++) {
+        int least = 255, most = 0;
+        for (int dy = -1; dy <= 1; dy++) {
+          for (int dx = -1; dx <= 1; dx++) {
+            const int v = Channel(texel(tx + dx, ty + dy), c);
+            least = std::min(least, v);
+            most = std::max(most, v);
+          }
+        }
+        low |= uint32_t(least) << (8 * c);
+        high |= uint32_t(most) << (8 * c);
+      }
+      around_low[size_t(ty) * w + tx] = low;
+      around_high[size_t(ty) * w + tx] = high;
+    }
+  }
+
   for (int y = 0; y < out_h; y++) {
     for (int x = 0; x < out_w; x++) {
       const size_t at = size_t(y) * out_w + x;
@@ -59,33 +83,20 @@ Reference SharpReference(const uint32_t* pixels, int w, int h, int out_w, int ou
       const float sx = tx - 0.5f, sy = ty - 0.5f;
       const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
       const float fx = sx - x0, fy = sy - y0;
-      auto texel = [&](int tx, int ty) {
-        return pixels[size_t(std::clamp(ty, 0, h - 1)) * w + std::clamp(tx, 0, w - 1)];
-      };
       const uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1), p11 = texel(x0 + 1, y0 + 1);
-      uint32_t out = 0xFF000000u, low = 0xFF000000u, high = 0xFF000000u;
+      uint32_t out = 0xFF000000u;
       for (int c = 0; c < 3; c++) {
         const float top = Channel(p00, c) * (1 - fx) + Channel(p10, c) * fx;
         const float bottom = Channel(p01, c) * (1 - fx) + Channel(p11, c) * fx;
         const float value = top * (1 - fy) + bottom * fy;
         out |= uint32_t(std::lround(value)) << (8 * c);
-        // the picture pixels around this one, for a looser comparison
-        const int px = std::clamp(int(std::floor((cx - rect.x) / rect.w * w)), 0, w - 1);
-        const int py = std::clamp(int(std::floor((cy - rect.y) / rect.h * h)), 0, h - 1);
-        int least = 255, most = 0;
-        for (int dy = -1; dy <= 1; dy++) {
-          for (int dx = -1; dx <= 1; dx++) {
-            const int v = Channel(texel(px + dx, py + dy), c);
-            least = std::min(least, v);
-            most = std::max(most, v);
-          }
-        }
-        low |= uint32_t(least) << (8 * c);
-        high |= uint32_t(most) << (8 * c);
       }
+      // the picture pixels around this one, for a looser comparison
+      const int px = std::clamp(int(std::floor((cx - rect.x) / rect.w * w)), 0, w - 1);
+      const int py = std::clamp(int(std::floor((cy - rect.y) / rect.h * h)), 0, h - 1);
       r.pixels[at] = out;
-      r.low[at] = low;
-      r.high[at] = high;
+      r.low[at] = around_low[size_t(py) * w + px];
+      r.high[at] = around_high[size_t(py) * w + px];
       r.places[at] = near_edge ? Place::kEdge : flat_x && flat_y ? Place::kBlock : Place::kSeam;
     }
   }
