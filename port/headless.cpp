@@ -2,6 +2,7 @@
 
 #include "port/outputs.h"
 #include "port/port.h"
+#include "port/window.h"
 
 namespace port {
 
@@ -16,11 +17,7 @@ int RunHeadless(Port& port) {
     }
     if (port.quit) break;
   }
-  if (!options.present_test.empty()) {
-    // the picture drawn by the window's GPU path comes with the window
-    std::fputs("--present-test: this build has no window yet\n", stderr);
-    status = 1;
-  }
+  if (!options.present_test.empty() && !PresentTest(port)) status = 1;
   if (!options.audio_dump.empty()) wav.Write(options.audio_dump);
   return status;
 }

@@ -11,6 +11,7 @@
 #include "core/file/write_file.h"
 #include "core/runtime/runtime.h"
 #include "port/port.h"
+#include "port/window.h"
 #include "recomp/features.h"
 #include "recomp/game.h"
 #include "recomp/ini.h"
@@ -100,9 +101,7 @@ int main(int argc, char** argv) {
   if (port.options.headless) {
     status = port::RunHeadless(port);
   } else {
-    // the window comes with its own loop
-    std::fprintf(stderr, "%s: this build has no window yet; run it with --headless\n", port::kTitle);
-    status = 1;
+    status = port::RunWindowed(port);
   }
   if (port.options.stats) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "port/bindings.h"
+#include "port/display.h"
 #include "port/port.h"
 #include "port/presenter.h"
 #include "port/window_logic.h"
@@ -170,7 +171,7 @@ struct Window {
   }
 
   void SizeWindow() {
-    const int w = PictureWidth(kbx2recomp::TheGame().picture_width);
+    const int w = PictureWidth(kbx2recomp::TheGame()->picture_width);
     WindowArea area;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
@@ -259,7 +260,7 @@ int RunWindowed(Port& port) {
   w.sdl = true;
 
   const int scale = WindowScale(port.options.scale, WindowSize());
-  const int picture_w = PictureWidth(kbx2recomp::TheGame().picture_width);
+  const int picture_w = PictureWidth(kbx2recomp::TheGame()->picture_width);
   const WindowArea area = WindowFor(scale * kPictureLines, picture_w, DisplayShape());
   w.sized = SizedFor{picture_w, DisplayShape(), scale};
   SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
