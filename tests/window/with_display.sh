@@ -21,7 +21,10 @@ until [ -s "$dir/display" ]; do
 done
 DISPLAY=:$(cat "$dir/display")
 XDG_RUNTIME_DIR=$dir
-export DISPLAY XDG_RUNTIME_DIR
+# the system's GL and Vulkan drivers and D-Bus leak at exit, from libraries
+# already unloaded by then: the sanitizer build checks everything but leaks
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+export DISPLAY XDG_RUNTIME_DIR ASAN_OPTIONS
 "$@"
 status=$?
 kill $server 2>/dev/null
