@@ -10,8 +10,11 @@ if(TARGET recomp AND TARGET game AND TARGET SDL3::SDL3 AND EXISTS ${CMAKE_CURREN
   add_library(port_run STATIC port.cpp frame.cpp states.cpp menu_actions.cpp shown.cpp headless.cpp)
   target_link_libraries(port_run PUBLIC port_front port_menu recomp game recomp_settings)
 
+  add_library(port_program STATIC program.cpp)
+  target_link_libraries(port_program PUBLIC port_run SDL3::SDL3)
+
   # both programs' executables side by side, so each finds the other
   add_executable(murkel_tovrin main.cpp)
-  target_link_libraries(murkel_tovrin PRIVATE port_run generated SDL3::SDL3)
+  target_link_libraries(murkel_tovrin PRIVATE port_program generated)
   set_target_properties(murkel_tovrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endif()
