@@ -1,6 +1,7 @@
 // Whole runs of the stand-in set, 600 frames headless, compared by their
 // hash logs: runs repeat, the processor modes agree, movies replay, states
 // carry the run and refused ones let it go on; and the per-frame outputs.
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/port/run_support.h"
@@ -164,6 +165,53 @@ TEST_F(RunsTest, EntryFilesSayWhatIsNew) {
   ran = RunProgram(StandIn(100, {"--auto", "2", "--record-entries", entries}));
   EXPECT_EQ(ran.err, "");
   EXPECT_EQ(Lines(entries), lines);
+}
+
+// The menu's first page on this game (nothing of the game's own): Save
+// state, Load state, Slot, the pages Game and Display, Speed, Sound, Insert
+// coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
+std::string Down(int rows) { return std::string(size_t(rows), 'd'); }
+
+TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
+  const std::string eeprom = Path("eeprom.bin");
+  // slot 3 (down to the slot, right twice), back up to Save state
+  const testing::Ran ran = RunProgram(StandIn(120, {"--auto", "4", "--eeprom", eeprom, "--menu", "100:ddrruua",
+                                                    "--state-save", "100:" + Path("scripted.bin")}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  ASSERT_TRUE(std::filesystem::exists(Path("state3.bin")));
+  // the state after 100 frames, as --state-save 100 writes it
+  EXPECT_EQ(ReadWhole(Path("state3.bin")), ReadWhole(Path("scripted.bin")));
+}
+
+TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
+  const std::string movie = Path("run.movie");
+  const testing::Ran ran = RunProgram(
+      StandIn(100, {"--menu", "30:" + Down(7) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ReadWhole(Path("ram"))[0x31], 1);  // the stand-in counted one coin
+  EXPECT_EQ(Lines(movie), (std::vector<std::string>{
+                              "# kbx2recomp input movie: frame player1 player2 (pressed bits, hex)", "0 0000 0000"}));
+}
+
+TEST_F(RunsTest, MenuScriptQuits) {
+  const std::string log = Path("quit.log");
+  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(11) + "a", "--hash-log", log}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(Lines(log).size(), 51u);  // the tick of the quit still runs its frame
+}
+
+TEST_F(RunsTest, MenuScriptPicture) {
+  const std::string png = Path("menu.png");
+  const testing::Ran ran = RunProgram(StandIn(20, {"--menu", "10:d:" + png}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const std::string bytes = ReadWhole(png);
+  ASSERT_GT(bytes.size(), 24u);
+  // IHDR: 896 x 672
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x03\x80\0\0\x02\xA0", 8));
+  if (const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR")) {
+    std::filesystem::copy_file(png, std::filesystem::path(keep) / "menu.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
