@@ -16,10 +16,7 @@
 #include "core/board/machine.h"
 #include "core/eeprom/eeprom.h"
 #include "core/m68k/m68k.h"
-
-namespace recomp {
-struct FeatureInfo;
-}
+#include "recomp/features.h"
 
 namespace kbx2recomp {
 
