@@ -2,7 +2,6 @@
 
 #include "port/outputs.h"
 #include "port/port.h"
-#include "port/window.h"
 
 namespace port {
 
@@ -17,7 +16,7 @@ int RunHeadless(Port& port) {
     }
     if (port.quit) break;
   }
-  if (!options.present_test.empty() && !PresentTest(port)) status = 1;
+  // --present-test follows in the program, which has SDL (port/window.h)
   if (!options.audio_dump.empty()) wav.Write(options.audio_dump);
   return status;
 }

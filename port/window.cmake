@@ -40,8 +40,6 @@ add_library(port_presenter STATIC presenter.cpp presenter_render.cpp)
 target_include_directories(port_presenter PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(port_presenter PUBLIC SDL3::SDL3 port_window_logic port_shaders)
 
-# the windowed loop and --present-test belong to the run
-if(TARGET port_run)
-  target_sources(port_run PRIVATE window.cpp present_test.cpp)
-  target_link_libraries(port_run PUBLIC port_presenter)
-endif()
+# the windowed loop and --present-test belong to the program
+target_sources(port_program PRIVATE window.cpp present_test.cpp)
+target_link_libraries(port_program PUBLIC port_presenter)
