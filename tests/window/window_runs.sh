@@ -118,15 +118,14 @@ case $case_name in
     expect_line "audio: device "
     log=$(grep '^audio: frame ' "$work/stderr.txt")
     [ "$(echo "$log" | wc -l)" -ge 9 ] || fail "too few audio lines"
-    echo "$log" | awk '$5 > 0 { queued = 1 } END { exit !queued }' || fail "nothing was ever queued"
+    echo "$log" | awk '$4 > 0 { queued = 1 } END { exit !queued }' || fail "nothing was ever queued"
     # figures for a person, not checked
-    echo "$log" | awk '
-      { gsub(",", ""); waiting[NR] = $4; least[NR] = $7 + 0; ratio[NR] = $10; clears = $14 }
-      END {
-        n = asort(waiting, sorted); asort(least, low); asort(ratio, r)
-        printf "audio over %d lines: waiting least %s ms (least seen %s), median %s, most %s ms; ratio %s to %s; %d clears\n",
-          n, sorted[1], low[1], sorted[int((n + 1) / 2)], sorted[n], r[1], r[n], clears
-      }'
+    waiting=$(echo "$log" | awk '{ print $4 }' | sort -n)
+    ratios=$(echo "$log" | awk '{ sub(",", "", $10); print $10 }' | sort -n)
+    echo "audio over $(echo "$waiting" | wc -l) lines: waiting least $(echo "$waiting" | head -n 1) ms," \
+      "median $(echo "$waiting" | sed -n "$(( ($(echo "$waiting" | wc -l) + 1) / 2 ))p") ms," \
+      "most $(echo "$waiting" | tail -n 1) ms; ratio $(echo "$ratios" | head -n 1) to $(echo "$ratios" | tail -n 1);" \
+      "thrown away $(echo "$log" | tail -n 1 | awk '{ print $(NF - 1) }') times"
     ;;
   stop)
     # P stops the game: the picture stands still; O moves it on by a frame
