@@ -10,6 +10,7 @@
 #include "core/file/write_file.h"
 #include "core/runtime/runtime.h"
 #include "port/port.h"
+#include "port/window.h"
 #include "recomp/features.h"
 #include "recomp/game.h"
 #include "recomp/ini.h"
@@ -100,10 +101,9 @@ int Main(int argc, const char* const* argv) {
   int status;
   if (port.options.headless) {
     status = RunHeadless(port);
+    if (!port.options.present_test.empty() && !PresentTest(port)) status = 1;
   } else {
-    // the window comes with its own loop
-    std::fprintf(stderr, "%s: this build has no window yet; run it with --headless\n", kTitle);
-    status = 1;
+    status = RunWindowed(port);
   }
   if (port.options.stats) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
