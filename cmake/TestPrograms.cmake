@@ -1,6 +1,12 @@
 # Test programs for the emulated processors, assembled or compiled at build
 # time from sources in tests/; no binary is kept in the repository.
 
+# The stand-in set: the board's test program as this game's zip (target
+# stand_in_zip, tests/board), and a copy whose sound program the native
+# driver knows.
+set(KBX2_STAND_IN_SET ${PROJECT_BINARY_DIR}/stand_in/mtovj.zip)
+set(KBX2_STAND_IN_DRIVER_SET ${PROJECT_BINARY_DIR}/stand_in_driver/mtovj.zip)
+
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
 find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)

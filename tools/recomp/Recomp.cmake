@@ -36,8 +36,8 @@ function(kbx2_recomp name)
   endforeach()
   add_custom_command(OUTPUT ${sources} ${dir}/recomp_m68k.h ${dir}/recomp_z80.h
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND recomp ${arguments}
-    DEPENDS recomp ${inputs} ${R_ENTRIES} ${R_Z80_ENTRIES} ${R_HOOKS} ${R_DEPENDS}
+    COMMAND recomp_translator ${arguments}
+    DEPENDS recomp_translator ${inputs} ${R_ENTRIES} ${R_Z80_ENTRIES} ${R_HOOKS} ${R_DEPENDS}
     COMMENT "Translating ${name}"
     VERBATIM)
   add_library(${name} OBJECT ${sources})

@@ -1,0 +1,241 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "port/outputs.h"
+#include "port/port.h"
+#include "recomp/game.h"
+
+namespace port {
+
+namespace {
+
+// --auto's stick directions: none, left, right, up, down, down-left,
+// down-right, up-left, up-right, none, right, left
+constexpr uint16_t kAutoDirections[12] = {0, 0x2, 0x1, 0x8, 0x4, 0x6, 0x5, 0xA, 0x9, 0, 0x1, 0x2};
+
+uint64_t XorShift(uint64_t s) {
+  s ^= s << 13;
+  s ^= s >> 7;
+  s ^= s << 17;
+  return s;
+}
+
+// A --menu key as a player's input word: u, d, l, r and a (confirm).
+uint16_t MenuKeyWord(char key) {
+  switch (key) {
+    case 'u':
+      return 0x8;
+    case 'd':
+      return 0x4;
+    case 'l':
+      return 0x2;
+    case 'r':
+      return 0x1;
+    case 'a':
+      return 0x10;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool Port::Tick() {
+  // --keys TICK:KEY,...: the entries of this tick, read from the start each time
+  const std::string& keys = options.keys;
+  size_t at = 0;
+  for (;;) {
+    const size_t colon = keys.find(':', at);
+    if (colon == std::string::npos) break;
+    const size_t comma = keys.find(',', colon);
+    const size_t end = comma == std::string::npos ? keys.size() : comma;
+    if (std::strtoull(keys.c_str() + at, nullptr, 10) == ticks && colon + 1 < keys.size()) {
+      const char key = keys[colon + 1];
+      const std::string rest = colon + 2 < end ? keys.substr(colon + 2, end - colon - 2) : std::string();
+      if (key == 'k') {
+        Key('k', unsigned(std::atoi(rest.c_str())));
+      } else if (key == 'f') {
+        const size_t equals = rest.find('=');
+        if (equals != std::string::npos) {
+          kbx2recomp::SetFeatureValue(rest.substr(0, equals).c_str(), std::atoi(rest.c_str() + equals + 1));
+        }
+      } else if (key == 'c') {
+        const auto& commands = kbx2recomp::TheGame()->commands;
+        for (size_t i = 0; i < commands.size(); i++) {
+          if (commands[i].name && rest == commands[i].name) RunCommand(unsigned(i));
+        }
+      } else {
+        Key(key, 0);
+      }
+    }
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  ticks++;
+
+  if (kbx2recomp::FastForward()) {
+    // up to 120 frames that nobody hears, stopped or not
+    for (int burst = 0; burst < 120 && kbx2recomp::FastForward(); burst++) {
+      RunFrame();
+      machine->audio.clear();
+    }
+    return true;
+  }
+  if (paused) {
+    if (steps == 0) return false;
+    steps--;
+    RunFrame();
+    return true;
+  }
+  if (ticks % uint64_t(menu.SlowBy()) != 0) return false;
+  RunFrame();
+  return true;
+}
+
+void Port::Key(char key, unsigned value) {
+  switch (key) {
+    case '-':
+      menu.SetSlowBy(menu.SlowBy() * 2);
+      break;
+    case '=':
+      menu.SetSlowBy(menu.SlowBy() / 2);
+      break;
+    case 'k':
+      if (value != 0) {
+        const auto& commands = kbx2recomp::TheGame()->commands;
+        for (size_t i = 0; i < commands.size(); i++) {
+          if (commands[i].key >= 0 && unsigned(commands[i].key) == value) RunCommand(unsigned(i));
+        }
+      }
+      break;
+    case 'o':
+      // a first "o" while running only stops the game
+      if (paused) steps++;
+      paused = true;
+      break;
+    case 'p':
+      paused = !paused;
+      steps = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void Port::RunFrame() {
+  kbx2recomp::Machine& board = *machine;
+  kbx2recomp::Game& game = *kbx2recomp::TheGame();
+  kbx2recomp::ClearSpareRan();
+
+  // this frame's input words: the movie's, made up, or as the window left them
+  if (!options.movie.empty()) {
+    auto entry = movie.entries.find(frame);
+    if (entry != movie.entries.end()) {
+      input[0] = entry->second.first;
+      input[1] = entry->second.second;
+    }
+  } else if (options.auto_input && frame >= options.auto_from) {
+    const int players = options.auto_players < 8 ? options.auto_players : 8;
+    for (int i = 0; i < players; i++) {
+      uint64_t s = auto_state = XorShift(auto_state);
+      if ((s & 7) != 0) continue;
+      // one time in eight the player's word changes
+      s = auto_state = XorShift(auto_state);
+      const uint32_t low = uint32_t(s);
+      uint16_t word = uint16_t(((low >> 16) & (low >> 8)) & 0x3F0);
+      word |= kAutoDirections[s % 12];
+      if (uint32_t(s >> 32) % 24 == 0) word |= 0x400;
+      if (uint32_t(s >> 40) % 96 == 0) word |= 0x800;
+      auto_words[i] = word;
+    }
+    input[0] = auto_words[0];
+    input[1] = auto_words[1];
+  }
+
+  if (!options.record.empty()) {
+    const uint32_t pair = uint32_t(input[0]) | uint32_t(input[1]) << 16;
+    if (pair != last_recorded) {
+      recording.entries[frame] = {input[0], input[1]};
+      last_recorded = pair;
+    }
+  }
+
+  // --menu FRAME:KEYS[:PNG]
+  const std::string& script = options.menu_script;
+  if (!script.empty() && std::strtoull(script.c_str(), nullptr, 10) == frame) {
+    std::string keys, png;
+    const size_t first = script.find(':');
+    if (first != std::string::npos) {
+      const size_t second = script.find(':', first + 1);
+      keys = script.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+      if (second != std::string::npos) png = script.substr(second + 1);
+    }
+    menu.Open(true);
+    for (char key : keys) MenuAct(menu.Buttons(MenuKeyWord(key)));
+    if (!png.empty() && menu.engine.open) {
+      std::vector<uint32_t> pixels;
+      unsigned width, height;
+      MenuPicture(pixels, width, height);
+      menu.engine.Draw(pixels.data(), int(width), int(height));
+      WritePng(png, pixels.data(), int(width), int(height));
+    }
+    menu.engine.open = false;
+  }
+
+  // the board's inputs, with the menu's pulses
+  uint16_t words[2] = {input[0], input[1]};
+  if (coin_frames > 0) {
+    words[0] |= 0x800;
+    coin_frames--;
+  }
+  if (start2_frames > 0) {
+    words[1] |= 0x400;
+    start2_frames--;
+  }
+  board.players[0] = words[0];
+  board.players[1] = words[1];
+  board.service = service;
+  if (test) {
+    board.test = 1;
+    if (test_frames > 0) test_frames--;
+  } else if (test_frames > 0) {
+    board.test = 1;
+    test_frames--;
+  } else {
+    board.test = options.test_from <= frame && frame < options.test_to;
+  }
+
+  std::string file, error;
+  if (FrameOption(options.state_load, frame, file) && !LoadState(file, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  }
+  if (game.before_frame) game.before_frame(board);
+  board.RunFrame();
+  // the sound test goes here, once there is one
+  if (game.after_frame) game.after_frame(board);
+  frame++;
+
+  if (!options.poke.empty()) PokeRam(options.poke, board.work_ram);
+  if (!options.trace.empty()) TraceRam(options.trace, board.work_ram);
+  if (FrameOption(options.dump_ram, frame, file)) DumpRam(board, file);
+  if (FrameOption(options.state_save, frame, file) && !SaveState(file, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  }
+  if (hash_file) {
+    std::fprintf(hash_file, "%llu %08x\n", static_cast<unsigned long long>(frame), unsigned(StateHash()));
+  }
+  // the hooks may have changed the words
+  board.players[0] = words[0];
+  board.players[1] = words[1];
+  // run-ahead goes here, once there is one
+  if (options.shot_every != 0 && frame % options.shot_every == 0) {
+    char name[512];
+    std::snprintf(name, sizeof name, "%s%06llu.png", options.shot_prefix.c_str(),
+                  static_cast<unsigned long long>(frame));
+    std::vector<uint32_t> pixels;
+    Shown(pixels);
+    WritePng(name, pixels.data(), board.width, 224);
+  }
+}
+
+}  // namespace port

@@ -1,0 +1,179 @@
+// Spare machines: a second game kept as the board's saved sections and run a
+// frame at a time inside the one machine, the live game's picture, inputs,
+// video options and sound kept aside and put back around it.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "game/services.h"
+#include "recomp/game.h"
+
+namespace kbx2recomp {
+
+namespace {
+
+SpareKeeping keeping;
+bool spare_ran = false;
+bool spare_running = false;
+// reused by every spare frame
+std::vector<uint8_t> live_state;
+std::vector<uint32_t> live_picture;
+
+// what the live game's video options are while a spare runs
+struct VideoOptions {
+  uint32_t layers;
+  Video::ObjectTest hide;
+  uint8_t mark;
+  int32_t side;
+  int32_t layer_shift[3];
+  Video::ObjectShift object_shift;
+  Video::WideTile wide_tile;
+};
+
+VideoOptions TakeOptions(const Video& video) {
+  return {video.layers,
+          video.hide,
+          video.mark,
+          video.side,
+          {video.layer_shift[0], video.layer_shift[1], video.layer_shift[2]},
+          video.object_shift,
+          video.wide_tile};
+}
+
+void PutOptions(Video& video, const VideoOptions& options) {
+  video.layers = options.layers;
+  video.hide = options.hide;
+  video.mark = options.mark;
+  video.side = options.side;
+  std::copy(options.layer_shift, options.layer_shift + 3, video.layer_shift);
+  video.object_shift = options.object_shift;
+  video.wide_tile = options.wide_tile;
+}
+
+void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  Archive archive{&bytes, 0, 1, 1};
+  machine.Serialize(archive);
+}
+
+void LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
+  Archive archive{&bytes, 0, 0, 1};
+  machine.Serialize(archive);
+}
+
+// The frame's picture, and its samples from index n on, cut from audio.
+void TakeFrame(Machine& machine, uint64_t n, Made& made) {
+  const size_t pixels = size_t(machine.width) * kPictureRows;
+  made.picture.assign(machine.picture.begin(), machine.picture.begin() + pixels);
+  const size_t from = size_t(std::min<uint64_t>(n, machine.audio.size()));
+  made.sound.assign(machine.audio.begin() + from, machine.audio.end());
+  machine.audio.resize(from);
+}
+
+// the live game's settings that would steer the spare too
+struct Kept {
+  WantedFight wanted;
+  CameraPlace camera;
+  int no_shadow = -1;
+};
+Kept kept;
+
+void KeepLive(Machine&) {
+  kept.wanted = *Wanted();
+  kept.camera = *CameraAt();
+  kept.no_shadow = NoShadowPlayer();
+}
+
+void ClearForSpare(Machine& machine) {
+  *Wanted() = WantedFight{};
+  *CameraAt() = CameraPlace{};
+  NoShadow(machine, -1);
+  WideForSpare(machine);
+}
+
+void RestoreLive(Machine& machine) {
+  WideForPort(machine);
+  *Wanted() = kept.wanted;
+  *CameraAt() = kept.camera;
+  NoShadow(machine, kept.no_shadow);
+}
+
+}  // namespace
+
+void SetSpareKeeping(const SpareKeeping& hooks) { keeping = hooks; }
+
+void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
+              const std::function<void(Machine&)>& after) {
+  // the live state and picture are kept in one place: a spare run from
+  // inside another would overwrite them
+  if (spare_running) {
+    std::fprintf(stderr, "RunSpare: a spare cannot run inside another spare's frame\n");
+    return;
+  }
+  spare_running = true;
+  spare_ran = true;
+  const uint16_t players[2] = {machine.players[0], machine.players[1]};
+  const VideoOptions options = TakeOptions(machine.video);
+  const int width = machine.width;
+  const uint64_t n = machine.audio.size();
+  live_picture.resize(Machine::kPictureCapacity);
+  std::copy(machine.picture.begin(), machine.picture.begin() + Machine::kPictureCapacity, live_picture.begin());
+  if (keeping.keep) keeping.keep(machine);
+  SaveBoard(machine, live_state);
+
+  if (spare.state.empty()) {
+    // a fresh power-on; the reset empties audio, which holds the live
+    // frame's samples
+    std::vector<int16_t> samples = std::move(machine.audio);
+    machine.Reset();
+    machine.audio = std::move(samples);
+    spare.ready = false;
+    spare.frames = 0;
+  } else {
+    LoadBoard(machine, spare.state);
+  }
+  machine.players[0] = machine.players[1] = 0;
+  machine.video.hide = nullptr;
+  machine.video.layers = 0xF;
+  machine.video.mark = 0;
+  if (keeping.clear) keeping.clear(machine);
+  if (before) before(machine);
+  machine.RunFrame();
+  if (after) after(machine);
+  if (made) TakeFrame(machine, n, *made);
+  machine.audio.resize(n);  // the live frame's sound as it was
+  SaveBoard(machine, spare.state);
+
+  LoadBoard(machine, live_state);
+  std::copy(live_picture.begin(), live_picture.end(), machine.picture.begin());
+  machine.players[0] = players[0];
+  machine.players[1] = players[1];
+  PutOptions(machine.video, options);
+  machine.width = width;
+  spare_running = false;
+  if (keeping.restore) keeping.restore(machine);
+}
+
+void Take(Machine& machine, uint64_t samples, Made& made) { TakeFrame(machine, samples, made); }
+
+void Give(Machine& machine, const Made& made) {
+  const size_t pixels = std::min(made.picture.size(), machine.picture.size());
+  std::copy(made.picture.begin(), made.picture.begin() + pixels, machine.picture.begin());
+  machine.audio.insert(machine.audio.end(), made.sound.begin(), made.sound.end());
+}
+
+void Promote(Machine& machine, Spare& spare) {
+  if (!spare.state.empty()) LoadBoard(machine, spare.state);
+  spare.state.clear();
+  spare.ready = false;
+  spare.frames = 0;
+}
+
+bool SpareRan() { return spare_ran; }
+
+void ClearSpareRan() { spare_ran = false; }
+
+void RegisterMachines() { SetSpareKeeping(SpareKeeping{KeepLive, ClearForSpare, RestoreLive}); }
+
+}  // namespace kbx2recomp

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the game program and starts it.
+#   scripts/run.sh --rom PATH [options]   the game on your ROM set (a word the
+#                                         program does not know, --help say,
+#                                         makes it list its options)
+#   scripts/run.sh --demo                 the stand-in set: 600 frames with
+#                                         made-up input, pictures, sound, speed
+# Until the game has its window, it runs headless (add --frames N to stop it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+program=build/bin/murkel_tovrin
+
+if [ "${1:-}" = "--demo" ]; then
+  cmake --build build --target murkel_tovrin stand_in_zip
+  out=build/demo
+  rm -rf "$out"
+  mkdir -p "$out"
+  "$program" --rom build/stand_in/mtovj.zip --headless --frames 600 --auto 1 \
+    --shot-every 120:"$out/shot_" --audio-dump "$out/demo.wav" --eeprom "$out/eeprom.bin" --stats
+  echo "demo: pictures in $out/shot_000120.png to shot_000600.png, sound in $out/demo.wav"
+  exit 0
+fi
+
+cmake --build build --target murkel_tovrin
+headless=--headless
+for option in "$@"; do
+  [ "$option" = "--headless" ] && headless=
+done
+exec "$program" $headless "$@"

@@ -1,0 +1,68 @@
+// Frames per second of the game program's headless run on the stand-in set,
+// per processor mode, beside the bare board's in the same run: what the
+// front end costs around each frame (input words, hooks, hash, outputs).
+//   bench_port [FRAMES]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/board/machine.h"
+#include "port/port.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double BoardFramesPerSecond(const kbx2recomp::RomSet& set, int mode, int frames) {
+  kbx2recomp::Machine board(set);
+  board.cpu_mode = mode;
+  board.z80_mode = mode;
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < frames; frame++) {
+    board.RunFrame();
+    board.audio.clear();
+  }
+  return frames / Seconds(start);
+}
+
+// The headless loop's own work: a tick, the frame's sound taken.
+double PortFramesPerSecond(const char* cpu, int frames, kbx2recomp::RomSet& set) {
+  port::Port run;
+  run.options.rom = STAND_IN_SET;
+  run.options.cpu = cpu;
+  run.options.auto_input = true;
+  run.options.auto_seed = 1;
+  std::string error;
+  if (!run.Init(error)) {
+    std::fprintf(stderr, "bench_port: %s\n", error.c_str());
+    std::exit(1);
+  }
+  set = run.roms;
+  const auto start = std::chrono::steady_clock::now();
+  while (run.frame < uint64_t(frames)) {
+    if (run.Tick()) run.machine->audio.clear();
+  }
+  return frames / Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
+  if (frames <= 0) frames = 1200;
+  const struct {
+    const char* name;
+    int mode;
+  } modes[] = {{"interp", 0}, {"blocks", 1}, {"native", 2}};
+  for (const auto& m : modes) {
+    kbx2recomp::RomSet set;
+    const double run = PortFramesPerSecond(m.name, frames, set);
+    const double board = BoardFramesPerSecond(set, m.mode, frames);
+    std::printf("%-6s %6d frames  headless %9.1f frames per second, bare board %9.1f: %5.1f%% (goal 90%%)\n", m.name,
+                frames, run, board, 100 * run / board);
+  }
+  return 0;
+}
