@@ -15,3 +15,6 @@ if(TARGET recomp AND TARGET game AND TARGET SDL3::SDL3 AND EXISTS ${CMAKE_CURREN
   target_link_libraries(murkel_tovrin PRIVATE port_run generated SDL3::SDL3)
   set_target_properties(murkel_tovrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endif()
+
+# the sound test's generator, records and commands
+target_sources(port_front PRIVATE sound_test.cpp)
