@@ -1,6 +1,7 @@
 // Pictures for a person to look at, written into pictures/ of the test's
-// folder: the font at three scales, the menu over a test picture at two
-// window shapes, and HUD panels and boxes at three opacities and two sizes.
+// folder: the font at three scales, the board's menu over a test picture at
+// two window shapes, and HUD panels and boxes at three opacities and two
+// sizes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,9 +10,10 @@
 
 #include "core/image/png.h"
 #include "port/hud.h"
+#include "port/menu.h"
 #include "recomp/hud.h"
 #include "recomp/menu.h"
-#include "tests/menu/menu_fixture.h"
+#include "tests/menu/board_fixture.h"
 
 namespace {
 
@@ -55,24 +57,29 @@ TEST(MenuPictures, Font) {
   Write("menu_font.png", width, height, pixels);
 }
 
-TEST(MenuPictures, MenuOverAPicture) {
-  menutest::Board board;
-  board.values[0] = 1;
-  recomp::Menu menu;
-  menu.Configure(menutest::TreeConfig(board));
-  menu.Open();
-  menu.cursor = 5;
+TEST(MenuPictures, BoardMenuOverAPicture) {
+  boardtest::RegisterStandIn();
+  kbx2recomp::LoadFeatures("", "run_ahead=1,dummy=2");
+  port::Menu menu;
+  menu.Open(true);
+  menu.engine.cursor = 6;  // the Game page's link
   for (const int width : {896, 1194}) {
     std::vector<uint32_t> pixels = TestPicture(width, 672);
-    menu.Draw(pixels.data(), width, 672);
-    Write("menu_first_page_" + std::to_string(width) + "x672.png", width, 672, pixels);
+    menu.engine.Draw(pixels.data(), width, 672);
+    Write("board_first_page_" + std::to_string(width) + "x672.png", width, 672, pixels);
   }
-  menu.Enter("Training");
-  menu.cursor = 2;
-  menu.status = "A status line: shown in white in place of the help until the next press.";
+  menu.engine.cursor = 5;
+  menu.Press(recomp::Menu::kConfirm);  // Training
+  menu.engine.cursor = 3;
+  for (const int width : {896, 1194}) {
+    std::vector<uint32_t> pixels = TestPicture(width, 672);
+    menu.engine.Draw(pixels.data(), width, 672);
+    Write("board_training_page_" + std::to_string(width) + "x672.png", width, 672, pixels);
+  }
+  menu.engine.status = "Nothing is kept in slot 4.";
   std::vector<uint32_t> pixels = TestPicture(896, 672);
-  menu.Draw(pixels.data(), 896, 672);
-  Write("menu_sub_page_896x672.png", 896, 672, pixels);
+  menu.engine.Draw(pixels.data(), 896, 672);
+  Write("board_training_page_status_896x672.png", 896, 672, pixels);
 }
 
 TEST(MenuPictures, HudPanelsAndBoxes) {

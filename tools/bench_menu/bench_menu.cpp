@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "port/hud.h"
+#include "port/menu.h"
+#include "recomp/game.h"
 #include "recomp/hud.h"
 #include "recomp/menu.h"
 
@@ -38,50 +40,26 @@ double Time(int repeats, Work&& work) {
   return best;
 }
 
-// the board's first page with nothing pinned: save-state rows, pages of
-// the game's features, speed, sound and the board's actions
-recomp::MenuConfig BoardFirstPage(bool& muted) {
-  using recomp::MenuItem;
-  recomp::MenuConfig config;
-  config.groups = {
-      {{MenuItem::SaveState, 0, "", ""}, {MenuItem::LoadState, 0, "", ""}, {MenuItem::Slot, 0, "", ""}},
-      {{MenuItem::GameEntries, 0, "", ""},
-       {MenuItem::Speed, 0, "", ""},
-       {MenuItem::Mute, 0, "", ""},
-       {MenuItem::BoardAction, 1, "Insert coin", "Puts a coin in the first slot."},
-       {MenuItem::BoardAction, 2, "Player 2 joins",
-        "Presses player 2's Start: with a coin in (or free play), a second player to practise against."},
-       {MenuItem::BoardAction, 4, "Test menu",
-        "The game's own operator menu (the board's test switch, F2): its settings, such as difficulty and rounds. "
-        "Its Exit row goes back."}},
-      {{MenuItem::BoardAction, 3, "Reset", "Starts the board again, as if switched off and on."},
-       {MenuItem::Quit, 0, "", ""},
-       {MenuItem::Resume, 0, "", ""}},
-  };
-  for (const char* page : {"Training", "Game", "Display", "Widescreen", "Cheats", "Colours"})
-    for (int i = 0; i < 4; i++) config.features.push_back({page, "A feature", "What it does.", {"Off", "On"}});
-  config.value = [](unsigned long i) { return int(i % 3 == 0); };
-  config.set_value = [](unsigned long, int) {};
-  config.speeds = {"Full", "1/2", "1/4", "1/8"};
-  config.speed_help =
-      "Left/Right: slow motion. While playing, P (or a click of the right stick) stops the game and starts it "
-      "again; O (or, once stopped, the left trigger) goes on by one frame; - and = change the speed.";
-  config.muted = [&muted] { return muted; };
-  config.set_muted = [&muted](bool on) { muted = on; };
-  config.confirm_key = "Enter or A";
-  return config;
+// a game record like the game's: a pinned page, a few pages of features
+// and a command, then the front end's own features
+void RegisterStandIn() {
+  kbx2recomp::Game& game = *kbx2recomp::TheGame();
+  game.pages.push_back({"Alternative modes", "", "Other ways to play the game.", 1});
+  for (const char* page : {"Alternative modes", "Training", "Cheats", "Colours", "Board settings"})
+    for (int i = 0; i < 4; i++) game.features.push_back({"feature", page, "A feature", "What it does.", 0, {}});
+  game.commands.push_back({"swap", "", "Swap sides", "Swaps the two players.", nullptr, 0});
+  port::RegisterPortFeatures();
+  kbx2recomp::LoadFeatures("", "run_ahead=1");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-  bool muted = false;
-  recomp::Menu menu;
-  menu.Configure(BoardFirstPage(muted));
-  menu.Open();
-  menu.cursor = 4;
-
+  RegisterStandIn();
+  port::Menu board;
+  board.Open(true);
+  const recomp::Menu& menu = board.engine;
   std::printf("menu Draw of the board's first page (%zu rows), best of 5 x %d:\n", menu.rows.size(), repeats);
   for (const int width : {1194, 896}) {
     const std::vector<uint32_t> picture = TestPicture(width, 672);

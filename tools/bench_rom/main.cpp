@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 #include "core/rom/rom_set.h"
 #include "tools/make_synthetic_set/synthetic_set.h"
@@ -19,24 +18,6 @@
 namespace {
 
 using namespace kbx2recomp;
-
-// Bytes that pack about as well as ROM data does: runs of zeros, repeats
-// of earlier pieces, and pieces of a small alphabet.
-std::vector<uint8_t> RomLike(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<uint8_t> bytes(size, 0);
-  for (size_t at = 64; at + 64 <= size; at += 64) {
-    uint32_t kind = random() % 10;
-    if (kind < 3) continue;
-    if (kind < 6) {
-      size_t from = (random() % (at / 64)) * 64;
-      std::copy(bytes.begin() + from, bytes.begin() + from + 64, bytes.begin() + at);
-    } else {
-      for (size_t i = 0; i < 64; i++) bytes[at + i] = uint8_t(random() & 0x1F);
-    }
-  }
-  return bytes;
-}
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -83,23 +64,11 @@ Times LoadInAChild(const std::string& path, const RomList& list) {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   RomList list = GameRomList();
-  struct Role {
-    const std::vector<RomFile>* files;
-    size_t size;
-  } roles[] = {{&list.program, 0x80000},
-               {&list.graphics, 0x400000},
-               {&list.sound, 0x20000},
-               {&list.samples, 0x200000}};
   std::vector<ZipEntry> entries;
   size_t total = 0;
-  uint32_t seed = 1;
-  for (const Role& role : roles) {
-    for (const RomFile& rom : *role.files) {
-      std::vector<uint8_t> bytes = RomLike(role.size, seed++);
-      ForceCrc32(bytes, rom.crc);
-      total += bytes.size();
-      entries.push_back({rom.name, std::move(bytes), 8});
-    }
+  for (SyntheticFile& made : RealSizedFiles(list)) {
+    total += made.bytes.size();
+    entries.push_back({made.name, std::move(made.bytes), 8});
   }
   std::vector<uint8_t> zip = BuildZip(entries);
   std::filesystem::path folder =

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
+#include <random>
 
 #include "tools/make_synthetic_set/zip_writer.h"
 
@@ -128,6 +130,24 @@ std::vector<ZipEntry> Members(const SyntheticSet& set, bool own, bool shared) {
   return entries;
 }
 
+// Bytes that pack about as well as ROM data does: runs of zeros, repeats
+// of earlier pieces, and pieces of a small alphabet.
+std::vector<uint8_t> RomLike(size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(size, 0);
+  for (size_t at = 64; at + 64 <= size; at += 64) {
+    uint32_t kind = random() % 10;
+    if (kind < 3) continue;
+    if (kind < 6) {
+      size_t from = (random() % (at / 64)) * 64;
+      std::copy(bytes.begin() + from, bytes.begin() + from + 64, bytes.begin() + at);
+    } else {
+      for (size_t i = 0; i < 64; i++) bytes[at + i] = uint8_t(random() & 0x1F);
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 bool MakeSyntheticSet(const RomList& list, const SyntheticImages& images,
@@ -204,6 +224,23 @@ void ForceCrc32(std::vector<uint8_t>& bytes, uint32_t crc) {
   }
   uint32_t patch = reached ^ wanted;
   for (int k = 0; k < 4; k++) bytes[prefix + k] = uint8_t(patch >> (8 * k));
+}
+
+std::vector<SyntheticFile> RealSizedFiles(const RomList& list) {
+  const std::pair<const std::vector<RomFile>*, size_t> roles[] = {{&list.program, 0x80000},
+                                                                  {&list.graphics, 0x400000},
+                                                                  {&list.sound, 0x20000},
+                                                                  {&list.samples, 0x200000}};
+  std::vector<SyntheticFile> files;
+  uint32_t seed = 1;
+  for (const auto& [roms, size] : roles) {
+    for (const RomFile& rom : *roms) {
+      std::vector<uint8_t> bytes = RomLike(size, seed++);
+      ForceCrc32(bytes, rom.crc);
+      files.push_back({rom.name, std::move(bytes), roms != &list.program});
+    }
+  }
+  return files;
 }
 
 }  // namespace kbx2recomp

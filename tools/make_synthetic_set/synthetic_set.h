@@ -53,6 +53,11 @@ bool MakeSyntheticSet(const RomList& list, const SyntheticImages& images,
 bool WriteSyntheticSet(const SyntheticSet& set, const RomList& list, SyntheticForm form,
                        const std::string& folder, std::string& rom_path, std::string& error);
 
+// Files of the real set's sizes (about 40 MiB), filled with bytes that pack
+// about as well as ROM data does, each matching its listed CRC-32: for
+// benchmarks.
+std::vector<SyntheticFile> RealSizedFiles(const RomList& list);
+
 // Patches the last four bytes so that the CRC-32 of the whole is crc.
 void ForceCrc32(std::vector<uint8_t>& bytes, uint32_t crc);
 
