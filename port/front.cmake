@@ -16,5 +16,9 @@ if(TARGET recomp AND TARGET game AND TARGET SDL3::SDL3 AND EXISTS ${CMAKE_CURREN
   set_target_properties(murkel_tovrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endif()
 
-# the sound test's generator, records and commands
+# the sound test's generator, records and commands; the frame's steps of
+# the sound test and run-ahead
 target_sources(port_front PRIVATE sound_test.cpp)
+if(TARGET port_run)
+  target_sources(port_run PRIVATE frame_extras.cpp)
+endif()

@@ -6,75 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "port/sound_test.h"
-#include "tests/driver/sound_image.h"
+#include "tests/port/sound_test_support.h"
 
 namespace {
 
-using kbx2recomp::test::kHeader;
-
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-struct Golden {
-  struct Byte {
-    uint64_t at;
-    uint8_t value;
-  };
-  struct Record {
-    uint64_t entry;
-    uint64_t address;
-    std::vector<uint8_t> bytes;
-  };
-  std::vector<Byte> instruments;
-  std::vector<Record> records;
-  std::vector<std::vector<uint8_t>> commands;
-};
-
-Golden ReadGolden(const std::string& name) {
-  Golden golden;
-  std::ifstream file(std::string(GOLDEN_FOLDER) + "/" + name);
-  EXPECT_TRUE(file) << name;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream words(line);
-    std::string kind, hex;
-    words >> kind;
-    if (kind == "instrument") {
-      std::string at;
-      words >> at >> hex;
-      golden.instruments.push_back({std::stoull(at, nullptr, 16), uint8_t(std::stoul(hex, nullptr, 16))});
-    } else if (kind == "record") {
-      int n;
-      uint64_t entry;
-      std::string address;
-      words >> n >> entry >> address >> hex;
-      golden.records.push_back({entry, std::stoull(address, nullptr, 16), Hex(hex)});
-    } else if (kind == "command") {
-      int n;
-      words >> n >> hex;
-      golden.commands.push_back(Hex(hex));
-    }
-  }
-  return golden;
-}
-
-// The driver's synthetic image grown to the real program's 256 KiB (or the
-// size given), with a code table of 200 entries of which 1 to 4 are taken.
-std::vector<uint8_t> TestImage(size_t size) {
-  kbx2recomp::test::SoundImage image = kbx2recomp::test::StandardImage();
-  image.bytes.resize(size, 0);
-  image.Header(kHeader, 200, 0x10, 0x00);
-  return image.bytes;
-}
+constexpr uint64_t kHeader = port::test::kSoundHeader;
 
 uint32_t EntryAddress(const std::vector<uint8_t>& image, uint64_t entry) {
   const uint64_t at = kHeader + 5 + 4 * entry;
@@ -93,25 +33,19 @@ class SoundTestDerived : public testing::TestWithParam<Derived> {};
 // commands are those the separate working gives; nothing else changed.
 TEST_P(SoundTestDerived, RecordsAndCommandsMatchTheSeparateWorking) {
   const Derived& c = GetParam();
-  const Golden golden = ReadGolden(c.golden);
+  const port::test::Golden golden = port::test::ReadGolden(std::string(GOLDEN_FOLDER) + "/" + c.golden);
   ASSERT_FALSE(golden.commands.empty());
-  const std::vector<uint8_t> before = TestImage(c.size);
+  const std::vector<uint8_t> before = port::test::SoundTestImage(c.size);
   std::vector<uint8_t> image = before;
   uint64_t state = c.seed;
   EXPECT_EQ(port::WriteSoundTestRecords(image, state), int(golden.records.size()));
   ASSERT_EQ(image.size(), c.size);
 
-  std::vector<uint8_t> expected = before;
-  for (const auto& b : golden.instruments) expected[b.at] = b.value;
   for (const auto& r : golden.records) {
-    const uint64_t at = kHeader + 5 + 4 * r.entry;
     ASSERT_EQ(EntryAddress(before, r.entry), 0u) << "an entry that was taken";
-    expected[at] = uint8_t(r.address >> 16);
-    expected[at + 1] = uint8_t(r.address >> 8);
-    expected[at + 2] = uint8_t(r.address);
     ASSERT_LE(r.address + r.bytes.size(), c.size);
-    std::copy(r.bytes.begin(), r.bytes.end(), expected.begin() + long(r.address));
   }
+  const std::vector<uint8_t> expected = port::test::AfterRecords(before, golden);
   for (size_t i = 1; i < golden.records.size(); i++) {
     // back to back from 0x30000, never overlapping
     EXPECT_EQ(golden.records[i].address, golden.records[i - 1].address + golden.records[i - 1].bytes.size());
@@ -150,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Images, SoundTestDerived,
 // free entries, or an image whose offsets point anywhere, draws as many
 // values as a roomy one. Run under the sanitizers, no access leaves the image.
 TEST(SoundTest, AnyImageDrawsTheSameAndStaysInside) {
-  std::vector<uint8_t> roomy = TestImage(0x40000);
+  std::vector<uint8_t> roomy = port::test::SoundTestImage(0x40000);
   uint64_t reference = 7;
   ASSERT_EQ(port::WriteSoundTestRecords(roomy, reference), 150);
 
@@ -175,7 +109,7 @@ TEST(SoundTest, AnyImageDrawsTheSameAndStaysInside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> image = TestImage(0x40000);
+    std::vector<uint8_t> image = port::test::SoundTestImage(0x40000);
     if (c.header >= 0) {
       image[0x3FE0] = uint8_t(c.header);
       image[0x3FE1] = uint8_t(c.header >> 8);
@@ -209,6 +143,13 @@ TEST(SoundTest, AnyImageDrawsTheSameAndStaysInside) {
       EXPECT_LE(placed, 1);
     }
   }
+  // the stand-in set's far-pointing image: a search that runs off the end
+  std::vector<uint8_t> anywhere = port::test::SoundTestImageAnywhere();
+  const std::vector<uint8_t> before = anywhere;
+  uint64_t state = 7;
+  EXPECT_EQ(port::WriteSoundTestRecords(anywhere, state), 0);
+  EXPECT_EQ(state, reference);
+  EXPECT_TRUE(std::equal(anywhere.begin() + 0x10200, anywhere.end(), before.begin() + 0x10200));
 }
 
 // Over many seeds: songs are numbered in turn, other commands take their
