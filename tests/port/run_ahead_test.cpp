@@ -80,8 +80,7 @@ TEST(RunAhead, WholeRunsFollowTheRealFrames) {
     uint64_t ahead;
   } cases[] = {
       {"features2", "run_ahead=2", "", 2},
-      {"settings2", "", "[features]\nrun_ahead=2\n", 2},
-      {"features1", "run_ahead=1", "", 1},
+      {"settings1", "", "[features]\nrun_ahead=1\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +224,32 @@ TEST_F(RunAheadRows, SnapshotStorageStaysTheSame) {
     EXPECT_EQ(snapshot.data(), storage);
     EXPECT_EQ(snapshot.capacity(), capacity);
   }
+}
+
+// In the sound check, the extra frames leave the writes not yet compared
+// (and the count of those compared) as the real frame left them, so that
+// the next real frame compares its own writes with them.
+TEST(RunAheadSoundCheck, ExtraFramesLeaveTheCheckAsItWas) {
+  Port run;
+  run.options.rom = STAND_IN_DRIVER_SET;
+  run.options.sound = "check";
+  run.options.features = "run_ahead=2";
+  std::string error;
+  ASSERT_TRUE(run.Init(error)) << error;
+  kbx2recomp::TheGame()->before_frame = nullptr;
+  kbx2recomp::TheGame()->after_frame = nullptr;
+  for (int i = 0; i < 5; i++) run.RunFrame();
+  Machine& board = *run.machine;
+  // a write each side has made and the check has not compared yet
+  board.z80_log = {{0x10, 0, 0x1234, 0x0100, 0, 5}};
+  board.driver_log = {{0x10, 0, 0x1234, 0, 0, 7}};
+  board.writes_compared = 40;
+  run.RunAhead();
+  ASSERT_EQ(board.z80_log.size(), 1u);
+  ASSERT_EQ(board.driver_log.size(), 1u);
+  EXPECT_EQ(board.z80_log[0].data, 0x1234);
+  EXPECT_EQ(board.driver_log[0].cycles, 7u);
+  EXPECT_EQ(board.writes_compared, 40u);
 }
 
 }  // namespace
