@@ -173,6 +173,7 @@ uint64_t Menu::Buttons(unsigned buttons) {
   }
 
   const int n = int(rows.size());
+  cursor = std::clamp(cursor, 0, n - 1);  // a cursor set from outside since the last Fill
   if (buttons & kUp) cursor = (cursor + n - 1) % n;
   if (buttons & kDown) cursor = (cursor + 1) % n;
   const MenuRow row = rows[cursor];

@@ -287,13 +287,20 @@ TEST_F(MenuEngineTest, ConfigureWhileOpenWithoutTheCurrentPage) {
   EXPECT_EQ(menu.rows[7].label, "Training");
 }
 
-TEST_F(MenuEngineTest, CursorIsClampedByFill) {
+TEST_F(MenuEngineTest, CursorIsClampedByFillAndPresses) {
   menu.cursor = 40;
   menu.Open();
   EXPECT_EQ(menu.cursor, 12);
   menu.cursor = -3;
   menu.Fill();
   EXPECT_EQ(menu.cursor, 0);
+  // set from outside without a Fill: held to the rows before the press
+  menu.cursor = -7;
+  menu.Buttons(kUp);
+  EXPECT_EQ(menu.cursor, 12);
+  menu.cursor = 99;
+  EXPECT_EQ(menu.Buttons(kConfirm), 0u);  // Resume
+  EXPECT_FALSE(menu.open);
 }
 
 TEST(MenuEngine, EmptyDescription) {
