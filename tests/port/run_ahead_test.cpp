@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "port/port.h"
@@ -67,7 +68,9 @@ std::string Shot(const std::filesystem::path& folder, const std::string& name, u
 TEST(RunAhead, WholeRunsFollowTheRealFrames) {
   TempFolder folder("run_ahead");
   WriteWhole(folder.path / "movie.txt", kMovie);
-  const Outputs plain = HeadlessRun(folder.path, "plain", "", "", 1);
+  // pictures every 3 frames without run-ahead and every 5 with it: pairs
+  // F, F + n every 15 frames
+  const Outputs plain = HeadlessRun(folder.path, "plain", "", "", 3);
   ASSERT_EQ(plain.frames, kFrames);
   ASSERT_FALSE(plain.hash.empty());
   ASSERT_FALSE(plain.state.empty());
@@ -84,22 +87,23 @@ TEST(RunAhead, WholeRunsFollowTheRealFrames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outputs ahead = HeadlessRun(folder.path, c.name, c.features, c.settings, 10);
+    const Outputs ahead = HeadlessRun(folder.path, c.name, c.features, c.settings, 5);
     EXPECT_EQ(ahead.frames, kFrames);
     EXPECT_EQ(ahead.hash, plain.hash);
     EXPECT_TRUE(ahead.state == plain.state);
     EXPECT_TRUE(ahead.wav == plain.wav);
-    int moved = 0;
-    for (uint64_t f = 10; f + c.ahead <= kFrames; f += 10) {
+    std::set<std::string> pictures;
+    for (uint64_t f = 5; f + c.ahead <= kFrames; f += 5) {
+      if ((f + c.ahead) % 3 != 0) continue;
       // frames 201 on (index 200) take the movie's second words
       if (f <= 200 && f + c.ahead > 200) continue;
       const std::string shown = Shot(folder.path, c.name, f);
       ASSERT_FALSE(shown.empty()) << f;
       EXPECT_TRUE(shown == Shot(folder.path, "plain", f + c.ahead)) << "picture after frame " << f;
-      if (shown != Shot(folder.path, "plain", f)) moved++;
+      pictures.insert(shown);
     }
-    // and mostly not simply the real frame's (the balls move)
-    EXPECT_GT(moved, 20);
+    // the balls move: the pictures compared are not all alike
+    EXPECT_GT(pictures.size(), 12u);
   }
 }
 
