@@ -1,6 +1,8 @@
 // Whole runs of the stand-in set, 600 frames headless, compared by their
 // hash logs: runs repeat, the processor modes agree, movies replay, states
 // carry the run and refused ones let it go on; and the per-frame outputs.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -181,6 +183,20 @@ TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
   ASSERT_TRUE(std::filesystem::exists(Path("state3.bin")));
   // the state after 100 frames, as --state-save 100 writes it
   EXPECT_EQ(ReadWhole(Path("state3.bin")), ReadWhole(Path("scripted.bin")));
+}
+
+// --eeprom without a folder: the EEPROM file and the slots in the working
+// folder. A file of the wrong size is ignored and written over whole.
+TEST_F(RunsTest, EepromWithoutAFolder) {
+  ASSERT_EQ(chdir(folder.path.c_str()), 0);
+  WriteWhole(Path("eeprom.bin"), std::string(127, '\x11'));
+  const testing::Ran ran = RunProgram(StandIn(120, {"--eeprom", "eeprom.bin", "--menu", "100:a"}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("state1.bin")));
+  const std::string eeprom = ReadWhole(Path("eeprom.bin"));
+  ASSERT_EQ(eeprom.size(), 128u);
+  EXPECT_EQ(eeprom.substr(10, 2), "\xEF\xBE");  // word 5 as the program wrote it, host order
+  EXPECT_EQ(eeprom.substr(0, 2), "\xFF\xFF");   // the rest as an erased chip's
 }
 
 TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
