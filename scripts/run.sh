@@ -5,7 +5,6 @@
 #                                         makes it list its options)
 #   scripts/run.sh --demo                 the stand-in set: 600 frames with
 #                                         made-up input, pictures, sound, speed
-# Until the game has its window, it runs headless (add --frames N to stop it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +24,4 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 cmake --build build --target murkel_tovrin
-headless=--headless
-for option in "$@"; do
-  [ "$option" = "--headless" ] && headless=
-done
-exec "$program" $headless "$@"
+exec "$program" "$@"
