@@ -14,3 +14,8 @@ target_link_libraries(port_program PUBLIC port_run SDL3::SDL3)
 add_executable(murkel_tovrin main.cpp)
 target_link_libraries(murkel_tovrin PRIVATE port_program generated)
 set_target_properties(murkel_tovrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+
+# the sound test's generator, records and commands; the frame's steps of
+# the sound test and run-ahead
+target_sources(port_front PRIVATE sound_test.cpp)
+target_sources(port_run PRIVATE frame_extras.cpp)

@@ -9,6 +9,7 @@
 
 #include "port/port.h"
 #include "recomp/game.h"
+#include "recomp/hud.h"
 #include "tests/file/file_test_support.h"
 
 namespace port {
@@ -340,7 +341,13 @@ TEST_F(PortTest, ShownPictureCarriesTheBanner) {
   const uint8_t* s = recomp::MenuGlyph('S');
   for (int r = 0; r < 8; r++) EXPECT_EQ(at(165, 213 + r) == 0xFFFFFFFF, (s[0] >> r & 1) == 1) << r;
 
+  // a HUD line of the enhancements' is drawn over the picture shown
   port.menu.SetSlowBy(1);
+  kbx2recomp::SetHud({{0.5f, 0.1f, 0, "HUD"}});
+  port.Shown(shown);
+  EXPECT_FALSE(std::equal(shown.begin(), shown.end(), picture.begin()));
+  kbx2recomp::SetHud({});
+
   port.paused = true;
   port.Shown(shown);
   // "STOPPED  frame 5": 16 characters, x0 = 144
