@@ -49,11 +49,11 @@ class SoundTestRun : public ::testing::Test {
  protected:
   // A fresh run with --sound-test as the command line gives it; the driver
   // takes the commands.
-  void Start(const char* sound_test) {
+  void Start(const char* sound_test, const char* rom = ROOMY_SET) {
     run = std::make_unique<Port>();
     const char* argv[] = {"murkel_tovrin", "--sound-test", sound_test, "--sound", "driver"};
     ASSERT_EQ(ParseOptions(5, argv, run->options), Parsed::kRun);
-    run->options.rom = ROOMY_SET;
+    run->options.rom = rom;
     std::string error;
     ASSERT_TRUE(run->Init(error)) << error;
     kbx2recomp::TheGame()->after_frame = AfterFrame;
@@ -145,6 +145,22 @@ TEST_F(SoundTestRun, RecordsAndCommandsMatchTheSeparateWorking) {
   // the board and the driver read the image the records went into
   EXPECT_EQ(run->machine->roms, &run->roms);
   EXPECT_EQ(run->machine->driver->image, run->roms.sound.data());
+}
+
+// A code table without free entries (the far image's) gets no records, and
+// the commands come all the same.
+TEST_F(SoundTestRun, FullTableGetsNoRecordsButCommands) {
+  Start("7:1", ANYWHERE_SET);
+  Frames(410);
+  EXPECT_EQ(seen.sent.size(), 11u);  // frames 400 to 410
+  std::vector<uint8_t> expected = loaded;
+  // only the first instrument table's bytes changed (at 0xFFFF: the ten
+  // marked ones and the ten silenced ones)
+  for (uint64_t i = 0; i < 10; i++) {
+    expected[0xFFFF + 0x145 + 8 * i] = 0;
+    expected[0xFFFF + 0x191 + 8 * i] |= 0x80;
+  }
+  EXPECT_TRUE(run->roms.sound == expected);
 }
 
 TEST_F(SoundTestRun, SeedZeroWritesAndSendsNothing) {
