@@ -2,11 +2,13 @@
 # Pictures of the game window for a person to look at, on both paths (SDL's
 # GPU API, and its renderer through OpenGL), on the stand-in set, taken
 # from a virtual display:
-#   tests/window/with_display.sh tests/window/screenshots.sh GAME_PROGRAM STAND_IN_SET FOLDER
+#   tests/window/with_display.sh tests/window/screenshots.sh GAME_PROGRAM STAND_IN_SET FOLDER [HUD_WINDOW]
+# (HUD_WINDOW: build/tests/window/hud_window, a test build with HUD lines)
 set -u
 game=$1
 set_zip=$2
 out=$3
+hud_window=${4:-}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +51,10 @@ for path in gpu sdl; do
   keys=Escape picture menu-open $path
   picture banner-stopped $path --keys 60:p
   picture banner-speed $path --keys 0:-
+  if [ -n "$hud_window" ]; then
+    (game=$hud_window; picture hud $path)
+    (game=$hud_window; picture hud-square-stopped $path --keys 0:p --features display_shape=1)
+  fi
 done
 
 # the start-up failure's message box, over an empty display
