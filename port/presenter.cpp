@@ -9,8 +9,6 @@ namespace port {
 
 namespace {
 
-constexpr int kLargestSide = 16384;
-
 SDL_GPUShader* MakeShader(SDL_GPUDevice* device, const ShaderCode& code, bool msl, SDL_GPUShaderStage stage,
                           uint32_t samplers, uint32_t uniform_buffers) {
   SDL_GPUShaderCreateInfo info{};
@@ -117,7 +115,6 @@ void Presenter::Size(int& width, int& height) {
 }
 
 bool Presenter::Upload(SDL_GPUCommandBuffer* commands, const uint32_t* pixels, int width, int height) {
-  // a texture's sides are at most 16,384 on any device SDL takes
   if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return false;
   if (width != texture_width || height != texture_height) {
     if (transfer) SDL_ReleaseGPUTransferBuffer(device, transfer);
@@ -125,19 +122,8 @@ bool Presenter::Upload(SDL_GPUCommandBuffer* commands, const uint32_t* pixels, i
     transfer = nullptr;
     texture = nullptr;
     texture_width = texture_height = 0;
-    SDL_GPUTextureCreateInfo picture{};
-    picture.type = SDL_GPU_TEXTURETYPE_2D;
-    picture.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    picture.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER;
-    picture.width = Uint32(width);
-    picture.height = Uint32(height);
-    picture.layer_count_or_depth = 1;
-    picture.num_levels = 1;
-    texture = SDL_CreateGPUTexture(device, &picture);
-    SDL_GPUTransferBufferCreateInfo buffer{};
-    buffer.usage = SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD;
-    buffer.size = Uint32(width) * Uint32(height) * 4;
-    transfer = SDL_CreateGPUTransferBuffer(device, &buffer);
+    texture = MakeTexture(device, width, height, SDL_GPU_TEXTUREUSAGE_SAMPLER);
+    transfer = MakeBuffer(device, width, height, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD);
     // the size is kept only when both exist, so that a failure is tried
     // again at the next picture
     if (texture && transfer) {
@@ -162,6 +148,26 @@ bool Presenter::Upload(SDL_GPUCommandBuffer* commands, const uint32_t* pixels, i
   SDL_UploadToGPUTexture(copy, &source, &region, true);
   SDL_EndGPUCopyPass(copy);
   return true;
+}
+
+SDL_GPUTexture* Presenter::MakeTexture(SDL_GPUDevice* gpu, int width, int height, SDL_GPUTextureUsageFlags usage) {
+  SDL_GPUTextureCreateInfo info{};
+  info.type = SDL_GPU_TEXTURETYPE_2D;
+  info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
+  info.usage = usage;
+  info.width = Uint32(width);
+  info.height = Uint32(height);
+  info.layer_count_or_depth = 1;
+  info.num_levels = 1;
+  return SDL_CreateGPUTexture(gpu, &info);
+}
+
+SDL_GPUTransferBuffer* Presenter::MakeBuffer(SDL_GPUDevice* gpu, int width, int height,
+                                             SDL_GPUTransferBufferUsage usage) {
+  SDL_GPUTransferBufferCreateInfo info{};
+  info.usage = usage;
+  info.size = Uint32(width) * Uint32(height) * 4;
+  return SDL_CreateGPUTransferBuffer(gpu, &info);
 }
 
 void Presenter::Draw(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, const SDL_FRect& rect) {

@@ -19,6 +19,9 @@
 namespace port {
 
 struct Presenter {
+  // a texture's sides are at most 16,384 on any device SDL takes
+  static constexpr int kLargestSide = 16384;
+
   SDL_Window* window = nullptr;  // not owned
   Scaling scaling{};             // set by the caller before each Show
 
@@ -68,6 +71,10 @@ struct Presenter {
  private:
   // the renderer path's drawing, up to the present
   bool DrawWithRenderer(const uint32_t* pixels, int width, int height, const SDL_FRect& rect);
+  // a 2D texture in the pixels' format, and a transfer buffer of its size
+  static SDL_GPUTexture* MakeTexture(SDL_GPUDevice* device, int width, int height, SDL_GPUTextureUsageFlags usage);
+  static SDL_GPUTransferBuffer* MakeBuffer(SDL_GPUDevice* device, int width, int height,
+                                           SDL_GPUTransferBufferUsage usage);
   static bool RenderSoftware(Presenter& presenter, const uint32_t* pixels, int width, int height, int out_w,
                              int out_h, const SDL_FRect& rect, std::vector<uint32_t>& output, std::string& message);
 };

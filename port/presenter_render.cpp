@@ -37,7 +37,7 @@ bool Presenter::Render(const uint32_t* pixels, int width, int height, int out_w,
                        Scaling scaling, std::vector<uint32_t>& output, std::string& message, bool gpu) {
   Presenter presenter;
   presenter.scaling = scaling;
-  if (out_w < 1 || out_h < 1 || width < 1 || height < 1) {
+  if (out_w < 1 || out_h < 1 || width < 1 || height < 1 || out_w > kLargestSide || out_h > kLargestSide) {
     message = "no picture to draw at " + std::to_string(out_w) + "x" + std::to_string(out_h);
     return false;
   }
@@ -56,19 +56,8 @@ bool Presenter::Render(const uint32_t* pixels, int width, int height, int out_w,
   SDL_GPUCommandBuffer* commands = nullptr;
   bool ok = presenter.MakePipeline(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, message);
   if (ok) {
-    SDL_GPUTextureCreateInfo info{};
-    info.type = SDL_GPU_TEXTURETYPE_2D;
-    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
-    info.width = Uint32(out_w);
-    info.height = Uint32(out_h);
-    info.layer_count_or_depth = 1;
-    info.num_levels = 1;
-    target = SDL_CreateGPUTexture(device, &info);
-    SDL_GPUTransferBufferCreateInfo buffer{};
-    buffer.usage = SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD;
-    buffer.size = Uint32(out_w) * Uint32(out_h) * 4;
-    download = SDL_CreateGPUTransferBuffer(device, &buffer);
+    target = MakeTexture(device, out_w, out_h, SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET);
+    download = MakeBuffer(device, out_w, out_h, SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD);
     if (target && download) commands = SDL_AcquireGPUCommandBuffer(device);
     ok = commands && presenter.Upload(commands, pixels, width, height);
   }
