@@ -38,7 +38,8 @@ bool Presenter::Render(const uint32_t* pixels, int width, int height, int out_w,
   Presenter presenter;
   presenter.scaling = scaling;
   if (out_w < 1 || out_h < 1 || width < 1 || height < 1 || out_w > kLargestSide || out_h > kLargestSide) {
-    message = "no picture to draw at " + std::to_string(out_w) + "x" + std::to_string(out_h);
+    message = "cannot draw a " + std::to_string(width) + "x" + std::to_string(height) + " picture at " +
+              std::to_string(out_w) + "x" + std::to_string(out_h);
     return false;
   }
   if (!gpu) {
