@@ -12,7 +12,7 @@ hud_window=${4:-}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SDL_AUDIO_DRIVER=dummy SDL_RENDER_DRIVER=opengl
+export SDL_AUDIO_DRIVER=dummy
 
 # NAME PATH [OPTION...]: the window after a second or two of running, cut
 # out of the display

@@ -11,9 +11,6 @@ set_zip=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIO_DRIVER=${SDL_AUDIO_DRIVER:-dummy}
-# SDL's vulkan renderer crashes in Mesa's software Vulkan: its GPU API is
-# fine, and the renderer path uses OpenGL
-export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-opengl}
 
 fail() {
   echo "window_runs.sh $case_name: $*" >&2

@@ -24,7 +24,10 @@ XDG_RUNTIME_DIR=$dir
 # the system's GL and Vulkan drivers and D-Bus leak at exit, from libraries
 # already unloaded by then: the sanitizer build checks everything but leaks
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-export DISPLAY XDG_RUNTIME_DIR ASAN_OPTIONS
+# SDL's vulkan renderer crashes inside Mesa's software Vulkan (its GPU API
+# works there): the renderer path goes through OpenGL unless said
+SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-opengl}
+export DISPLAY XDG_RUNTIME_DIR ASAN_OPTIONS SDL_RENDER_DRIVER
 "$@"
 status=$?
 kill $server 2>/dev/null
