@@ -211,7 +211,7 @@ void Port::RunFrame() {
   }
   if (game.before_frame) game.before_frame(board);
   board.RunFrame();
-  // the sound test goes here, once there is one
+  if (options.sound_test_seed != 0) SoundTest();
   if (game.after_frame) game.after_frame(board);
   frame++;
 
@@ -227,7 +227,7 @@ void Port::RunFrame() {
   // the hooks may have changed the words
   board.players[0] = words[0];
   board.players[1] = words[1];
-  // run-ahead goes here, once there is one
+  RunAhead();
   if (options.shot_every != 0 && frame % options.shot_every == 0) {
     char name[512];
     std::snprintf(name, sizeof name, "%s%06llu.png", options.shot_prefix.c_str(),

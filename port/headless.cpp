@@ -16,11 +16,7 @@ int RunHeadless(Port& port) {
     }
     if (port.quit) break;
   }
-  if (!options.present_test.empty()) {
-    // the picture drawn by the window's GPU path comes with the window
-    std::fputs("--present-test: this build has no window yet\n", stderr);
-    status = 1;
-  }
+  // --present-test follows in the program, which has SDL (port/window.h)
   if (!options.audio_dump.empty()) wav.Write(options.audio_dump);
   return status;
 }

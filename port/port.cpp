@@ -52,6 +52,10 @@ bool Port::Init(std::string& error) {
   kbx2recomp::SetEeprom(&machine->eeprom);
   RegisterOnce();
   kbx2recomp::LoadFeatures(options.settings, options.features);
+  // the menu described once now, so that its speed row (and with it the
+  // run-control keys - and =) works before it is first opened
+  menu.Open(true);
+  menu.engine.open = false;
 
   if (options.cpu.empty()) {
     options.cpu = kbx2recomp::HasNativeCode() || kbx2recomp::HasZ80Code() ? "native" : "interp";

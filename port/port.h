@@ -60,6 +60,11 @@ struct Port {
   void RunFrame();
   void Key(char key, unsigned value);
 
+  // frame_extras.cpp: the sound test's command after the board's frame, and
+  // run-ahead's extra frames once the frame is done
+  void SoundTest();
+  void RunAhead();
+
   // states.cpp: save states in files and slots, the hash of the state
   std::string StatePath(int slot) const;
   bool SaveState(const std::string& path, std::string& error);
@@ -75,6 +80,10 @@ struct Port {
   void Shown(std::vector<uint32_t>& pixels) const;
   void MenuPicture(std::vector<uint32_t>& pixels, unsigned& width, unsigned& height) const;
 };
+
+// frame_extras.cpp: run-ahead's snapshot, kept for the process, its storage
+// reused from frame to frame.
+const std::vector<uint8_t>& RunAheadSnapshot();
 
 // headless.cpp: frames back to back without a window or sound; the WAV
 // file. Returns the status so far.

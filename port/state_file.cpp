@@ -48,6 +48,11 @@ bool LoadStateFile(kbx2recomp::Machine& machine, GameState game, const std::stri
     error = "cannot read " + path;
     return false;
   }
+  return LoadStateBytes(machine, game, bytes, path, error);
+}
+
+bool LoadStateBytes(kbx2recomp::Machine& machine, GameState game, std::vector<uint8_t>& bytes,
+                    const std::string& path, std::string& error) {
   // the game's sections as they are, to put back should the file be refused
   std::vector<uint8_t> kept;
   GameSections(game, kept, true);

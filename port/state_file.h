@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kbx2recomp {
 class Machine;
@@ -27,6 +28,11 @@ bool SaveStateFile(kbx2recomp::Machine& machine, GameState game, const std::stri
 // is not a state this build wrote"; the board is reset (a half-read state
 // is never run) and the game's own sections are put back as they were.
 bool LoadStateFile(kbx2recomp::Machine& machine, GameState game, const std::string& path, std::string& error);
+
+// The same from the file's bytes, read already; path only names the file in
+// the message.
+bool LoadStateBytes(kbx2recomp::Machine& machine, GameState game, std::vector<uint8_t>& bytes,
+                    const std::string& path, std::string& error);
 
 // A CRC-32 of the processors, the memories, the video registers and the
 // picture; with picture_only the picture alone; with without_z80 the Z80

@@ -3,15 +3,22 @@
 #   scripts/run.sh --rom PATH [options]   the game on your ROM set (a word the
 #                                         program does not know, --help say,
 #                                         makes it list its options)
-#   scripts/run.sh --demo                 the stand-in set: 600 frames with
+#   scripts/run.sh --demo                 the stand-in set in the window, with
+#                                         sound, until it is closed
+#   scripts/run.sh --demo --headless      the stand-in set: 600 frames with
 #                                         made-up input, pictures, sound, speed
-# Until the game has its window, it runs headless (add --frames N to stop it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 program=build/bin/murkel_tovrin
+
+if [ "${1:-}" = "--demo" ] && [ "${2:-}" != "--headless" ]; then
+  cmake --build build --target murkel_tovrin stand_in_zip
+  mkdir -p build/demo
+  exec "$program" --rom build/stand_in/mtovj.zip --eeprom build/demo/eeprom.bin
+fi
 
 if [ "${1:-}" = "--demo" ]; then
   cmake --build build --target murkel_tovrin stand_in_zip
@@ -25,8 +32,4 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 cmake --build build --target murkel_tovrin
-headless=--headless
-for option in "$@"; do
-  [ "$option" = "--headless" ] && headless=
-done
-exec "$program" $headless "$@"
+exec "$program" "$@"

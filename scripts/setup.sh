@@ -199,7 +199,6 @@ build_libraries() {
   [ -f "$imgui_prefix/lib/libimgui.a" ] || wanted+=("imgui=$imgui_version")
   [ ${#wanted[@]} -eq 0 ] && return
 
-  local work
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   echo "setup: building ${wanted[*]} into $cache"

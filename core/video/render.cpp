@@ -211,30 +211,36 @@ inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t h
 #endif
 
 // A tile row of size pixels from column left, clipped to the line.
+// Pointers into the line are made from the first column drawn on: one left
+// of the line's start would be outside its arrays.
 inline void PutTileRow(const uint8_t* pens, int size, int left, uint16_t colour_base, uint8_t bit, Line& line) {
-  uint16_t* colour = line.colour + left;
-  uint8_t* set_bit = line.set_bit + left;
 #if defined(__SSE2__)
   if (left >= 0 && left + size <= line.width) {
-    for (int m = 0; m < size; m += 8) PutTilePens8(pens + m, colour_base, bit, colour + m, set_bit + m);
+    for (int m = 0; m < size; m += 8) {
+      PutTilePens8(pens + m, colour_base, bit, line.colour + left + m, line.set_bit + left + m);
+    }
     return;
   }
 #endif
-  PutTilePens(pens, std::max(0, -left), std::min(size, line.width - left), colour_base, bit, colour, set_bit);
+  const int first = std::max(0, -left), end = std::min(size, line.width - left);
+  if (first >= end) return;
+  const int at = left + first;
+  PutTilePens(pens + first, 0, end - first, colour_base, bit, line.colour + at, line.set_bit + at);
 }
 
 // An object block's row of 16 pixels from column left, clipped to the line.
 inline void PutObjectRow(const uint8_t* pens, int left, uint16_t colour_base, uint8_t hidden, Line& line) {
-  uint16_t* colour = line.colour + left;
-  const uint8_t* set_bit = line.set_bit + left;
-  uint8_t* taken = line.taken + left;
 #if defined(__SSE2__)
   if (left >= 0 && left + 16 <= line.width) {
-    PutObjectPens16(pens, colour_base, hidden, colour, set_bit, taken);
+    PutObjectPens16(pens, colour_base, hidden, line.colour + left, line.set_bit + left, line.taken + left);
     return;
   }
 #endif
-  PutObjectPens(pens, std::max(0, -left), std::min(16, line.width - left), colour_base, hidden, colour, set_bit, taken);
+  const int first = std::max(0, -left), end = std::min(16, line.width - left);
+  if (first >= end) return;
+  const int at = left + first;
+  PutObjectPens(pens + first, 0, end - first, colour_base, hidden, line.colour + at, line.set_bit + at,
+                line.taken + at);
 }
 
 // True when objects took all 16 pixels from column left, inside the line:

@@ -128,7 +128,8 @@ float focus_ring_offset(bool inside);
 bool button(const char* label, Kind kind, float width, bool enabled, float height);
 // A 42 x 24 switch; the caller flips its value on a press. Keys: id+1 on, id+2 hovered.
 bool toggle(const char* label, bool on);
-// A sidebar row, width x 36. Keys: id+1 hovered, id+2 selected.
+// A sidebar row, width x 36; the whole label is shown (scope ids with
+// ImGui::PushID). Keys: id+1 hovered, id+2 selected.
 bool nav_item(const char* label, bool selected, float width, bool focusable);
 // A selectable row, width in pixels x 34 pt; the whole label is shown.
 // Keys: id+1 hovered, id+2 selected.
@@ -143,7 +144,8 @@ bool key_chip(const char* label, const char* text, bool waiting, float width, Im
 bool dropdown(const char* label, const std::vector<std::string>& items, int& current, float width);
 // A text field in a box width x 36 with a clear button (id+2, out of
 // navigation); Escape empties it, the gamepad's B leaves it. True when the
-// text changed. Keys: id+1 editing or hovered.
+// text changed. Keys: id+1 editing or hovered. Afterwards Dear ImGui's last
+// item is the text field (or the clear button), not the whole box.
 bool search_box(const char* label, char* buffer, std::size_t size, const char* hint, float width);
 
 // indicators.cpp: items that show, not take, input.

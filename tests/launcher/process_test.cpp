@@ -313,6 +313,24 @@ TEST_F(ProcessTest, TheWaiterThroughSignalsAndFailures) {
   EXPECT_EQ(DrainUserEvents(), 1);
 }
 
+#ifdef GAME_PROGRAM_PATH
+TEST_F(ProcessTest, TheGameProgramsOwnList) {
+  Path game = GAME_PROGRAM_PATH;
+  override_executable_folder(game.parent_path());
+  ASSERT_EQ(game_program_path(), game);
+  App app(nullptr);
+  EXPECT_EQ(app.features_error, "");
+  ASSERT_FALSE(app.features.empty());
+  EXPECT_EQ(app.features, recomp::ParseFeatureList(GameProcess::output_of(game, {"--list-features"})));
+  EXPECT_EQ(recomp::FeatureListText(app.features),
+            GameProcess::output_of(game, {"--list-features"}));
+  for (const recomp::FeatureInfo& feature : app.features) {
+    EXPECT_FALSE(feature.key.empty() || feature.page.empty() || feature.title.empty());
+    EXPECT_EQ(feature.flags & recomp::kFeatureSessionOnly, 0) << feature.key;
+  }
+}
+#endif
+
 TEST(Steam, NotOfferedHere) {
   EXPECT_FALSE(can_add_to_steam());
   std::string message;

@@ -17,35 +17,47 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
+[[noreturn]] void Fail(const char* what, std::string_view text, const std::string& fitted, float width) {
+  std::fprintf(stderr, "fuzz_fit_start: %s (text %zu bytes, result %zu bytes, width %g)\n", what, text.size(),
+               fitted.size(), width);
+  std::abort();
+}
+
 bool StartsCharacter(std::string_view text, size_t at) {
   return at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
 void Check(std::string_view text, const std::string& fitted, float width,
            const std::function<float(std::string_view)>& measure) {
+  if (fitted == kEllipsis) return;  // nothing fits (the text may be "…" itself)
   if (fitted == text) {
-    if (measure(text) > width) std::abort();
+    if (measure(text) > width) Fail("the text is kept but does not fit", text, fitted, width);
     return;
   }
-  if (fitted.compare(0, kEllipsis.size(), kEllipsis) != 0) std::abort();
+  if (fitted.compare(0, kEllipsis.size(), kEllipsis) != 0) Fail("no ellipsis in front", text, fitted, width);
   const std::string_view tail = std::string_view(fitted).substr(kEllipsis.size());
-  if (tail.size() >= text.size() || text.substr(text.size() - tail.size()) != tail) std::abort();
-  if (!tail.empty() && !StartsCharacter(text, text.size() - tail.size())) std::abort();
-  if (!tail.empty() && measure(fitted) > width) std::abort();
+  if (tail.size() >= text.size() || text.substr(text.size() - tail.size()) != tail) {
+    Fail("not a tail of the text", text, fitted, width);
+  }
+  if (!tail.empty() && !StartsCharacter(text, text.size() - tail.size())) Fail("cut inside a character", text, fitted, width);
+  if (!tail.empty() && measure(fitted) > width) Fail("the result does not fit", text, fitted, width);
 }
 
-// one small surface for the whole run, made at the first input
+// one small surface, made at the first input and made again every 10,000:
+// Dear ImGui 1.92.2b's atlas counts the reuses of a glyph's place in a signed
+// 10-bit field and asserts once it wraps, which only a run that keeps
+// discarding and making thousands of glyphs (as this one does) ever reaches
 ui_screen::Screen& Surface() {
-  static ui_screen::Screen* surface = [] {
-    static ui_screen::Screen screen;
+  static ui_screen::Screen screen;
+  static int inputs = 0;
+  if (inputs++ % 10000 == 0) {
     std::string message;
     if (!screen.open(64, 64, 1.0f, false, message)) {
       std::fprintf(stderr, "fuzz_fit_start: %s\n", message.c_str());
       std::abort();
     }
-    return &screen;
-  }();
-  return *surface;
+  }
+  return screen;
 }
 
 }  // namespace

@@ -304,6 +304,16 @@ class KitSearch : public KitScreen {
     };
   }
   bool Editing() const { return GImGui->ActiveId == id; }
+  // a click into the field, then the text typed, each in frames of their own
+  void Type(const char* text) {
+    Open();
+    Use(false);
+    Frames(2);
+    Click(ImVec2(box.Min.x + 60, box.GetCenter().y));
+    ASSERT_TRUE(Editing());
+    screen.text_input(text);
+    Frames(2);
+  }
   std::string Text() const { return std::string(buffer.data()); }
 
   std::vector<char> buffer = std::vector<char>(128, 0);  // on the heap: AddressSanitizer sees past its end
@@ -315,14 +325,8 @@ class KitSearch : public KitScreen {
 };
 
 TEST_F(KitSearch, EscapeEmptiesTheFieldAndReportsIt) {
-  Open();
-  Use(false);
-  Frames(2);
+  Type("wide");
   EXPECT_FLOAT_EQ(below.y, 20 + 36);  // the box takes its size once
-  Click(ImVec2(box.Min.x + 60, box.GetCenter().y));
-  ASSERT_TRUE(Editing());
-  screen.text_input("wide");
-  Frames(2);
   EXPECT_EQ(Text(), "wide");
   const int typed = changes;
   EXPECT_GT(typed, 0);
@@ -332,12 +336,7 @@ TEST_F(KitSearch, EscapeEmptiesTheFieldAndReportsIt) {
 }
 
 TEST_F(KitSearch, GamepadBLeavesTheFieldKeepingItsText) {
-  Open();
-  Use(false);
-  Frames(2);
-  Click(ImVec2(box.Min.x + 60, box.GetCenter().y));
-  screen.text_input("ring");
-  Frames(2);
+  Type("ring");
   ASSERT_TRUE(Editing());
   Press(ImGuiKey_GamepadFaceRight);
   EXPECT_FALSE(Editing());
@@ -365,10 +364,7 @@ TEST_F(KitSearch, ClearButtonClearsAndIsOutOfNavigation) {
 }
 
 TEST_F(KitSearch, FiveHundredCharactersStayInsideTheBuffer) {
-  Open();
-  Use(false);
-  Frames(2);
-  Click(ImVec2(box.Min.x + 60, box.GetCenter().y));
+  Type("");
   for (int i = 0; i < 50; i++) {
     screen.text_input("abcdefghij");
     Frames(1);

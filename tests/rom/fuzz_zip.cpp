@@ -1,6 +1,6 @@
 // libFuzzer target for the zip reader: any bytes as a zip's central
 // directory and members, then as a whole set given as a zip file. Built and
-// run by scripts/fuzz_zip.sh.
+// run by scripts/fuzz.sh SECONDS zip.
 #include <unistd.h>
 
 #include <cstdio>

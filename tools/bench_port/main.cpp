@@ -2,6 +2,7 @@
 // per processor mode, beside the bare board's in the same run: what the
 // front end costs around each frame (input words, hooks, hash, outputs).
 //   bench_port [FRAMES]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +29,12 @@ double BoardFramesPerSecond(const kbx2recomp::RomSet& set, int mode, int frames)
   return frames / Seconds(start);
 }
 
-// The headless loop's own work: a tick, the frame's sound taken.
+// The headless loop's own work: a tick, the frame's sound taken. Nothing is
+// pressed, as on the bare board.
 double PortFramesPerSecond(const char* cpu, int frames, kbx2recomp::RomSet& set) {
   port::Port run;
   run.options.rom = STAND_IN_SET;
   run.options.cpu = cpu;
-  run.options.auto_input = true;
-  run.options.auto_seed = 1;
   std::string error;
   if (!run.Init(error)) {
     std::fprintf(stderr, "bench_port: %s\n", error.c_str());
@@ -58,9 +58,14 @@ int main(int argc, char** argv) {
     int mode;
   } modes[] = {{"interp", 0}, {"blocks", 1}, {"native", 2}};
   for (const auto& m : modes) {
-    kbx2recomp::RomSet set;
-    const double run = PortFramesPerSecond(m.name, frames, set);
-    const double board = BoardFramesPerSecond(set, m.mode, frames);
+    // the best of three turns each, taken by turns, so that a busy machine
+    // weighs on both alike
+    double run = 0, board = 0;
+    for (int turn = 0; turn < 3; turn++) {
+      kbx2recomp::RomSet set;
+      run = std::max(run, PortFramesPerSecond(m.name, frames, set));
+      board = std::max(board, BoardFramesPerSecond(set, m.mode, frames));
+    }
     std::printf("%-6s %6d frames  headless %9.1f frames per second, bare board %9.1f: %5.1f%% (goal 90%%)\n", m.name,
                 frames, run, board, 100 * run / board);
   }

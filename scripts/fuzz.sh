@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the named libFuzzer targets with clang 16 (AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS from its
+# seed corpus: the folder tests/<area>/corpus/NAME when there is one, and the
+# files its seed generator writes. Exits non-zero on any crash or report.
+#   scripts/fuzz.sh SECONDS NAME...   (NAME as given to kbx2_fuzz_target)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 2 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: scripts/fuzz.sh SECONDS NAME..." >&2
+  exit 2
+fi
+seconds=$1
+shift
+names=("$@")
+out=build-fuzz
+
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DKBX2_FUZZ=ON >/dev/null
+
+# only the fuzzers and their seed generators, not the whole tree
+targets=()
+for name in "${names[@]}"; do
+  targets+=("fuzz_$name")
+  if ninja -C "$out" -t targets all | grep -q "^fuzz_${name}_seeds:"; then
+    targets+=("fuzz_${name}_seeds")
+  fi
+done
+cmake --build "$out" --target "${targets[@]}"
+
+# readable stacks in reports: clang 16's own symbolizer when installed, else
+# addr2line (the machine's older llvm-symbolizer does not talk to clang 16's
+# runtime)
+symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
+[ -x "$symbolizer" ] || symbolizer=$(command -v addr2line || true)
+export ASAN_SYMBOLIZER_PATH=$symbolizer
+export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
+
+failed=()
+for name in "${names[@]}"; do
+  work=$out/corpus/$name
+  rm -rf "$work"
+  mkdir -p "$work" "$out/artifacts"
+  seeds=()
+  while IFS= read -r folder; do
+    seeds+=("$folder")
+  done < <(find tests -type d -path "*/corpus/$name")
+  if [ -x "$out/fuzz/fuzz_${name}_seeds" ]; then
+    mkdir -p "$out/seeds/$name"
+    rm -f "$out/seeds/$name"/*
+    "$out/fuzz/fuzz_${name}_seeds" "$out/seeds/$name"
+    seeds+=("$out/seeds/$name")
+  fi
+  echo "fuzz.sh: $name for $seconds s"
+  # new inputs go to the first folder; the seed folders are only read
+  if ! "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 "$work" ${seeds[@]+"${seeds[@]}"}; then
+    failed+=("$name")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings in ${failed[*]} (inputs in $out/artifacts/)" >&2
+  exit 1
+fi

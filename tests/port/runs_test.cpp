@@ -1,0 +1,234 @@
+// Whole runs of the stand-in set, 600 frames headless, compared by their
+// hash logs: runs repeat, the processor modes agree, movies replay, states
+// carry the run and refused ones let it go on; and the per-frame outputs.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/port/run_support.h"
+
+namespace port {
+namespace {
+
+using kbx2test::ReadWhole;
+using kbx2test::TempFolder;
+using kbx2test::WriteWhole;
+using testing::Hashes;
+using testing::Lines;
+using testing::RunProgram;
+using testing::StandIn;
+
+constexpr int kFrames = 600;
+
+class RunsTest : public ::testing::Test {
+ protected:
+  // a run of 600 frames (or as many as said) and its hash log
+  std::vector<std::string> Logged(const std::string& name, std::vector<std::string> more, int frames = kFrames) {
+    const std::string log = Path(name);
+    more.insert(more.end(), {"--hash-log", log});
+    const testing::Ran ran = RunProgram(StandIn(frames, more));
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    last_err = ran.err;
+    const std::vector<std::string> lines = Lines(log);
+    EXPECT_EQ(lines.size(), size_t(frames)) << name;
+    return lines;
+  }
+  std::string Path(const std::string& name) const { return (folder.path / name).string(); }
+
+  TempFolder folder{"runs"};
+  std::string last_err;
+};
+
+TEST_F(RunsTest, RunsRepeatInEveryProcessorMode) {
+  const auto first = Logged("a.log", {"--auto", "3"});
+  EXPECT_EQ(first.front().substr(0, 2), "1 ");
+  EXPECT_EQ(first.back().substr(0, 4), "600 ");
+  EXPECT_EQ(Logged("b.log", {"--auto", "3"}), first);
+  for (const char* cpu : {"interp", "blocks", "native"}) {
+    EXPECT_EQ(Logged(std::string(cpu) + ".log", {"--auto", "3", "--cpu", cpu}), first) << cpu;
+  }
+  // made-up input made a difference
+  EXPECT_NE(Logged("still.log", {}), first);
+}
+
+TEST_F(RunsTest, RecordedMovieReplaysTheRun) {
+  const std::string movie = Path("run.movie");
+  const auto recorded = Logged("recorded.log", {"--auto", "5:20:2", "--record", movie});
+  const auto entries = Lines(movie);
+  ASSERT_GT(entries.size(), 3u);
+  EXPECT_EQ(entries[0], "# kbx2recomp input movie: frame player1 player2 (pressed bits, hex)");
+  EXPECT_EQ(entries[1], "0 0000 0000");  // nothing pressed before frame 20
+  EXPECT_EQ(Logged("replayed.log", {"--movie", movie}), recorded);
+}
+
+TEST_F(RunsTest, StateSavedAt300CarriesTheRunOn) {
+  const std::string state = Path("s.bin");
+  const auto saved = Logged("saved.log", {"--auto", "3", "--state-save", "300:" + state});
+  ASSERT_TRUE(std::filesystem::exists(state));
+  // another course until frame 300 (the test switch held), then the state
+  const auto loaded = Logged("loaded.log", {"--auto", "3", "--test-switch", "0:300", "--state-load", "300:" + state});
+  EXPECT_NE(std::vector<std::string>(saved.begin(), saved.begin() + 300),
+            std::vector<std::string>(loaded.begin(), loaded.begin() + 300));
+  EXPECT_EQ(std::vector<std::string>(saved.begin() + 300, saved.end()),
+            std::vector<std::string>(loaded.begin() + 300, loaded.end()));
+}
+
+TEST_F(RunsTest, RefusedStatesRestartTheBoardAndTheRunGoesOn) {
+  const std::string good = Path("good.bin");
+  Logged("good.log", {"--state-save", "100:" + good}, 310);
+  const std::string whole = ReadWhole(good);
+  const std::vector<std::string> fresh = Hashes(Path("good.log"));
+  std::string magic = whole, version = whole, damaged = whole;
+  magic[1] = 'Y';
+  version[4] = 4;
+  damaged[8] ^= 0x20;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"empty", ""}, {"seven", whole.substr(0, 7)}, {"magic", magic}, {"version4", version},
+               {"damaged", damaged}};
+  for (const auto& c : cases) {
+    const std::string bad = Path(std::string(c.name) + ".bin");
+    WriteWhole(bad, c.bytes);
+    Logged(std::string(c.name) + ".log", {"--state-load", "300:" + bad}, 310);
+    EXPECT_EQ(last_err, bad + " is not a state this build wrote\n") << c.name;
+    // the board starts again from power-on after frame 300
+    const std::vector<std::string> after = Hashes(Path(std::string(c.name) + ".log"));
+    EXPECT_EQ(std::vector<std::string>(after.begin() + 300, after.begin() + 310),
+              std::vector<std::string>(fresh.begin(), fresh.begin() + 10))
+        << c.name;
+  }
+}
+
+TEST_F(RunsTest, MissingStateLeavesTheRunAlone) {
+  const auto plain = Logged("plain.log", {"--auto", "3"});
+  const std::string missing = Path("state4.bin");
+  EXPECT_EQ(Logged("missing.log", {"--auto", "3", "--state-load", "300:" + missing}), plain);
+  EXPECT_EQ(last_err, "cannot read " + missing + "\n");
+}
+
+TEST_F(RunsTest, ShotsEveryNFrames) {
+  const testing::Ran ran = RunProgram(StandIn(130, {"--shot-every", "60:" + Path("pic_")}));
+  EXPECT_EQ(ran.status, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pic_000060.png", "pic_000120.png"}));
+  EXPECT_EQ(ReadWhole(Path("pic_000060.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(RunsTest, RamDumpsAndPokes) {
+  // the coins' count held at 3 (its low byte poked every frame); the second
+  // entry has no "=" and stops the pokes there
+  const testing::Ran ran = RunProgram(StandIn(60, {"--dump-ram", "50:" + Path("ram"), "--poke", "ff0031=03,ff0033"}));
+  EXPECT_EQ(ran.status, 0);
+  const std::string ram = ReadWhole(Path("ram"));
+  ASSERT_EQ(ram.size(), 0x10000u);
+  EXPECT_EQ(ram[0x31], 3);
+  EXPECT_EQ(ram[0x33], 0);
+  EXPECT_EQ(ram[0x10], char(0xBE));  // the EEPROM word the program read back
+  EXPECT_EQ(ReadWhole(Path("ram.video")).size(), 0x30000u);
+  EXPECT_EQ(ReadWhole(Path("ram.objects")).size(), 0x4000u);
+  EXPECT_EQ(ReadWhole(Path("ram.regs")).size(), 140u);
+  EXPECT_FALSE(std::filesystem::exists(Path("ram.51")));
+}
+
+// One trace a process: each of these two tests is its own.
+TEST_F(RunsTest, TraceAppendsTheRangeEveryFrame) {
+  const testing::Ran ran = RunProgram(StandIn(10, {"--trace", "ff0028-ff002b:" + Path("t.bin")}));
+  EXPECT_EQ(ran.status, 0);
+  const std::string trace = ReadWhole(Path("t.bin"));
+  ASSERT_EQ(trace.size(), 40u);
+  EXPECT_EQ(trace.substr(36), std::string("\x00\x64\x00\x50", 4));  // ball 1 at (100, 80)
+}
+
+TEST_F(RunsTest, TraceWithHighBelowLowWritesNothing) {
+  const testing::Ran ran = RunProgram(StandIn(10, {"--trace", "ff0030-ff0020:" + Path("t.bin")}));
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("t.bin")));
+  EXPECT_EQ(ReadWhole(Path("t.bin")), "");
+}
+
+TEST_F(RunsTest, EntryFilesSayWhatIsNew) {
+  const std::string entries = Path("entries");
+  testing::Ran ran = RunProgram(StandIn(100, {"--auto", "2", "--record-entries", entries}));
+  EXPECT_EQ(ran.status, 0);
+  // the frame steps are called through a table: their places are new
+  EXPECT_NE(ran.err.find("new (" ), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find(" in " + entries + ")\n"), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find(" in " + entries + ".z80)\n"), std::string::npos) << ran.err;
+  const auto lines = Lines(entries);
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "# Places the game's code was seen to reach in ways the translator cannot follow");
+  // the same run again finds nothing new: nothing written, nothing said
+  ran = RunProgram(StandIn(100, {"--auto", "2", "--record-entries", entries}));
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(Lines(entries), lines);
+}
+
+// The menu's first page on this game (nothing of the game's own): Save
+// state, Load state, Slot, the pages Game and Display, Speed, Sound, Insert
+// coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
+std::string Down(int rows) { return std::string(size_t(rows), 'd'); }
+
+TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
+  const std::string eeprom = Path("eeprom.bin");
+  // slot 3 (down to the slot, right twice), back up to Save state
+  const testing::Ran ran = RunProgram(StandIn(120, {"--auto", "4", "--eeprom", eeprom, "--menu", "100:ddrruua",
+                                                    "--state-save", "100:" + Path("scripted.bin")}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  ASSERT_TRUE(std::filesystem::exists(Path("state3.bin")));
+  // the state after 100 frames, as --state-save 100 writes it
+  EXPECT_EQ(ReadWhole(Path("state3.bin")), ReadWhole(Path("scripted.bin")));
+}
+
+// --eeprom without a folder: the EEPROM file and the slots in the working
+// folder. A file of the wrong size is ignored and written over whole.
+TEST_F(RunsTest, EepromWithoutAFolder) {
+  ASSERT_EQ(chdir(folder.path.c_str()), 0);
+  WriteWhole(Path("eeprom.bin"), std::string(127, '\x11'));
+  const testing::Ran ran = RunProgram(StandIn(120, {"--eeprom", "eeprom.bin", "--menu", "100:a"}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("state1.bin")));
+  const std::string eeprom = ReadWhole(Path("eeprom.bin"));
+  ASSERT_EQ(eeprom.size(), 128u);
+  EXPECT_EQ(eeprom.substr(10, 2), "\xEF\xBE");  // word 5 as the program wrote it, host order
+  EXPECT_EQ(eeprom.substr(0, 2), "\xFF\xFF");   // the rest as an erased chip's
+}
+
+TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
+  const std::string movie = Path("run.movie");
+  const testing::Ran ran = RunProgram(
+      StandIn(100, {"--menu", "30:" + Down(7) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ReadWhole(Path("ram"))[0x31], 1);  // the stand-in counted one coin
+  EXPECT_EQ(Lines(movie), (std::vector<std::string>{
+                              "# kbx2recomp input movie: frame player1 player2 (pressed bits, hex)", "0 0000 0000"}));
+}
+
+TEST_F(RunsTest, MenuScriptQuits) {
+  const std::string log = Path("quit.log");
+  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(11) + "a", "--hash-log", log}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(Lines(log).size(), 51u);  // the tick of the quit still runs its frame
+}
+
+TEST_F(RunsTest, MenuScriptPicture) {
+  const std::string png = Path("menu.png");
+  const testing::Ran ran = RunProgram(StandIn(20, {"--menu", "10:d:" + png}));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const std::string bytes = ReadWhole(png);
+  ASSERT_GT(bytes.size(), 24u);
+  // IHDR: 896 x 672
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x03\x80\0\0\x02\xA0", 8));
+  if (const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR")) {
+    std::filesystem::copy_file(png, std::filesystem::path(keep) / "menu.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
+}  // namespace port
