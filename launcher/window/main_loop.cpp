@@ -39,6 +39,23 @@ void Dispatch(Loop& loop, const SDL_Event& event) {
 
 }  // namespace
 
+void save_picture(SDL_Renderer* renderer, const std::string& path) {
+  // SDL 3.2 has no SDL_SavePNG: the pixels read back go through our writer
+  SDL_Surface* shot = SDL_RenderReadPixels(renderer, nullptr);
+  SDL_Surface* rgba = shot ? SDL_ConvertSurface(shot, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  if (rgba) {
+    std::vector<uint32_t> pixels(size_t(rgba->w) * size_t(rgba->h));
+    for (int y = 0; y < rgba->h; y++) {
+      std::memcpy(&pixels[size_t(y) * size_t(rgba->w)],
+                  static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+    }
+    std::string message;
+    kbx2recomp::WritePng(path, rgba->w, rgba->h, pixels.data(), message);
+  }
+  SDL_DestroySurface(rgba);
+  SDL_DestroySurface(shot);
+}
+
 SDL_JoystickID attach_test_gamepad() {
   SDL_VirtualJoystickDesc description;
   SDL_INIT_INTERFACE(&description);
@@ -79,23 +96,6 @@ void PushText(Loop& loop, char c) {
   event.text.windowID = SDL_GetWindowID(loop.window);
   event.text.text = typed_text(static_cast<unsigned char>(c));
   SDL_PushEvent(&event);
-}
-
-// SDL 3.2 has no SDL_SavePNG: the pixels read back go through our writer
-void SavePicture(SDL_Renderer* renderer, const std::string& path) {
-  SDL_Surface* shot = SDL_RenderReadPixels(renderer, nullptr);
-  SDL_Surface* rgba = shot ? SDL_ConvertSurface(shot, SDL_PIXELFORMAT_RGBA32) : nullptr;
-  if (rgba) {
-    std::vector<uint32_t> pixels(size_t(rgba->w) * size_t(rgba->h));
-    for (int y = 0; y < rgba->h; y++) {
-      std::memcpy(&pixels[size_t(y) * size_t(rgba->w)],
-                  static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
-    }
-    std::string message;
-    kbx2recomp::WritePng(path, rgba->w, rgba->h, pixels.data(), message);
-  }
-  SDL_DestroySurface(rgba);
-  SDL_DestroySurface(shot);
 }
 
 // the screenshot's page and the press sequence, before the frame is drawn
@@ -146,7 +146,7 @@ void AfterDrawing(Loop& loop) {
     loop.counter++;
     return;
   }
-  SavePicture(loop.renderer, options.screenshot + (options.pressing ? "" : std::to_string(loop.shot)) + ".png");
+  save_picture(loop.renderer, options.screenshot + (options.pressing ? "" : std::to_string(loop.shot)) + ".png");
   loop.counter = 0;
   if (options.pressing || ++loop.shot == app.page_count()) loop.last_turn = true;
 }

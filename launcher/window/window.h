@@ -58,6 +58,8 @@ const char* typed_text(unsigned char c);
 
 // main_loop.cpp: the loop's state and its three phases.
 
+// The renderer's whole target as a PNG file; nothing when it cannot be read.
+void save_picture(SDL_Renderer* renderer, const std::string& path);
 // Attaches the virtual "Test gamepad" (6 axes, 26 buttons numbered as SDL's
 // gamepad buttons); its id, 0 when SDL refuses.
 SDL_JoystickID attach_test_gamepad();

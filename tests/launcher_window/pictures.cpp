@@ -1,0 +1,212 @@
+// launcher_pictures: pictures of the launcher's window for a person to look
+// at: the Game page in each of its states (no set, a set refused, a usable
+// one, the game program missing, playing, stopped with code 3, a failed
+// start, the switches on, a long path, the focus on Play, the in-app browser
+// with entries and empty), the Features and Controllers pages, at 980x660
+// and 1600x1000 points, light and dark. Each is taken by the program's own
+// loop in a hidden window, with the fake game and stand-in sets in a
+// temporary home. Run it on a display (with_display.sh):
+//   with_display.sh launcher_pictures OUT
+#include <cstdio>
+#include <functional>
+
+#include "launcher/ui/ui.h"
+#include "tests/launcher_window/window_test_support.h"
+
+namespace launcher::test {
+namespace {
+
+using Prepare = std::function<void(const Path& home, const Path& programs, std::vector<std::unique_ptr<ScopedEnv>>& env)>;
+using During = std::function<void(Loop& loop)>;
+
+struct State {
+  const char* name;
+  const char* press;  // the sequence played before the picture
+  Prepare prepare;
+  During during;      // after the start, before the first turn
+  // a run's picture waits while the game runs: this one is taken by hand
+  bool while_playing = false;
+};
+
+void Install(const Path& programs) {
+  std::filesystem::create_directories(programs);
+  std::filesystem::copy_file(FAKE_GAME_PATH, programs / "murkel_tovrin",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void Choose(const std::string& path) {
+  App chosen(nullptr);
+  chosen.use_game_file(path);
+}
+
+std::string Usable(const Path& home) { return WriteUsableSet(kbx2recomp::SyntheticForm::Zip, home / "Games" / "Arcade"); }
+
+// runs until the game has run and ended
+void RunGame(Loop& loop) {
+  loop.app->play();
+  while (loop.app->process.running) turn(loop);
+}
+
+std::vector<State> States() {
+  return {
+      {"game-no-set", "0", [](const Path&, const Path& programs, auto&) { Install(programs); }, nullptr},
+      {"game-refused", "0",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         const std::string set = WriteUsableSet(kbx2recomp::SyntheticForm::Folder, home / "Games" / "mtovj");
+         std::filesystem::remove(Path(set) / "mt3.01");
+         Choose(set);
+       },
+       nullptr},
+      {"game-usable", "0",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         Choose(Usable(home));
+       },
+       nullptr},
+      {"game-program-missing", "0", [](const Path& home, const Path&, auto&) { Choose(Usable(home)); }, nullptr},
+      {"game-playing", "0",
+       [](const Path& home, const Path& programs, auto& env) {
+         Install(programs);
+         Choose(Usable(home));
+         env.push_back(std::make_unique<ScopedEnv>("FAKE_GAME_WAIT", (home / "go").string()));
+       },
+       [](Loop& loop) { loop.app->play(); }, true},
+      {"game-stopped", "0",
+       [](const Path& home, const Path& programs, auto& env) {
+         Install(programs);
+         Choose(Usable(home));
+         env.push_back(std::make_unique<ScopedEnv>("FAKE_GAME_EXIT", "3"));
+       },
+       RunGame},
+      {"game-start-failed", "0",
+       [](const Path& home, const Path& programs, auto&) {
+         std::filesystem::create_directories(programs / "murkel_tovrin");  // a folder: no program
+         Choose(Usable(home));
+       },
+       [](Loop& loop) { loop.app->play(); }},
+      {"game-switches-on", "0",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         Choose(Usable(home));
+         WriteText(home / "data" / "launcher.ini",
+                   "[launcher]\npreset_chosen=1\n[game]\nrom=" + (home / "Games" / "Arcade" / "mtovj.zip").string() +
+                       "\n[video]\nfullscreen=1\nwidescreen=1\n[audio]\nmuted=1\n");
+       },
+       nullptr},
+      {"game-long-path", "0",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         Path folder = home / "Games";
+         for (int i = 0; i < 8; i++) folder /= "a rather long folder name " + std::to_string(i);
+         Choose(WriteUsableSet(kbx2recomp::SyntheticForm::Zip, folder));
+       },
+       nullptr},
+      // the keyboard's first press shows the focus; four more go down to Play
+      {"game-focus-on-play", "rrdddd",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         Choose(Usable(home));
+       },
+       nullptr},
+      {"browser", "RRAD",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         const Path games = home / "Games" / "Arcade";
+         Choose(Usable(home));
+         for (const char* folder : {"Mods", "old sets", "Screenshots"}) std::filesystem::create_directories(games / folder);
+         for (const char* file : {"mtov.zip", "mtovj (backup).zip",
+                                  "a very long file name of a set kept from years ago, before the move.zip",
+                                  "readme.txt"}) {
+           WriteText(games / file, "x");
+         }
+       },
+       nullptr},
+      {"browser-empty", "RRADA",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         std::filesystem::create_directories(home / "Games" / "Arcade" / "Empty");
+         Choose(Usable(home));
+       },
+       nullptr},
+  };
+}
+
+// one picture: the state prepared in a fresh home, the launcher started at
+// this size and palette, the sequence played, the picture taken
+bool Picture(const State& state, const char* size, bool dark, const Path& out) {
+  kbx2recomp::test::TempFolder temp;
+  const Path home = temp.path();
+  const Path programs = home / "the launcher";
+  std::vector<std::unique_ptr<ScopedEnv>> env;
+  env.push_back(std::make_unique<ScopedEnv>("MURKEL_TOVRIN_HOME", (home / "data").string()));
+  std::filesystem::create_directories(programs);
+  override_executable_folder(programs);
+  if (state.prepare) state.prepare(home, programs, env);
+
+  const std::string name = std::string(state.name) + "-" + size + (dark ? "-dark" : "-light");
+  const std::string prefix = (out / name).string();
+  const char* argv[] = {"murkel_tovrin-launcher", "--size", size, "--press", state.press, "--screenshot",
+                        prefix.c_str()};
+  Loop loop;
+  if (!start_window(loop, parse_options(7, argv))) return false;
+  ui::set_dark(dark);
+  ui::apply_style(ui::scale());
+  if (state.during) state.during(loop);
+  if (state.while_playing) {
+    for (int i = 0; i < 60; i++) turn(loop);
+    save_picture(loop.renderer, prefix + ".png");  // the frame just shown
+    WriteText(home / "go", "");
+    while (loop.app->process.running) turn(loop);
+  } else {
+    for (int i = 0; i < 5000 && turn(loop); i++) {
+    }
+  }
+  shut_down(loop);
+  override_executable_folder(Path());
+  std::printf("%s.png\n", prefix.c_str());
+  return true;
+}
+
+// the other pages: a screenshot run writes every page; the Game page's was taken above
+bool OtherPages(const char* size, bool dark, const Path& out) {
+  kbx2recomp::test::TempFolder temp;
+  ScopedEnv home("MURKEL_TOVRIN_HOME", (Path(temp.path()) / "data").string());
+  override_executable_folder(Path(temp.path()) / "the launcher");
+  Install(Path(temp.path()) / "the launcher");
+  const std::string prefix = (out / (std::string("page-") + size + (dark ? "-dark-" : "-light-"))).string();
+  const char* argv[] = {"murkel_tovrin-launcher", "--size", size, "--screenshot", prefix.c_str()};
+  Loop loop;
+  if (!start_window(loop, parse_options(5, argv))) return false;
+  ui::set_dark(dark);
+  ui::apply_style(ui::scale());
+  for (int i = 0; i < 5000 && turn(loop); i++) {
+  }
+  shut_down(loop);
+  override_executable_folder(Path());
+  std::filesystem::remove(prefix + "0.png");
+  for (int page : {1, 2}) std::printf("%s%d.png\n", prefix.c_str(), page);
+  return true;
+}
+
+}  // namespace
+}  // namespace launcher::test
+
+int main(int argc, char** argv) {
+  using namespace launcher::test;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: launcher_pictures OUT\n");
+    return 2;
+  }
+  const Path out = std::filesystem::absolute(argv[1]);
+  std::filesystem::create_directories(out);
+  for (const char* size : {"980x660", "1600x1000"}) {
+    for (bool dark : {false, true}) {
+      for (const State& state : States()) {
+        if (!Picture(state, size, dark, out)) return 1;
+      }
+      if (!OtherPages(size, dark, out)) return 1;
+    }
+  }
+  return 0;
+}
