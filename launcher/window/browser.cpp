@@ -143,14 +143,21 @@ void App::browser() {
       up = ui::list_item("..", false, row_width);
       if (fresh) ui::focus_item();
     }
-    for (size_t i = 0; i < browser_entries.size(); i++) {
-      const BrowserEntry& entry = browser_entries[i];
-      ImGui::PushID(int(i));
-      const std::string label = ui::fit_start(entry.is_folder ? entry.name + "/" : entry.name,
-                                              ui::Font::regular, 14, row_width - ui::px(24));
-      if (ui::list_item(label.c_str(), false, row_width)) chosen = int(i);
-      if (fresh && !has_parent && i == 0) ui::focus_item();
-      ImGui::PopID();
+    // rows out of sight are only counted (a folder may hold thousands);
+    // the clipper keeps those that keyboard and gamepad moves need
+    ImGuiListClipper clipper;
+    clipper.Begin(int(browser_entries.size()), ui::px(34));
+    if (fresh && !has_parent) clipper.IncludeItemByIndex(0);
+    while (clipper.Step()) {
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; i++) {
+        const BrowserEntry& entry = browser_entries[size_t(i)];
+        ImGui::PushID(i);
+        const std::string label = ui::fit_start(entry.is_folder ? entry.name + "/" : entry.name,
+                                                ui::Font::regular, 14, row_width - ui::px(24));
+        if (ui::list_item(label.c_str(), false, row_width)) chosen = i;
+        if (fresh && !has_parent && i == 0) ui::focus_item();
+        ImGui::PopID();
+      }
     }
     if (browser_entries.empty()) {
       ui::gap(8);

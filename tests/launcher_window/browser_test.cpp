@@ -63,6 +63,25 @@ TEST_F(BrowserTest, AGamepadPlayerEntersFoldersAndChoosesASet) {
   EXPECT_EQ(app().current_page, 1);
 }
 
+TEST_F(BrowserTest, ALongListScrollsWithTheFocus) {
+  const Path many = sets() / "many";
+  for (int i = 0; i < 24; i++) WriteText(many / ("set " + std::to_string(10 + i) + ".zip"), "x");
+  {
+    App chosen(nullptr);
+    chosen.use_game_file((many / "gone.zip").string());  // the browser starts beside it
+  }
+  Start({"--press", "RRA" + std::string(20, 'D'), "--screenshot", (home() / "p").string()}, true);
+  Press("");
+  ASSERT_TRUE(BrowserOpen());
+  EXPECT_EQ(app().browser_folder, many);
+  EXPECT_EQ(Focused(), BrowserRow("set 29.zip", 19));
+  const ImGuiWindow* list = ImGui::GetCurrentContext()->NavWindow;
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->Scroll.y, 0);
+  Press("UUA");  // rows above come back into sight as the focus goes up
+  EXPECT_EQ(app().game_file, (many / "set 27.zip").string());
+}
+
 TEST_F(BrowserTest, BAndCancelAndEscapeChangeNothing) {
   OpenByGamepad();
   Press("DB");

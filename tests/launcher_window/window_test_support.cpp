@@ -201,7 +201,7 @@ void WindowTest::Press(const std::string& sequence) {
     loop.options.press = sequence;
     loop.press_position = 0;
   }
-  RunUntil([&] { return loop.options.press.empty(); }, 100 + 16 * int(sequence.size()));
+  RunUntil([&] { return loop.options.press.empty(); }, 100 + 16 * int(loop.options.press.size()));
   RunFrames(3);  // what the last press set off
 }
 
