@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file/write_file.h"
 #include "imgui.h"
 #include "imgui_impl_sdl3.h"
 #include "imgui_impl_sdlrenderer3.h"
@@ -41,12 +42,6 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
-}
-
-bool WriteBytes(const Path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
 }
 
 // SDL, a hidden window, its renderer and Dear ImGui with the kit, one empty
@@ -237,7 +232,8 @@ int main(int argc, char** argv) {
     entries.push_back({file.name, std::move(file.bytes), 8});
   }
   const Path zip = root / "mtovj.zip";
-  if (!WriteBytes(zip, kbx2recomp::BuildZip(entries))) {
+  const std::vector<uint8_t> bytes = kbx2recomp::BuildZip(entries);
+  if (!kbx2recomp::WriteFileWhole(zip, bytes.data(), bytes.size())) {
     std::fprintf(stderr, "bench_launcher_window: cannot write %s\n", zip.c_str());
     return 1;
   }
