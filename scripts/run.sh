@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the game program and starts it.
+# Sets up the machine, builds the game program and its launcher and starts it.
+#   scripts/run.sh                        the game program bare: it hands over
+#                                         to the launcher (its window, or the
+#                                         game at once once a set is chosen)
 #   scripts/run.sh --rom PATH [options]   the game on your ROM set (a word the
 #                                         program does not know, --help say,
 #                                         makes it list its options)
@@ -31,5 +34,5 @@ if [ "${1:-}" = "--demo" ]; then
   exit 0
 fi
 
-cmake --build build --target murkel_tovrin
+cmake --build build --target murkel_tovrin murkel_tovrin-launcher
 exec "$program" "$@"
