@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 
 #include "imgui_internal.h"
+#include "launcher/ui/ui.h"
 #include "tests/launcher_window/window_test_support.h"
 
 namespace launcher::test {
@@ -217,6 +218,71 @@ TEST_F(LoopTest, NothingMovesWhileTheGameRuns) {
   RunFrames(3);
   EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
   EXPECT_NEAR(PrimaryButton(200, 48).label_width, idle_label, 1);
+}
+
+TEST_F(LoopTest, NavigationIsOffWhileACaptureWaitsOrAButtonIsHeld) {
+  Start({"--press", "A", "--screenshot", (home() / "p").string()}, true);
+  Press("");
+  const ImGuiConfigFlags both = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+  EXPECT_EQ(ImGui::GetIO().ConfigFlags & both, both);
+  app().capture_row = 0;  // a binding capture waits
+  RunFrames(2);
+  EXPECT_EQ(ImGui::GetIO().ConfigFlags & both, 0);
+  // a button that ended the capture: off until every gamepad button is up
+  app().capture_row = -1;
+  app().gamepad_hold = true;
+  press_key(loop.window, loop.gamepad, 'A', true);
+  RunFrames(3);
+  EXPECT_EQ(ImGui::GetIO().ConfigFlags & both, 0);
+  EXPECT_TRUE(app().gamepad_hold);
+  press_key(loop.window, loop.gamepad, 'A', false);
+  RunFrames(3);
+  EXPECT_FALSE(app().gamepad_hold);
+  EXPECT_TRUE(ImGui::GetCurrentContext()->NavCursorVisible);  // and the focus shows
+  EXPECT_EQ(ImGui::GetIO().ConfigFlags & both, both);
+}
+
+TEST_F(LoopTest, TheRightStickScrollsThePage) {
+  InstallGame();
+  Start({"--size", "980x540", "--press", "A", "--screenshot", (home() / "p").string()}, true);
+  Press("");
+  ImGuiWindow* page = nullptr;
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (window->ParentWindow && window->ParentWindow->Name == std::string("##root") && window->Active) page = window;
+  }
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->ScrollMax.y, 0);  // the Game page is taller than this window
+  EXPECT_EQ(page->Scroll.y, 0);
+  SDL_SetJoystickVirtualAxis(loop.gamepad, SDL_GAMEPAD_AXIS_RIGHTY, 32767);  // down, all the way
+  RunFrames(60);
+  EXPECT_EQ(page->Scroll.y, page->ScrollMax.y);  // and no further
+  SDL_SetJoystickVirtualAxis(loop.gamepad, SDL_GAMEPAD_AXIS_RIGHTY, -32768);
+  RunFrames(60);
+  EXPECT_EQ(page->Scroll.y, 0);
+  SDL_SetJoystickVirtualAxis(loop.gamepad, SDL_GAMEPAD_AXIS_RIGHTY, 0);
+  RunFrames(2);
+  // not while a popup is open
+  app().open_browser();
+  RunFrames(3);
+  ASSERT_TRUE(BrowserOpen());
+  SDL_SetJoystickVirtualAxis(loop.gamepad, SDL_GAMEPAD_AXIS_RIGHTY, 32767);
+  RunFrames(20);
+  EXPECT_EQ(page->Scroll.y, 0);
+  SDL_SetJoystickVirtualAxis(loop.gamepad, SDL_GAMEPAD_AXIS_RIGHTY, 0);
+}
+
+TEST_F(LoopTest, TheSystemThemeIsReadAgainWhenItChanges) {
+  Start({"--screenshot", (home() / "p").string()}, true);
+  RunFrames(2);
+  const bool system_dark = ui::dark();  // what the system says (a virtual display: not dark)
+  ui::set_dark(!system_dark);
+  SDL_Event changed{};
+  changed.type = SDL_EVENT_SYSTEM_THEME_CHANGED;
+  SDL_PushEvent(&changed);
+  RunFrames(2);
+  EXPECT_EQ(ui::dark(), system_dark);
+  EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x,
+            ImGui::ColorConvertU32ToFloat4(ui::palette().background).x);
 }
 
 }  // namespace
