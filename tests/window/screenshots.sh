@@ -2,7 +2,7 @@
 # Pictures of the game window for a person to look at, on both paths (SDL's
 # GPU API, and its renderer through OpenGL), on the stand-in set, taken
 # from a virtual display:
-#   tests/window/with_display.sh tests/window/screenshots.sh GAME_PROGRAM STAND_IN_SET FOLDER [HUD_WINDOW]
+#   tests/with_display.sh tests/window/screenshots.sh GAME_PROGRAM STAND_IN_SET FOLDER [HUD_WINDOW]
 # (HUD_WINDOW: build/tests/window/hud_window, a test build with HUD lines)
 set -u
 game=$1
