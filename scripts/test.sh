@@ -15,4 +15,6 @@ fi
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# a test that hangs (a window waiting for a click, say) fails after five
+# minutes instead of holding the run up; the longest take seconds
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
