@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -25,7 +26,13 @@ constexpr int kFirstPress = 10;  // the press sequence starts at this frame
 
 bool SystemDark() { return SDL_GetSystemTheme() == SDL_SYSTEM_THEME_DARK; }
 
-void ShowError() { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, SDL_GetError(), nullptr); }
+void ShowError(const Loop& loop) {
+  if (loop.error_box) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, SDL_GetError(), nullptr);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", kTitle, SDL_GetError());
+  }
+}
 
 void Dispatch(Loop& loop, const SDL_Event& event) {
   if (!loop.app->consume(event)) ImGui_ImplSDL3_ProcessEvent(&event);
@@ -156,7 +163,7 @@ void AfterDrawing(Loop& loop) {
 bool start_window(Loop& loop, const Options& options) {
   loop.options = options;
   if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
-    ShowError();
+    ShowError(loop);
     return false;
   }
   const SDL_DisplayID display = SDL_GetPrimaryDisplay();
@@ -166,7 +173,7 @@ bool start_window(Loop& loop, const Options& options) {
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
   if (loop.window) loop.renderer = SDL_CreateRenderer(loop.window, nullptr);
   if (!loop.window || !loop.renderer) {
-    ShowError();
+    ShowError(loop);
     if (loop.window) SDL_DestroyWindow(loop.window);
     loop.window = nullptr;
     SDL_Quit();

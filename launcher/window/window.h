@@ -87,6 +87,9 @@ struct Loop {
   int frames_drawn = 0;  // every frame drawn, for tests and benchmarks
   // tests: called just before App::frame (false) and just after it (true)
   std::function<void(bool after)> frame_hook;
+  // tests: a start-up failure printed instead of shown in a box that waits
+  // for a click
+  bool error_box = true;
 };
 
 // SDL, the window, the renderer, Dear ImGui, the kit and the App; the window

@@ -149,6 +149,7 @@ bool Picture(const State& state, const char* size, bool dark, const Path& out) {
   const char* argv[] = {"murkel_tovrin-launcher", "--size", size, "--press", state.press, "--screenshot",
                         prefix.c_str()};
   Loop loop;
+  loop.error_box = false;
   if (!start_window(loop, parse_options(7, argv))) return false;
   ui::set_dark(dark);
   ui::apply_style(ui::scale());
@@ -177,6 +178,7 @@ bool OtherPages(const char* size, bool dark, const Path& out) {
   const std::string prefix = (out / (std::string("page-") + size + (dark ? "-dark-" : "-light-"))).string();
   const char* argv[] = {"murkel_tovrin-launcher", "--size", size, "--screenshot", prefix.c_str()};
   Loop loop;
+  loop.error_box = false;
   if (!start_window(loop, parse_options(5, argv))) return false;
   ui::set_dark(dark);
   ui::apply_style(ui::scale());

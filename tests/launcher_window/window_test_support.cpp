@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <SDL3/SDL_joystick.h>
 
@@ -175,7 +177,13 @@ void WindowTest::Start(const std::vector<std::string>& arguments, bool endless) 
     ImGui::LogFinish();
     g.LogBuffer.clear();
   };
-  ASSERT_TRUE(start_window(loop, parse_options(int(argv.size()), argv.data())));
+  loop.error_box = false;
+  if (!start_window(loop, parse_options(int(argv.size()), argv.data()))) {
+    // every test runs in a process of its own, and none can go on without
+    // the window
+    std::fprintf(stderr, "the launcher's window did not start\n");
+    std::exit(1);
+  }
   started_ = true;
   // hidden as a screenshot run, but no picture ends it
   if (endless) loop.options.screenshot.clear();

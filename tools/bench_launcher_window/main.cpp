@@ -84,6 +84,7 @@ double LauncherStart() {
   const Clock::time_point start = Clock::now();
   launcher::Loop loop;
   loop.vsync = false;
+  loop.error_box = false;
   if (!launcher::start_window(loop, Arguments({"--screenshot", "/nowhere/p"}))) return -1;
   launcher::turn(loop);
   const double seconds = Since(start);
@@ -146,6 +147,7 @@ void BrowserLine(launcher::Loop& loop, int frames, double empty, const char* wha
 void BenchPages(int frames, const Path& many) {
   launcher::Loop loop;
   loop.vsync = false;
+  loop.error_box = false;
   if (!launcher::start_window(loop, Arguments({"--press", "", "--screenshot", "/nowhere/p"}))) return;
   loop.options.screenshot.clear();  // hidden, and never ends by itself
   loop.wait_ms = 0;
