@@ -6,7 +6,10 @@
 #   with_display.sh COMMAND [ARGUMENT...]
 set -u
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+# (-noreset: an X server starts afresh when its last client leaves, and a
+# client that comes during that refresh, a game started right after a
+# screenshot, say, is turned away)
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 trap 'kill $server 2>/dev/null; rm -rf "$dir"' INT TERM
 tries=0
