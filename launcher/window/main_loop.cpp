@@ -242,12 +242,16 @@ bool turn(Loop& loop) {
   }
 
   // from one frame's start to the next: a present that waits for vsync
-  // belongs to the time that passed
+  // belongs to the time that passed. A press sequence is played frame by
+  // frame, and each of its frames counts as a sixtieth of a second: on a
+  // loaded machine a key held for a few frames would otherwise repeat.
   const uint64_t now = SDL_GetTicksNS();
-  ui::begin_frame(float(double(now - loop.last_frame) / 1e9));
+  const float seconds = loop.options.pressing ? 1.0f / 60 : float(double(now - loop.last_frame) / 1e9);
+  ui::begin_frame(seconds);
   loop.last_frame = now;
   ImGui_ImplSDLRenderer3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
+  if (loop.options.pressing) io.DeltaTime = seconds;
   ImGui::NewFrame();
   BeforeDrawing(loop);
   if (loop.frame_hook) loop.frame_hook(false);
