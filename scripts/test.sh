@@ -13,8 +13,11 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 bash scripts/setup.sh
+set_up=$SECONDS
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
+built=$SECONDS
 # a test that hangs (a window waiting for a click, say) fails after five
 # minutes instead of holding the run up; the longest take seconds
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+echo "$build: set-up $set_up s, build $((built - set_up)) s, tests $((SECONDS - built)) s"
