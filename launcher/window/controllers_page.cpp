@@ -34,6 +34,14 @@ const char* pad_label(const std::string& name) {
   return nullptr;
 }
 
+std::string key_chip_text(int key) { return key == 0 ? "Not set" : key_name(key); }
+
+std::string pad_chip_text(recomp::PadInput input) {
+  const std::string name = pad_name(input);
+  const char* label = pad_label(name);
+  return label ? label : name;
+}
+
 std::string held_buttons(SDL_Gamepad* gamepad) {
   std::string held;
   for (int button = 0; button < 26; button++) {
@@ -70,14 +78,6 @@ SDL_Gamepad* Opened(App& app, SDL_JoystickID id) {
     app.opened_gamepads.push_back(id);
   }
   return gamepad;
-}
-
-std::string KeyChipText(int key) { return key == 0 ? "Not set" : launcher::key_name(key); }
-
-std::string PadChipText(recomp::PadInput input) {
-  const std::string name = launcher::pad_name(input);
-  const char* label = launcher::pad_label(name);
-  return label ? label : name;
 }
 
 }  // namespace
@@ -194,14 +194,14 @@ void App::controllers_page(float width) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImRect chip;
         const bool key_waits = capture_row == r && capture_device == 0;
-        const std::string key_text = key_waits ? "Press a key..." : KeyChipText(bindings.keyboard[p][r]);
+        const std::string key_text = key_waits ? "Press a key..." : launcher::key_chip_text(bindings.keyboard[p][r]);
         if (ui::key_chip("##key", key_text.c_str(), key_waits, 170, chip)) {
           capture_row = r;
           capture_device = 0;
         }
         ImGui::SetCursorScreenPos(at + ImVec2(ui::px(180), 0));
         const bool pad_waits = capture_row == r && capture_device == 1;
-        const std::string pad_text = pad_waits ? "Press a button..." : PadChipText(bindings.pad[p][r]);
+        const std::string pad_text = pad_waits ? "Press a button..." : launcher::pad_chip_text(bindings.pad[p][r]);
         if (ui::key_chip("##pad", pad_text.c_str(), pad_waits, 170, chip)) {
           capture_row = r;
           capture_device = 1;

@@ -105,8 +105,11 @@ void shut_down(Loop& loop);
 int run_launcher(int argc, const char* const* argv);
 
 // controllers_page.cpp: the gamepad chips' label for an SDL gamepad name
-// (null when it has none); the TEST card's two lines for a gamepad.
+// (null when it has none); the chips' texts; the TEST card's two lines for a
+// gamepad.
 const char* pad_label(const std::string& name);
+std::string key_chip_text(int key);
+std::string pad_chip_text(recomp::PadInput input);
 std::string held_buttons(SDL_Gamepad* gamepad);
 std::string stick_line(SDL_Gamepad* gamepad);
 
