@@ -4,7 +4,7 @@
 // from the run bench_board_entries records), then where a frame's time goes.
 // The translated run must give the same pictures and sound as the run by
 // blocks; a difference is reported and fails the run.
-//   bench_board [FRAMES [ROUNDS]]
+//   bench_board [FRAMES [ROUNDS [MODE]]]   MODE: interp, blocks or native alone
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +68,19 @@ int main(int argc, char** argv) {
   }
   const bool translated = kbx2recomp::HasNativeCode() && kbx2recomp::HasZ80Code();
   Mode modes[] = {{"interp", 0, 0, 0, {}}, {"blocks", 1, 0, 0, {}}, {"native", 2, 0, 0, {}}};
+  if (argc > 3) {
+    // one mode, for a profiler: its figures and nothing more
+    for (Mode& m : modes) {
+      if (std::string(argv[3]) != m.name) continue;
+      uint64_t hash = 0;
+      double fps = 0;
+      for (int round = 0; round < rounds; round++) fps = std::max(fps, Run(set, m.mode, frames, hash, nullptr));
+      std::printf("%-6s %9.1f frames per second  %6.1f x real time\n", m.name, fps, fps / kFramesPerSecond);
+      return 0;
+    }
+    std::fprintf(stderr, "bench_board: MODE is interp, blocks or native\n");
+    return 2;
+  }
   // rounds interleave the modes, so a change in the machine's load falls on all
   for (int round = 0; round < rounds; round++) {
     for (Mode& m : modes) m.best = std::max(m.best, Run(set, m.mode, frames, m.hash, nullptr));
