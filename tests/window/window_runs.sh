@@ -60,14 +60,43 @@ tap() {
   done
 }
 
-# keys the menu reads as held once a turn: held for a tenth of a second
-hold() {
-  for key in "$@"; do
-    xdotool keydown "$key"
-    sleep 0.1
-    xdotool keyup "$key"
-    sleep 0.3
+# waits until the picture differs from the screenshot NAME, then until it
+# stands still (the open menu and a stopped game draw the same each turn)
+changed_from() {
+  for i in $(seq 150); do
+    shot now
+    same "$1" now || break
+    sleep 0.2
   done
+  same "$1" now && fail "the picture did not change"
+  cp "$work/now.png" "$work/last.png"
+  for i in $(seq 150); do
+    sleep 0.2
+    shot now
+    same last now && return
+    cp "$work/now.png" "$work/last.png"
+  done
+  fail "the picture does not stand still"
+}
+
+# keys the menu reads as held once a turn and takes as they go down: each is
+# held until the picture changes (a turn on a loaded machine can outlast any
+# fixed hold), then left up long enough for a turn to see it released
+move() {
+  for key in "$@"; do
+    shot before_move
+    xdotool keydown "$key"
+    changed_from before_move
+    xdotool keyup "$key"
+    sleep 0.5
+  done
+}
+
+# the menu opened over a stopped game, its picture drawn
+open_menu() {
+  shot before_menu
+  tap Escape
+  changed_from before_menu
 }
 
 stop() {
@@ -166,12 +195,11 @@ case $case_name in
     # Escape opens the menu (O does nothing there), arrows move in it,
     # Escape closes it (O runs a frame again)
     start --keys 0:p
-    tap Escape o
+    open_menu
+    tap o
     shot menu1
-    hold Down
-    shot menu2
-    same menu1 menu2 && fail "Down did not move in the menu"
-    hold Up
+    move Down
+    move Up
     shot menu3
     same menu1 menu3 || fail "Up did not come back"
     tap Escape o
@@ -195,12 +223,15 @@ case $case_name in
     # the EEPROM the game wrote kept
     start
     sleep 1
-    tap Escape
-    hold Up Up Return
-    for i in $(seq 50); do
+    tap p
+    open_menu
+    move Up Up
+    xdotool keydown Return
+    for i in $(seq 300); do
       kill -0 "$game_pid" 2>/dev/null || break
       sleep 0.1
     done
+    xdotool keyup Return
     kill -0 "$game_pid" 2>/dev/null && fail "Quit did not end the run"
     wait "$game_pid" || fail "status $? after Quit"
     [ "$(stat -c %s "$work/eeprom.bin" 2>/dev/null)" = 128 ] || fail "no EEPROM file"
