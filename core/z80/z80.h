@@ -119,6 +119,10 @@ struct Z80 {
   void ExecuteED();
   uint32_t TakeInterrupt();
   uint32_t Step();
+  // Step on a bus of a known final class (instantiated for Z80Bus and
+  // FlatZ80Bus): memory is read without a virtual call
+  template <class Bus>
+  uint32_t Step();
   uint32_t Interpret(uint16_t address);
 
   // ---- core/runtime/: the run loop defines these

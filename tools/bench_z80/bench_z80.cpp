@@ -52,7 +52,7 @@ Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
     while (!z.halted) z.Run(z.cycles + slice, Z80::kNative);
   } else {
     while (!z.halted) {
-      z.cycles += z.Step();
+      z.cycles += z.Step<FlatZ80Bus>();
       result.instructions++;
     }
   }
