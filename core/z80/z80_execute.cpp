@@ -401,22 +401,50 @@ uint32_t Z80::TakeInterrupt() {
   return 13;
 }
 
+namespace {
+
+// Step's work with pc in a host register: the record's pc is brought up to
+// date only where something can look at it (the bus, an interrupt).
+template <class Bus>
+[[gnu::always_inline]] inline uint32_t StepAt(Z80& z, uint16_t& pc) {
+  z.instruction_cycles = 0;
+  if (z.irq) {
+    z.pc = pc;
+    uint32_t taken = z.TakeInterrupt();
+    pc = z.pc;
+    if (taken) return taken;
+  }
+  z.ei_delay = 0;
+  if (z.halted) return 4;
+  z.r++;
+  Memory<Bus> m(z, pc);
+  uint8_t opcode = m.Fetch();
+  pc = Execute<Bus>(z, opcode, kNoPrefix, m.pc);
+  return z.instruction_cycles;
+}
+
+}  // namespace
+
 template <class Bus>
 uint32_t Z80::Step() {
-  instruction_cycles = 0;
-  if (irq) {
-    if (uint32_t taken = TakeInterrupt()) return taken;
-  }
-  ei_delay = 0;
-  if (halted) return 4;
-  r++;
-  Memory<Bus> m(*this, pc);
-  uint8_t opcode = m.Fetch();
-  pc = kbx2recomp::Execute<Bus>(*this, opcode, kNoPrefix, m.pc);
-  return instruction_cycles;
+  uint16_t at = pc;
+  uint32_t taken = StepAt<Bus>(*this, at);
+  pc = at;
+  return taken;
 }
 template uint32_t Z80::Step<Z80Bus>();
 template uint32_t Z80::Step<FlatZ80Bus>();
+
+template <class Bus>
+uint64_t Z80::StepUntil(uint64_t target) {
+  uint64_t count = 0;
+  uint16_t at = pc;
+  for (; cycles < target && !halted; count++) cycles += StepAt<Bus>(*this, at);
+  pc = at;
+  return count;
+}
+template uint64_t Z80::StepUntil<Z80Bus>(uint64_t target);
+template uint64_t Z80::StepUntil<FlatZ80Bus>(uint64_t target);
 
 uint32_t Z80::Step() { return Step<Z80Bus>(); }
 

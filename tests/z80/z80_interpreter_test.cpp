@@ -302,6 +302,36 @@ TEST_F(Z80Interpreter, StepOnTheFlatBusMatchesStepOnTheInterface) {
   EXPECT_TRUE(std::equal(bus.memory, bus.memory + 0x10000, direct_bus.memory));
 }
 
+// StepUntil is Step in a loop: an interrupt taken on the way, the EI delay,
+// and the stop at HALT.
+TEST_F(Z80Interpreter, StepUntilRunsAsStepDoesUntilHalt) {
+  Poke(0x0100, {0xFB, 0x00, 0x00, 0x76});  // EI; NOP; NOP; HALT
+  Poke(0x0038, {0xFB, 0xED, 0x4D});        // EI; RETI
+  z.pc = 0x0100;
+  z.sp = 0x8000;
+  z.im = 1;
+  z.irq = 1;
+  FlatZ80Bus stepped_bus = bus;
+  Z80 stepped = z;
+  stepped.bus = &stepped_bus;
+  uint64_t steps = 0;
+  while (!stepped.halted) stepped.cycles += stepped.Step(), steps++;
+  EXPECT_EQ(steps, 7u);  // EI, NOP, the interrupt, EI, RETI, NOP, HALT
+  EXPECT_EQ(z.StepUntil<FlatZ80Bus>(~uint64_t(0)), steps);
+  EXPECT_EQ(z.cycles, stepped.cycles);
+  EXPECT_EQ(z.pc, 0x0104);
+  EXPECT_EQ(z.pc, stepped.pc);
+  EXPECT_EQ(z.sp, 0x8000);
+  EXPECT_EQ(z.r, stepped.r);
+  EXPECT_EQ(bus.memory[0x7FFE], 0x02);  // the interrupt came after the NOP behind EI
+  z = Z80{};
+  z.bus = &bus;
+  z.pc = 0x0100;
+  EXPECT_EQ(z.StepUntil<Z80Bus>(8), 2u);  // stops once the cycles reach the target
+  EXPECT_EQ(z.cycles, 8u);
+  EXPECT_EQ(z.pc, 0x0102);
+}
+
 // The benchmark workload, one round, against the same work done here.
 TEST_F(Z80Interpreter, WorkloadMatchesItsReference) {
   ASSERT_NO_FATAL_FAILURE(LoadWorkloadRound());
