@@ -273,6 +273,7 @@ void StartUnpacking(Reader& reader, const RomList& list, RomSet& set) {
     ReserveBytes(set.graphics, graphics);
     ReserveBytes(set.sound, sizes[2]);
     ReserveBytes(set.samples, sizes[3]);
+    if (graphics >= kGraphicsBlock) ReserveBytes(reader.scratch, kGraphicsBlock);
   }
   reader.ahead.Start(requests);
 }
