@@ -37,9 +37,9 @@ std::string BaseName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Appends the whole file; out keeps its length when it cannot be read.
+// Appends the whole regular file; out keeps its length when it cannot be read.
 bool AppendWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
   size_t start = out.size();
   struct stat info;

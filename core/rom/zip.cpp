@@ -2,8 +2,10 @@
 // is checked against the file's real size before anything is allocated.
 #include "core/rom/zip.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,8 +20,8 @@ constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint32_t kEndSize = 22;
 constexpr uint32_t kDirectoryRecordSize = 46;
 constexpr uint32_t kLocalHeaderSize = 30;
-// the end record plus the longest archive comment
-constexpr uint32_t kEndSearch = kEndSize + 65535;
+// the end record and the longest archive comment, with one byte to spare
+constexpr uint32_t kEndSearch = kEndSize + 65535 + 1;
 // deflate gives at most 258 bytes for two bits of input
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
@@ -69,13 +71,24 @@ bool Unpack(std::FILE* file, uint64_t file_size, const ZipMember& member, uint8_
   return Inflate(packed.data(), member.packed_size, out, member.size);
 }
 
-std::FILE* OpenRegular(const std::string& path) {
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path) {
+  // a fifo or a device is never opened where it can be told beforehand; the
+  // open does not wait for a fifo's writer should one take the name meanwhile
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  return std::fopen(path.c_str(), "rb");
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
 }
-
-}  // namespace
 
 void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
   if (bytes.capacity() >= size) return;
@@ -172,7 +185,7 @@ bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
 bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
   zip.path = path;
   zip.members.clear();
-  std::FILE* file = OpenRegular(path);
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
   bool ok = ReadZipDirectory(file, zip.members);
   std::fclose(file);
@@ -181,7 +194,7 @@ bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
 
 bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
                      std::vector<uint8_t>& out, std::vector<uint8_t>& packed) {
-  std::FILE* file = OpenRegular(path);
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
   bool ok = UnpackZipMember(file, member, crc, out, packed);
   std::fclose(file);

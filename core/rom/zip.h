@@ -43,6 +43,11 @@ bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members);
 bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
                      std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
 
+// zip.cpp: the file at path (links followed) open for reading when it is a
+// regular file; null for anything else (a folder, a fifo, a device), which
+// is never read from.
+std::FILE* OpenRegularFile(const std::string& path);
+
 // zip.cpp, by path: false when the path is no regular file or not a zip.
 bool ReadZipArchive(const std::string& path, ZipArchive& zip);
 bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
