@@ -33,6 +33,15 @@ struct Kit {
 
   std::string Dir() const { return temp.path(); }
 
+  // every file factor times as long: a set of a megabyte and more has its
+  // members unpacked ahead, on other threads
+  void Grow(size_t factor) {
+    uint32_t seed = 1;
+    for (auto* role : {&program, &graphics, &sound, &samples}) {
+      for (NamedBytes& file : *role) file.bytes = test::Pattern(file.bytes.size() * factor, seed++);
+    }
+  }
+
   std::vector<NamedBytes> All() const {
     std::vector<NamedBytes> all;
     for (const auto* role : {&program, &graphics, &sound, &samples}) {
@@ -202,12 +211,15 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return CrcMessage(s.sound[0].name, test::Crc(Bytes(3, 1)), test::Crc(s.sound[0].bytes));
        }},
   };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Kit fresh;
-    std::string path = c.arrange(fresh);
-    EXPECT_FALSE(fresh.Load(path));
-    EXPECT_EQ(fresh.error, c.message(fresh));
+  for (size_t factor : {1, 16384}) {
+    for (const MessageCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", files grown " + std::to_string(factor) + " times");
+      Kit fresh;
+      fresh.Grow(factor);
+      std::string path = c.arrange(fresh);
+      EXPECT_FALSE(fresh.Load(path));
+      EXPECT_EQ(fresh.error, c.message(fresh));
+    }
   }
 }
 
@@ -390,12 +402,15 @@ TEST_F(SmallSet, OddSizedFilesLoseTheirLastByte) {
 }
 
 TEST_F(SmallSet, AFailureKeepsWhatWasFinished) {
-  std::vector<NamedBytes> all = All();
-  all.erase(all.begin() + 6);  // s0
-  EXPECT_FALSE(Load(WriteZip("kid.zip", Entries(all))));
-  RomSet expected = Expected();
-  EXPECT_EQ(set.program, expected.program);
-  EXPECT_EQ(set.graphics, expected.graphics);
+  for (size_t factor : {1, 16384}) {
+    Grow(factor);
+    std::vector<NamedBytes> all = All();
+    all.erase(all.begin() + 6);  // s0
+    EXPECT_FALSE(Load(WriteZip(std::to_string(factor) + "/kid.zip", Entries(all)))) << factor;
+    RomSet expected = Expected();
+    EXPECT_EQ(set.program, expected.program) << factor;
+    EXPECT_EQ(set.graphics, expected.graphics) << factor;
+  }
 }
 
 }  // namespace
