@@ -3,7 +3,8 @@
 # writes a form program (68000 first words FIRST to FIRST + COUNT - 1, and
 # with Z80 every Z80 form) with recomp_make_forms, translates it into the
 # object library NAME_code, and sets NAME_ARGUMENTS to what compare_forms
-# and the form test take. EXCLUDE keeps it out of the default build.
+# and the form test take. EXCLUDE keeps it out of the default build and
+# compiles it at -O1.
 include(${PROJECT_SOURCE_DIR}/tools/recomp/Recomp.cmake)
 function(recomp_forms name)
   cmake_parse_arguments(F "Z80;EXCLUDE" "SELECTION;FIRST;COUNT;FILES" "" ${ARGN})
@@ -31,7 +32,10 @@ function(recomp_forms name)
   endif()
   kbx2_recomp(${name}_code ${translate} FILES ${F_FILES} DEPENDS ${name}_program)
   if(F_EXCLUDE)
+    # the exhaustive programs: 50 MB of C++, compiled at -O1 to keep their
+    # build to minutes (the test's program is compiled as the game's code is)
     set_target_properties(${name}_program ${name}_code PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    target_compile_options(${name}_code PRIVATE -O1)
   endif()
   set(${name}_ARGUMENTS ${arguments} PARENT_SCOPE)
 endfunction()
