@@ -44,10 +44,13 @@ function(kbx2_recomp name)
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR})
   # generated code: exits share labels and many locals go unused; the
   # registers a routine saves and loads one by one are not worth packing
-  # into vectors (the loads that follow such stores stall). It carries no
-  # debug information even in a build that has it: a fault is found by the
-  # address its block's comment gives, and tracking thousands of locals
-  # through routines this long took most of the sanitizer build's time.
-  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize -g0)
+  # into vectors (the loads that follow such stores stall); GCC 12's store
+  # merging joins the byte stores of a Z80 frame's registers wrongly (after
+  # LD B,D the record got the old B in D). It carries no debug information
+  # even in a build that has it: a fault is found by the address its block's
+  # comment gives, and tracking thousands of locals through routines this
+  # long took most of the sanitizer build's time.
+  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize
+                                         -fno-store-merging -g0)
   target_link_libraries(${name} PUBLIC core)
 endfunction()
