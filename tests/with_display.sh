@@ -8,22 +8,30 @@ set -u
 dir=$(mktemp -d)
 # (-noreset: an X server starts afresh when its last client leaves, and a
 # client that comes during that refresh, a game started right after a
-# screenshot, say, is turned away)
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-server=$!
+# screenshot, say, is turned away). Servers starting at the same moment can
+# pick the same display number, and the later one gives up ("Server is
+# already active"): it is started again, a few times.
+server=
 trap 'kill $server 2>/dev/null; rm -rf "$dir"' INT TERM
-tries=0
-until [ -s "$dir/display" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 200 ] || ! kill -0 $server 2>/dev/null; then
-    echo "with_display.sh: no virtual display:" >&2
-    cat "$dir/xvfb.log" >&2
-    kill $server 2>/dev/null
-    rm -rf "$dir"
-    exit 1
-  fi
-  sleep 0.05
+for attempt in 1 2 3 4 5; do
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+  server=$!
+  tries=0
+  until [ -s "$dir/display" ] || ! kill -0 $server 2>/dev/null || [ $tries -gt 200 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  [ -s "$dir/display" ] && break
+  kill $server 2>/dev/null
+  wait $server 2>/dev/null
+  sleep 0.$attempt
 done
+if ! [ -s "$dir/display" ]; then
+  echo "with_display.sh: no virtual display:" >&2
+  cat "$dir/xvfb.log" >&2
+  rm -rf "$dir"
+  exit 1
+fi
 DISPLAY=:$(cat "$dir/display")
 XDG_RUNTIME_DIR=$dir
 # no session bus: SDL's file dialog asks the portal through it, and libdbus
