@@ -96,6 +96,7 @@ struct M68K {
   uint32_t Read(uint32_t address, uint32_t size);
   void Write(uint32_t address, uint32_t size, uint32_t value);
   uint32_t ReadProgram(uint32_t address, uint32_t size);
+  uint16_t FetchWord(uint32_t address);
   uint16_t Fetch();
   uint32_t Fetch32();
   void Push16(uint16_t value);
@@ -114,6 +115,11 @@ struct M68K {
   bool TakeInterrupt();
   uint32_t Step();
   uint32_t Interpret(uint32_t address);
+  // The run loop's passes in mode interp while nothing but the interpreter
+  // acts between instructions: one instruction (counted in `interpreted`,
+  // its jump recorded), and more while cycles stay below target, the
+  // processor runs and no interrupt is requested.
+  void InterpretUntil(uint64_t target);
 
   // --- core/runtime/: the run loop defines these ---
   void Run(uint64_t target, Mode mode);
@@ -166,18 +172,26 @@ inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
   }
 }
 
+// Inside the program the instruction view holds the words the bus would
+// fetch, and nothing on the board watches a fetch: those are read directly.
+inline uint16_t M68K::FetchWord(uint32_t address) {
+  address &= 0xFFFFFE;
+  if (address + 2 <= program_size) return uint16_t(instructions[address] << 8 | instructions[address + 1]);
+  return bus->Fetch16(address);
+}
+
 inline uint32_t M68K::ReadProgram(uint32_t address, uint32_t size) {
   if (size == 0) {
-    uint16_t word = bus->Fetch16(address & 0xFFFFFE);
+    uint16_t word = FetchWord(address);
     return address & 1 ? word & 0xFF : word >> 8;
   }
-  uint32_t high = bus->Fetch16(address & 0xFFFFFE);
+  uint32_t high = FetchWord(address);
   if (size == 1) return high;
-  return high << 16 | bus->Fetch16((address + 2) & 0xFFFFFE);
+  return high << 16 | FetchWord(address + 2);
 }
 
 inline uint16_t M68K::Fetch() {
-  uint16_t word = bus->Fetch16(pc & 0xFFFFFE);
+  uint16_t word = FetchWord(pc);
   pc += 2;
   return word;
 }

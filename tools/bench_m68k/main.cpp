@@ -1,5 +1,6 @@
 // Runs a raw 68000 program image on a flat 16 MiB big-endian memory until it
-// executes STOP, and prints how fast the interpreter ran it.
+// executes STOP, and prints how fast the interpreter ran it (the run loop in
+// mode interp, in slices of a video line, as the board runs it).
 //   bench_m68k [--translated] IMAGE.bin
 // When the image is the compute workload (tests/m68k/workload), the same C
 // source compiled for the host runs too, and the interpreter's time is
@@ -67,6 +68,7 @@ bool ReadImage(const char* path, std::vector<uint8_t>& image) {
 
 struct Result {
   uint64_t cycles = 0;
+  uint64_t interpreted = 0;
   double seconds = 0;
   uint32_t crc = 0;
 };
@@ -75,12 +77,13 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The translated code reads work RAM and the program's own bytes directly,
-// as on the board; the program views point into the flat memory, so they see
-// what the program writes through the bus. The memory is allocated once by
-// the caller; each run puts the image in and clears the rest.
-// slice 0: the interpreter, instruction by instruction
-Result Run(const std::vector<uint8_t>& image, std::vector<uint8_t>& memory, uint64_t slice, uint64_t* instructions) {
+// Runs the image to its STOP through the run loop, in slices as the board
+// gives them. The translated code reads work RAM and the program's own bytes
+// directly, as on the board; the program views point into the flat memory,
+// so they see what the program writes through the bus. The memory is
+// allocated once by the caller; each run puts the image in and clears the
+// rest.
+Result Run(const std::vector<uint8_t>& image, std::vector<uint8_t>& memory, M68K::Mode mode, uint64_t slice) {
   std::copy(image.begin(), image.end(), memory.begin());
   std::fill(memory.begin() + image.size(), memory.end(), 0);
   FlatBus bus(memory.data());
@@ -92,17 +95,11 @@ Result Run(const std::vector<uint8_t>& image, std::vector<uint8_t>& memory, uint
   m.Reset(true);
 
   auto start = std::chrono::steady_clock::now();
-  if (slice != 0) {
-    while (!m.stopped) m.Run(m.cycles + slice, M68K::Mode::Native);
-  } else {
-    while (!m.stopped) {
-      m.cycles += m.Step();
-      ++*instructions;
-    }
-  }
+  while (!m.stopped) m.Run(m.cycles + slice, mode);
   Result result;
   result.seconds = Since(start);
   result.cycles = m.cycles;
+  result.interpreted = m.interpreted;
   result.crc = uint32_t(crc32(0, memory.data(), kMemorySize));
   return result;
 }
@@ -152,10 +149,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // the interpreter as the board runs it: the run loop in mode interp, in
+  // slices of a video line
   std::vector<uint8_t> memory(kMemorySize);
-  uint64_t instructions = 0;
-  const Result interpreted = Run(image, memory, 0, &instructions);
-  printf("instructions     %llu\n", (unsigned long long)instructions);
+  const Result interpreted = Run(image, memory, M68K::Mode::Interp, kSlice);
+  printf("instructions     %llu\n", (unsigned long long)interpreted.interpreted);
   printf("emulated cycles  %llu\n", (unsigned long long)interpreted.cycles);
   printf("wall time        %.3f s\n", interpreted.seconds);
   printf("emulated MHz     %.1f\n", Mhz(interpreted.cycles, interpreted.seconds));
@@ -174,7 +172,7 @@ int main(int argc, char** argv) {
   // taken from the interpreter's count of the same work.
   bool same = same_results;
   for (const uint64_t slice : {kSlice, kWhole}) {
-    const Result run = Run(image, memory, slice, nullptr);
+    const Result run = Run(image, memory, M68K::Mode::Native, slice);
     same = same && run.crc == interpreted.crc;
     if (slice == kSlice) printf("translated, in slices of a video line (%llu cycles)\n", (unsigned long long)slice);
     else printf("translated, in one run\n");
