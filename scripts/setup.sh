@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   # the build, the tests and their test programs
-  g++ cmake ninja-build pkg-config zlib1g-dev
+  g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm
   ccache

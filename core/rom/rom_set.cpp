@@ -2,12 +2,13 @@
 // and the assembly of the board's images.
 #include "core/rom/rom_set.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/rom/unpack_ahead.h"
 #include "core/rom/zip.h"
 
 namespace kbx2recomp {
@@ -20,11 +21,21 @@ struct RomSources {
   std::string folder;
 };
 
-// One call's sources, and buffers kept from file to file.
+// One call's sources, buffers kept from file to file, and the members
+// unpacked ahead (last: its workers stop before the sources go).
 struct Reader {
   RomSources sources;
   std::vector<uint8_t> packed;   // a zip member's packed bytes
-  std::vector<uint8_t> scratch;  // a graphics file, later a graphics block being reordered
+  std::vector<uint8_t> scratch;   // a file read here, later a graphics block being reordered
+  std::vector<uint8_t> group[4];  // a graphics group's files read here
+  UnpackAhead ahead;
+};
+
+// One listed file's bytes, where they lie: unpacked ahead, or in the scratch
+// it was read into.
+struct FileBytes {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
 };
 
 // The board's graphics address lines are wired so that each 2 MiB block holds
@@ -37,9 +48,9 @@ std::string BaseName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Appends the whole file; out keeps its length when it cannot be read.
+// Appends the whole regular file; out keeps its length when it cannot be read.
 bool AppendWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
   size_t start = out.size();
   struct stat info;
@@ -56,19 +67,44 @@ bool AppendWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
-// Appends one listed file's bytes to out: the first zip member whose CRC-32
-// matches (or, for CRC 0, whose name after the last "/" matches), else the
-// folder's file.
-bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& out,
-                 std::string& error) {
-  for (const ZipArchive& zip : reader.sources.zips) {
+// The first zip member whose CRC-32 matches the file's (or, for CRC 0, whose
+// name after the last "/" matches), with its zip; false when none does.
+bool FindMember(const RomSources& sources, const RomFile& rom, AheadRequest& found) {
+  for (const ZipArchive& zip : sources.zips) {
     for (const ZipMember& member : zip.members) {
       bool match = rom.crc != 0 ? member.crc == rom.crc : BaseName(member.name) == rom.name;
-      if (!match) continue;
-      if (UnpackZipMember(zip.path, member, rom.crc, out, reader.packed)) return true;
-      error = "could not unpack " + member.name + " from " + zip.path;
-      return false;
+      if (match) {
+        found = {&rom, &zip, &member};
+        return true;
+      }
     }
+  }
+  return false;
+}
+
+// One listed file's bytes: its zip member (unpacked ahead, or here into
+// scratch), else the folder's file (into scratch).
+bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& scratch,
+                 FileBytes& bytes, std::string& error) {
+  AheadRequest found;
+  if (FindMember(reader.sources, rom, found)) {
+    const ZipArchive& zip = *found.zip;
+    const ZipMember& member = *found.member;
+    const uint8_t* ahead = nullptr;
+    bool ok;
+    if (reader.ahead.Take(rom, ahead)) {
+      ok = ahead != nullptr;
+    } else {
+      scratch.clear();
+      ok = UnpackZipMember(zip.path, member, rom.crc, scratch, reader.packed);
+      ahead = scratch.data();
+    }
+    if (ok) {
+      bytes = {ahead, member.size};
+      return true;
+    }
+    error = "could not unpack " + member.name + " from " + zip.path;
+    return false;
   }
   if (reader.sources.folder.empty()) {
     error = "the set has no " + rom.name +
@@ -76,12 +112,13 @@ bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& out,
     return false;
   }
   std::string path = reader.sources.folder + "/" + rom.name;
-  size_t start = out.size();
-  if (!AppendWholeFile(path, out)) {
+  scratch.clear();
+  if (!AppendWholeFile(path, scratch)) {
     error = "missing file: " + path;
     return false;
   }
-  uint32_t crc = uint32_t(crc32(0, out.data() + start, uInt(out.size() - start)));
+  bytes = {scratch.data(), scratch.size()};
+  uint32_t crc = libdeflate_crc32(0, bytes.data, bytes.size);
   if (rom.crc != 0 && crc != rom.crc) {
     char message[160];
     std::snprintf(message, sizeof message,
@@ -100,14 +137,21 @@ bool ReadFiles(Reader& reader, const std::vector<RomFile>& files, bool swapped,
                std::vector<uint8_t>& image, std::string& error) {
   image.clear();
   for (size_t i = 0; i < files.size(); i++) {
-    size_t start = image.size();
-    if (!ReadRomFile(reader, files[i], image, error)) return false;
-    if (swapped) {
-      image.resize(start + (image.size() - start) / 2 * 2);
-      for (size_t k = start; k < image.size(); k += 2) std::swap(image[k], image[k + 1]);
-    }
+    FileBytes bytes;
+    if (!ReadRomFile(reader, files[i], reader.scratch, bytes, error)) return false;
     // the files of a role are as long as each other, as a rule
-    if (i == 0) ReserveBytes(image, image.size() * files.size());
+    if (i == 0) ReserveBytes(image, bytes.size * files.size());
+    size_t start = image.size();
+    if (!swapped) {
+      image.insert(image.end(), bytes.data, bytes.data + bytes.size);
+      continue;
+    }
+    image.resize(start + bytes.size / 2 * 2);
+    uint8_t* out = image.data() + start;
+    for (size_t k = 0; k + 1 < bytes.size; k += 2) {
+      out[k] = bytes.data[k + 1];
+      out[k + 1] = bytes.data[k];
+    }
   }
   return true;
 }
@@ -121,8 +165,10 @@ void MakeInstructionView(RomSet& set) {
 
 // The four chips of a group each give one 16-bit unit of every 8-byte unit:
 // chip k's bytes e and e+1 go to the area's bytes 4e + 2k and 4e + 2k + 1.
-void InterleaveFile(const std::vector<uint8_t>& file, size_t k, uint8_t* area) {
-  for (size_t e = 0; e + 1 < file.size(); e += 2) std::memcpy(area + 4 * e + 2 * k, &file[e], 2);
+void InterleaveGroup(const FileBytes (&files)[4], size_t size, uint8_t* area) {
+  for (size_t e = 0; e + 1 < size; e += 2) {
+    for (size_t k = 0; k < 4; k++) std::memcpy(area + 4 * e + 2 * k, files[k].data + e, 2);
+  }
 }
 
 // Reorders one block of units (a power of two, at least 2): the even units
@@ -144,24 +190,21 @@ bool ReadGraphics(Reader& reader, const RomList& list, std::vector<uint8_t>& ima
   image.assign(list.graphics_start, 0);
   for (size_t i = 0; i + 3 < list.graphics.size(); i += 4) {
     // all four files are read before their sizes are compared
-    size_t start = image.size();
-    size_t size = 0;
-    bool same_sizes = true;
+    FileBytes files[4];
     for (size_t k = 0; k < 4; k++) {
-      reader.scratch.clear();
-      if (!ReadRomFile(reader, list.graphics[i + k], reader.scratch, error)) return false;
-      if (k == 0) {
-        size = reader.scratch.size();
-        if (i == 0) ReserveBytes(image, start + list.graphics.size() / 4 * 4 * size);
-        image.resize(start + 4 * size, 0);
+      if (!ReadRomFile(reader, list.graphics[i + k], reader.group[k], files[k], error)) return false;
+    }
+    size_t size = files[0].size;
+    for (const FileBytes& file : files) {
+      if (file.size != size) {
+        error = "graphics files of different sizes";
+        return false;
       }
-      same_sizes = same_sizes && reader.scratch.size() == size;
-      if (same_sizes) InterleaveFile(reader.scratch, k, image.data() + start);
     }
-    if (!same_sizes) {
-      error = "graphics files of different sizes";
-      return false;
-    }
+    size_t start = image.size();
+    if (i == 0) ReserveBytes(image, start + list.graphics.size() / 4 * 4 * size);
+    image.resize(start + 4 * size, 0);
+    InterleaveGroup(files, size, image.data() + start);
   }
   for (size_t at = 0; at + kGraphicsBlock <= image.size(); at += kGraphicsBlock) {
     ShuffleGraphics(image.data() + at, kGraphicsBlock / kGraphicsUnit, reader.scratch);
@@ -205,11 +248,27 @@ bool FindSources(const std::string& path, const RomList& list, RomSources& sourc
   return true;
 }
 
+// Every zip member the images will need, in the order they are read, goes
+// to the workers; the graphics files past the last whole group are not read.
+void StartUnpacking(Reader& reader, const RomList& list) {
+  std::vector<AheadRequest> requests;
+  auto request = [&](const RomFile& rom) {
+    AheadRequest found;
+    if (FindMember(reader.sources, rom, found)) requests.push_back(found);
+  };
+  for (const RomFile& rom : list.program) request(rom);
+  for (size_t i = 0; i < list.graphics.size() / 4 * 4; i++) request(list.graphics[i]);
+  for (const RomFile& rom : list.sound) request(rom);
+  for (const RomFile& rom : list.samples) request(rom);
+  reader.ahead.Start(requests);
+}
+
 }  // namespace
 
 bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::string& error) {
   Reader reader;
   if (!FindSources(path, list, reader.sources, error)) return false;
+  StartUnpacking(reader, list);
   if (!ReadFiles(reader, list.program, true, set.program, error)) return false;
   MakeInstructionView(set);
   if (!ReadGraphics(reader, list, set.graphics, error)) return false;

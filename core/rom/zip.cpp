@@ -2,9 +2,11 @@
 // is checked against the file's real size before anything is allocated.
 #include "core/rom/zip.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <zlib.h>
+#include <unistd.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <climits>
@@ -18,8 +20,9 @@ constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint32_t kEndSize = 22;
 constexpr uint32_t kDirectoryRecordSize = 46;
 constexpr uint32_t kLocalHeaderSize = 30;
-// the end record plus the longest archive comment
-constexpr uint32_t kEndSearch = kEndSize + 65535;
+// the end record and the longest archive comment, with one byte to spare
+constexpr uint32_t kEndSearch = kEndSize + 65535 + 1;
+constexpr uintptr_t kHugePage = 0x200000;
 // deflate gives at most 258 bytes for two bits of input
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
@@ -40,22 +43,21 @@ bool ReadAt(std::FILE* file, uint64_t offset, void* data, size_t count) {
 }
 
 bool Inflate(const uint8_t* packed, uint32_t packed_size, uint8_t* out, uint32_t size) {
-  z_stream stream = {};
-  if (inflateInit2(&stream, -15) != Z_OK) return false;
-  uint8_t nothing = 0;  // zlib wants an output pointer even for no bytes
-  stream.next_in = const_cast<uint8_t*>(packed);
-  stream.avail_in = packed_size;
-  stream.next_out = size ? out : &nothing;
-  stream.avail_out = size;
-  int result = inflate(&stream, Z_FINISH);
-  bool ok = result == Z_STREAM_END && stream.total_out == size;
-  inflateEnd(&stream);
-  return ok;
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (!inflater) return false;
+  uint8_t nothing = 0;  // an output pointer even for no bytes
+  size_t made = 0;
+  libdeflate_result result =
+      libdeflate_deflate_decompress(inflater, packed, packed_size, size ? out : &nothing, size, &made);
+  libdeflate_free_decompressor(inflater);
+  // the stream must end, and give exactly size bytes
+  return result == LIBDEFLATE_SUCCESS && made == size;
 }
 
-// The member's bytes into out's tail of member.size bytes.
+// The member's bytes into out, member.size bytes; packed has room for its
+// packed bytes.
 bool Unpack(std::FILE* file, uint64_t file_size, const ZipMember& member, uint8_t* out,
-            std::vector<uint8_t>& packed) {
+            uint8_t* packed) {
   uint8_t header[kLocalHeaderSize];
   if (!ReadAt(file, member.header_offset, header, sizeof header)) return false;
   if (Le32(header) != kLocalSignature) return false;
@@ -63,34 +65,53 @@ bool Unpack(std::FILE* file, uint64_t file_size, const ZipMember& member, uint8_
       uint64_t(member.header_offset) + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
   if (data + member.packed_size > file_size) return false;
   if (member.method == 0) return ReadAt(file, data, out, member.size);
-  ReserveBytes(packed, member.packed_size);
-  packed.resize(member.packed_size);
-  if (!ReadAt(file, data, packed.data(), packed.size())) return false;
-  return Inflate(packed.data(), member.packed_size, out, member.size);
+  if (!ReadAt(file, data, packed, member.packed_size)) return false;
+  return Inflate(packed, member.packed_size, out, member.size);
 }
 
-std::FILE* OpenRegular(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  return std::fopen(path.c_str(), "rb");
+bool UnpackAndCheck(std::FILE* file, uint64_t file_size, const ZipMember& member, uint32_t crc,
+                    uint8_t* out, uint8_t* packed) {
+  return Unpack(file, file_size, member, out, packed) &&
+         (crc == 0 || libdeflate_crc32(0, out, member.size) == crc);
 }
 
 }  // namespace
 
-void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
-  if (bytes.capacity() >= size) return;
+std::FILE* OpenRegularFile(const std::string& path) {
+  // a fifo or a device is never opened where it can be told beforehand; the
+  // open does not wait for a fifo's writer should one take the name meanwhile
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
+void AdviseHugePages(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
-  // a huge page's worth more, never touched, so that the end of the bytes
-  // lies in whole huge pages however the allocation falls
-  constexpr uintptr_t kHuge = 0x200000;
-  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2) +
-                (size >= kHuge ? kHuge : 0));
-  uintptr_t begin = (uintptr_t(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
-  uintptr_t end = (uintptr_t(bytes.data()) + bytes.capacity()) & ~(kHuge - 1);
+  uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
+  uintptr_t end = (uintptr_t(data) + size) & ~(kHugePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
-  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2));
+  (void)data;
+  (void)size;
 #endif
+}
+
+void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
+  if (bytes.capacity() >= size) return;
+  // a huge page's worth more, never touched, so that the end of the bytes
+  // lies in whole huge pages however the allocation falls
+  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2) +
+                (size >= kHugePage ? kHugePage : 0));
+  AdviseHugePages(bytes.data(), bytes.capacity());
 }
 
 bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
@@ -140,10 +161,7 @@ bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
   return true;
 }
 
-bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
-                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed) {
-  uint64_t file_size = 0;
-  if (!FileSize(file, file_size)) return false;
+bool ZipMemberFits(const ZipMember& member, uint64_t file_size) {
   // the packed bytes must lie in the file, and the unpacked size must be one
   // they can give, before either is allocated
   if (member.method == 0) {
@@ -154,15 +172,28 @@ bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
   } else {
     return false;
   }
-  if (uint64_t(member.header_offset) + kLocalHeaderSize + member.packed_size > file_size) {
-    return false;
-  }
+  return uint64_t(member.header_offset) + kLocalHeaderSize + member.packed_size <= file_size;
+}
+
+bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc, uint8_t* out,
+                     uint8_t* packed) {
+  uint64_t file_size = 0;
+  return FileSize(file, file_size) && ZipMemberFits(member, file_size) &&
+         UnpackAndCheck(file, file_size, member, crc, out, packed);
+}
+
+bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
+                     std::vector<uint8_t>& out, std::vector<uint8_t>& packed) {
+  uint64_t file_size = 0;
+  if (!FileSize(file, file_size) || !ZipMemberFits(member, file_size)) return false;
   size_t start = out.size();
   ReserveBytes(out, start + member.size);
   out.resize(start + member.size);
-  uint8_t* bytes = out.data() + start;
-  if (!Unpack(file, file_size, member, bytes, packed) ||
-      (crc != 0 && uint32_t(crc32(0, bytes, member.size)) != crc)) {
+  if (member.method != 0) {
+    ReserveBytes(packed, member.packed_size);
+    packed.resize(member.packed_size);
+  }
+  if (!UnpackAndCheck(file, file_size, member, crc, out.data() + start, packed.data())) {
     out.resize(start);
     return false;
   }
@@ -172,16 +203,17 @@ bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
 bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
   zip.path = path;
   zip.members.clear();
-  std::FILE* file = OpenRegular(path);
+  zip.size = 0;
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
-  bool ok = ReadZipDirectory(file, zip.members);
+  bool ok = ReadZipDirectory(file, zip.members) && FileSize(file, zip.size);
   std::fclose(file);
   return ok;
 }
 
 bool UnpackZipMember(const std::string& path, const ZipMember& member, uint32_t crc,
                      std::vector<uint8_t>& out, std::vector<uint8_t>& packed) {
-  std::FILE* file = OpenRegular(path);
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
   bool ok = UnpackZipMember(file, member, crc, out, packed);
   std::fclose(file);

@@ -22,12 +22,15 @@ struct ZipMember {
 struct ZipArchive {
   std::string path;
   std::vector<ZipMember> members;  // in central-directory order
+  uint64_t size = 0;               // the file's, when its directory was read
 };
 
 // No file of a set is larger (the largest are a few MiB); a zip member or a
 // loose file claiming more is refused before anything is allocated.
 constexpr uint32_t kMaxRomFileSize = 256u << 20;
 
+// zip.cpp: asks for huge pages where whole ones lie in the bytes.
+void AdviseHugePages(void* data, size_t size);
 // zip.cpp: room for at least size bytes before they arrive, growing by half
 // at least. Fresh memory costs a page fault per page on first touch; where
 // the system has huge pages, one fault then fills 2 MiB.
@@ -36,12 +39,24 @@ void ReserveBytes(std::vector<uint8_t>& bytes, size_t size);
 // zip.cpp, on an open file (any position; reads by absolute offsets):
 // reads the central directory into members. False when the file is not a zip.
 bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members);
+// whether a member's method and sizes can be unpacked from a file of
+// file_size bytes, before anything is allocated for it
+bool ZipMemberFits(const ZipMember& member, uint64_t file_size);
+// unpacks one member into out (member.size bytes), packed having room for its
+// packed bytes, and checks the CRC-32 when crc is not 0
+bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc, uint8_t* out,
+                     uint8_t* packed);
 // appends one member's unpacked bytes to out and checks their CRC-32 when crc
 // is not 0; packed is scratch, kept between calls to spare allocations. False,
 // with out as it was, when the member cannot be read, has another method,
 // wrong sizes or another CRC-32.
 bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
                      std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
+
+// zip.cpp: the file at path (links followed) open for reading when it is a
+// regular file; null for anything else (a folder, a fifo, a device), which
+// is never read from.
+std::FILE* OpenRegularFile(const std::string& path);
 
 // zip.cpp, by path: false when the path is no regular file or not a zip.
 bool ReadZipArchive(const std::string& path, ZipArchive& zip);

@@ -1,6 +1,7 @@
 #include "core/rom/rom_set.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,15 @@ struct Kit {
   std::string error = "untouched";
 
   std::string Dir() const { return temp.path(); }
+
+  // every file factor times as long: a set of a megabyte and more has its
+  // members unpacked ahead, on other threads
+  void Grow(size_t factor) {
+    uint32_t seed = 1;
+    for (auto* role : {&program, &graphics, &sound, &samples}) {
+      for (NamedBytes& file : *role) file.bytes = test::Pattern(file.bytes.size() * factor, seed++);
+    }
+  }
 
   std::vector<NamedBytes> All() const {
     std::vector<NamedBytes> all;
@@ -99,6 +109,13 @@ std::string CrcMessage(const std::string& name, uint32_t found, uint32_t expecte
   return std::string(text).substr(0, 159);
 }
 
+// the set as loose files, one of them left out
+std::string LooseWithout(Kit& s, const std::string& name) {
+  std::string folder = s.WriteLoose("set", s.All());
+  std::remove((folder + "/" + name).c_str());
+  return folder;
+}
+
 struct MessageCase {
   const char* what;
   std::function<std::string(Kit&)> arrange;  // gives the path to load
@@ -113,6 +130,13 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
        [](Kit& s) { return "there is no " + s.Dir() + "/absent.zip"; }},
       {"no end record", [](Kit& s) { return s.temp.Write("junk.zip", Bytes(100, 'j')); },
        [](Kit& s) { return s.Dir() + "/junk.zip is not a zip file"; }},
+      {"a fifo given as the set",
+       [](Kit& s) {
+         std::string path = s.Dir() + "/kid.zip";
+         mkfifo(path.c_str(), 0600);
+         return path;
+       },
+       [](Kit& s) { return s.Dir() + "/kid.zip is not a zip file"; }},
       {"under 22 bytes", [](Kit& s) { return s.temp.Write("tiny", Bytes(21, 0)); },
        [](Kit& s) { return s.Dir() + "/tiny is not a zip file"; }},
       {"empty file", [](Kit& s) { return s.temp.Write("empty.zip", {}); },
@@ -144,10 +168,19 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return s.WriteZip("kid.zip", Entries(all));
        },
        [parent_hint](Kit&) { return "the set has no g3" + parent_hint; }},
-      {"a folder without the file",
+      {"a folder without the file", [](Kit& s) { return LooseWithout(s, "s0"); },
+       [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
+      {"a fifo named like a listed file",
        [](Kit& s) {
-         std::string folder = s.WriteLoose("set", s.All());
-         std::remove((folder + "/s0").c_str());
+         std::string folder = LooseWithout(s, "s0");
+         mkfifo((folder + "/s0").c_str(), 0600);
+         return folder;
+       },
+       [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
+      {"a folder named like a listed file",
+       [](Kit& s) {
+         std::string folder = LooseWithout(s, "s0");
+         s.temp.Write("set/s0/inside", Bytes(3, 0));
          return folder;
        },
        [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
@@ -178,12 +211,15 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return CrcMessage(s.sound[0].name, test::Crc(Bytes(3, 1)), test::Crc(s.sound[0].bytes));
        }},
   };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Kit fresh;
-    std::string path = c.arrange(fresh);
-    EXPECT_FALSE(fresh.Load(path));
-    EXPECT_EQ(fresh.error, c.message(fresh));
+  for (size_t factor : {1, 16384}) {
+    for (const MessageCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", files grown " + std::to_string(factor) + " times");
+      Kit fresh;
+      fresh.Grow(factor);
+      std::string path = c.arrange(fresh);
+      EXPECT_FALSE(fresh.Load(path));
+      EXPECT_EQ(fresh.error, c.message(fresh));
+    }
   }
 }
 
@@ -295,9 +331,13 @@ TEST_F(SmallSet, TheFirstMatchIsTheOnlyOneTried) {
 TEST_F(SmallSet, ZipCommentsOfAnyLength) {
   ExpectLoaded(WriteZip("a/kid.zip", Entries(All()), ""));
   ExpectLoaded(WriteZip("b/kid.zip", Entries(All()), std::string(65535, '#')));
-  Bytes too_far = BuildZip(Entries(All()), std::string(65535, '#'));
+  // the end record 65,558 bytes before the end is the farthest found
+  Bytes farthest = BuildZip(Entries(All()), std::string(65535, '#'));
+  farthest.push_back('#');
+  ExpectLoaded(temp.Write("c/kid.zip", farthest));
+  Bytes too_far = farthest;
   too_far.push_back('#');
-  std::string path = temp.Write("c/kid.zip", too_far);
+  std::string path = temp.Write("d/kid.zip", too_far);
   EXPECT_FALSE(Load(path));
   EXPECT_EQ(error, path + " is not a zip file");
 }
@@ -362,12 +402,15 @@ TEST_F(SmallSet, OddSizedFilesLoseTheirLastByte) {
 }
 
 TEST_F(SmallSet, AFailureKeepsWhatWasFinished) {
-  std::vector<NamedBytes> all = All();
-  all.erase(all.begin() + 6);  // s0
-  EXPECT_FALSE(Load(WriteZip("kid.zip", Entries(all))));
-  RomSet expected = Expected();
-  EXPECT_EQ(set.program, expected.program);
-  EXPECT_EQ(set.graphics, expected.graphics);
+  for (size_t factor : {1, 16384}) {
+    Grow(factor);
+    std::vector<NamedBytes> all = All();
+    all.erase(all.begin() + 6);  // s0
+    EXPECT_FALSE(Load(WriteZip(std::to_string(factor) + "/kid.zip", Entries(all)))) << factor;
+    RomSet expected = Expected();
+    EXPECT_EQ(set.program, expected.program) << factor;
+    EXPECT_EQ(set.graphics, expected.graphics) << factor;
+  }
 }
 
 }  // namespace

@@ -65,12 +65,20 @@ TEST(ZipDirectory, FindsTheEndRecordBehindCommentsOfAnyLength) {
   }
 }
 
+TEST(ZipDirectory, SearchesTheLast65558BytesForTheEndRecord) {
+  // bytes after the longest comment put the end record this far from the end
+  for (size_t behind : {size_t(1), size_t(2)}) {
+    Bytes zip = TwoMembers(std::string(65535, 'c'));
+    zip.insert(zip.end(), behind, 0);
+    std::vector<ZipMember> members;
+    bool in_reach = 22 + 65535 + behind <= 65558;
+    EXPECT_EQ(Directory(zip, members), in_reach) << behind;
+    EXPECT_EQ(members.size(), in_reach ? 2u : 0u) << behind;
+  }
+}
+
 TEST(ZipDirectory, RefusesFilesWithoutAnEndRecordInReach) {
   std::vector<ZipMember> members;
-  // the end record 65,537 bytes before the end is out of the search
-  Bytes far = TwoMembers(std::string(65535, 'c'));
-  far.push_back(0);
-  EXPECT_FALSE(Directory(far, members));
   EXPECT_FALSE(Directory(Bytes(100, 0), members));
   Bytes empty_zip = BuildZip({});
   ASSERT_EQ(empty_zip.size(), 22u);

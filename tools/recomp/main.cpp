@@ -9,6 +9,7 @@
 // with '#' are comments (the header of the files --record-entries writes).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
   }
   if (!ok) {
     std::fprintf(stderr, "recomp: %s\n", message.c_str());
+    return 1;
+  }
+
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made) {
+    std::fprintf(stderr, "recomp: cannot create %s: %s\n", out.c_str(), made.message().c_str());
     return 1;
   }
 
