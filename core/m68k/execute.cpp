@@ -84,6 +84,8 @@ uint32_t M68K::Step() {
 void M68K::InterpretUntil(uint64_t target) {
   // the table and the record stay in registers across the whole run
   const m68k::DecodeTable& table = Table();
+  const bool record = recording;
+  uint64_t count = 0;
   do {
     jumped = 0;
     instruction_cycles = 0;
@@ -91,9 +93,10 @@ void M68K::InterpretUntil(uint64_t target) {
     instruction_pc = pc - 2;
     table.slots[opcode](*this, opcode);
     cycles += instruction_cycles;
-    interpreted++;
-    if (jumped && recording) Record(pc);
+    count++;
+    if (record && jumped) Record(pc);
   } while (cycles < target && !stopped && irq_level == 0);
+  interpreted += count;
 }
 
 uint32_t M68K::Interpret(uint32_t address) {

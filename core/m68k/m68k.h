@@ -4,7 +4,9 @@
 // the same record, so control passes between them at any instruction boundary.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/archive.h"
@@ -151,16 +153,17 @@ inline void WatchWrite(M68K& m, uint32_t address, uint32_t bytes, uint32_t value
     ReportWatchedWrite(m, address, bytes, value);
 }
 
-// --- memory accesses, inline for the interpreter's hot path ---
+// --- memory accesses, inline for the interpreter's hot path: each handler
+// knows its size, so every access folds to the one it makes ---
 
-inline uint32_t M68K::Read(uint32_t address, uint32_t size) {
+[[gnu::always_inline]] inline uint32_t M68K::Read(uint32_t address, uint32_t size) {
   if (size == 0) return bus->Read8(address & 0xFFFFFF);
   uint32_t high = bus->Read16(address & 0xFFFFFE);
   if (size == 1) return high;
   return high << 16 | bus->Read16((address + 2) & 0xFFFFFE);
 }
 
-inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
+[[gnu::always_inline]] inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
   WatchWrite(*this, address, kSizeBytes[size], value & kSizeMask[size]);
   if (size == 0) {
     bus->Write8(address & 0xFFFFFF, uint8_t(value));
@@ -174,13 +177,17 @@ inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
 
 // Inside the program the instruction view holds the words the bus would
 // fetch, and nothing on the board watches a fetch: those are read directly.
-inline uint16_t M68K::FetchWord(uint32_t address) {
+[[gnu::always_inline]] inline uint16_t M68K::FetchWord(uint32_t address) {
   address &= 0xFFFFFE;
-  if (address + 2 <= program_size) return uint16_t(instructions[address] << 8 | instructions[address + 1]);
+  if (address + 2 <= program_size) {
+    uint16_t word;
+    std::memcpy(&word, instructions + address, 2);
+    return std::endian::native == std::endian::big ? word : __builtin_bswap16(word);
+  }
   return bus->Fetch16(address);
 }
 
-inline uint32_t M68K::ReadProgram(uint32_t address, uint32_t size) {
+[[gnu::always_inline]] inline uint32_t M68K::ReadProgram(uint32_t address, uint32_t size) {
   if (size == 0) {
     uint16_t word = FetchWord(address);
     return address & 1 ? word & 0xFF : word >> 8;
@@ -190,24 +197,24 @@ inline uint32_t M68K::ReadProgram(uint32_t address, uint32_t size) {
   return high << 16 | FetchWord(address + 2);
 }
 
-inline uint16_t M68K::Fetch() {
+[[gnu::always_inline]] inline uint16_t M68K::Fetch() {
   uint16_t word = FetchWord(pc);
   pc += 2;
   return word;
 }
 
-inline uint32_t M68K::Fetch32() {
+[[gnu::always_inline]] inline uint32_t M68K::Fetch32() {
   uint32_t high = Fetch();
   return high << 16 | Fetch();
 }
 
-inline void M68K::Push16(uint16_t value) {
+[[gnu::always_inline]] inline void M68K::Push16(uint16_t value) {
   a[7] -= 2;
   WatchWrite(*this, a[7], 2, value);
   bus->Write16(a[7] & 0xFFFFFE, value);
 }
 
-inline uint16_t M68K::Pop16() {
+[[gnu::always_inline]] inline uint16_t M68K::Pop16() {
   uint16_t value = bus->Read16(a[7] & 0xFFFFFE);
   a[7] += 2;
   return value;

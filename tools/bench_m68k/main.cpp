@@ -11,9 +11,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "core/m68k/m68k.h"
@@ -50,8 +50,8 @@ constexpr uint64_t kWhole = uint64_t(1) << 62;
 // where the workload leaves its results: 6 rounds of 3 longs
 constexpr uint32_t kResults = 0xF00000;
 constexpr int kResultCount = 18;
-// the native run is short: the best of several
-constexpr int kNativeRuns = 20;
+// the native run is short: the mean of many
+constexpr int kNativeRuns = 50;
 
 // Reads the file's own bytes, at most the address space.
 bool ReadImage(const char* path, std::vector<uint8_t>& image) {
@@ -73,8 +73,12 @@ struct Result {
   uint32_t crc = 0;
 };
 
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The thread's own processor time: on a shared machine the time this
+// thread was not running is not the interpreter's.
+double Now() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Runs the image to its STOP through the run loop, in slices as the board
@@ -94,26 +98,25 @@ Result Run(const std::vector<uint8_t>& image, std::vector<uint8_t>& memory, M68K
   m.program_size = uint32_t(image.size());
   m.Reset(true);
 
-  auto start = std::chrono::steady_clock::now();
+  const double start = Now();
   while (!m.stopped) m.Run(m.cycles + slice, mode);
   Result result;
-  result.seconds = Since(start);
+  result.seconds = Now() - start;
   result.cycles = m.cycles;
   result.interpreted = m.interpreted;
   result.crc = uint32_t(crc32(0, memory.data(), kMemorySize));
   return result;
 }
 
-// The best time of the workload compiled for the host; true when its results
-// are those the interpreter left in memory.
+// The mean time of the workload compiled for the host, over runs that take
+// about as long in all as one interpreted run, after a first run that
+// brings its memory in; true when its results are those the interpreter
+// left in memory.
 bool RunNative(const std::vector<uint8_t>& memory, double* seconds) {
-  *seconds = 0;
-  for (int run = 0; run < kNativeRuns; run++) {
-    auto start = std::chrono::steady_clock::now();
-    workload_main();
-    double taken = Since(start);
-    if (run == 0 || taken < *seconds) *seconds = taken;
-  }
+  workload_main();
+  const double start = Now();
+  for (int run = 0; run < kNativeRuns; run++) workload_main();
+  *seconds = (Now() - start) / kNativeRuns;
   for (int i = 0; i < kResultCount; i++) {
     const uint8_t* p = &memory[kResults + 4 * i];
     if (workload_results[i] != (uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])) return false;
@@ -155,15 +158,15 @@ int main(int argc, char** argv) {
   const Result interpreted = Run(image, memory, M68K::Mode::Interp, kSlice);
   printf("instructions     %llu\n", (unsigned long long)interpreted.interpreted);
   printf("emulated cycles  %llu\n", (unsigned long long)interpreted.cycles);
-  printf("wall time        %.3f s\n", interpreted.seconds);
+  printf("CPU time         %.3f s\n", interpreted.seconds);
   printf("emulated MHz     %.1f\n", Mhz(interpreted.cycles, interpreted.seconds));
   printf("memory CRC-32    %08X\n", interpreted.crc);
   if (!is_workload) return 0;
 
   double native = 0;
   const bool same_results = RunNative(memory, &native);
-  printf("native, the workload's C compiled for this machine (best of %d)\n", kNativeRuns);
-  printf("  wall time      %.2f ms\n", native * 1e3);
+  printf("native, the workload's C compiled for this machine (mean of %d runs)\n", kNativeRuns);
+  printf("  CPU time       %.2f ms\n", native * 1e3);
   printf("  results        %s\n", same_results ? "the same as the interpreter's" : "DIFFERENT from the interpreter's");
   printf("  interpreter    %.1f times the native time\n", Times(interpreted.seconds, native));
   if (!translated) return same_results ? 0 : 1;
@@ -176,7 +179,7 @@ int main(int argc, char** argv) {
     same = same && run.crc == interpreted.crc;
     if (slice == kSlice) printf("translated, in slices of a video line (%llu cycles)\n", (unsigned long long)slice);
     else printf("translated, in one run\n");
-    printf("  wall time      %.3f s (%.1f times the native time)\n", run.seconds, Times(run.seconds, native));
+    printf("  CPU time       %.3f s (%.1f times the native time)\n", run.seconds, Times(run.seconds, native));
     printf("  emulated MHz   %.1f (%.1f times the interpreter)\n", Mhz(interpreted.cycles, run.seconds),
            Times(interpreted.seconds, run.seconds));
     printf("  memory CRC-32  %08X (%s)\n", run.crc, run.crc == interpreted.crc ? "the same" : "DIFFERENT");
