@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -175,6 +176,27 @@ std::vector<std::string> arguments_for(const recomp::Ini& launcher_ini,
                                        const Description& description = describe());
 std::vector<std::string> game_arguments(const Setup& setup);
 void wait_for_game(std::shared_ptr<GameProcess::Status> status, pid_t child);
+
+// capture.cpp: the names written in settings.ini's binding sections; "none"
+// for no key or input, and for one SDL has no name for
+std::string key_name(int key);
+std::string pad_name(recomp::PadInput input);
+
+// feature_search.cpp: the Features page's search over the feature list.
+struct FeatureGroup {
+  std::string page;
+  std::vector<size_t> features;  // indexes into the list, in list order
+};
+struct FeatureSearch {
+  bool searching = false;  // the search text holds a word
+  size_t shown = 0;        // features that match
+  std::vector<FeatureGroup> groups;  // pages in the order they first occur
+};
+// Every word of the search (ASCII lower-cased, split at white space) inside
+// the feature's title, help, page, key and choices; without words, all.
+FeatureSearch search_features(const std::vector<recomp::FeatureInfo>& features, std::string_view search);
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
 
 // play.cpp
 int play_directly();

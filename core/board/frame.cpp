@@ -3,6 +3,7 @@
 // writes and the samples, and the sound check that compares the driver's
 // chip writes with the Z80's.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -42,7 +43,22 @@ void PrintZ80Bytes(const char* title, unsigned number, const uint8_t* bytes, siz
   std::fprintf(stderr, "\n");
 }
 
+// Charges the time since the last reading to a part of the frame.
+inline void Charge(FrameTimes* times, uint64_t FrameTimes::*part) {
+  if (!times) return;
+  const uint64_t now = SteadyNanoseconds();
+  times->*part += now - times->last;
+  times->last = now;
+  times->readings++;
+}
+
 }  // namespace
+
+uint64_t SteadyNanoseconds() {
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
 
 void Machine::RunFrame() {
   const auto& wide = WideText();
@@ -76,6 +92,7 @@ void Machine::RunLine() {
   }
   const uint64_t start = line_end;
   line_end = start + kCpuCyclesPerLine * uint64_t(speed);
+  Charge(times, &FrameTimes::rest);
   if (raster) {
     // the split is in 68000 cycles at the board's own rate, whatever the speed
     m68k.Run(start + 4 * uint64_t(raster_at), M68K::Mode(cpu_mode));
@@ -83,10 +100,13 @@ void Machine::RunLine() {
     UpdateInterruptLevel();
   }
   m68k.Run(line_end, M68K::Mode(cpu_mode));
+  Charge(times, &FrameTimes::m68k);
   RunSound(kSoundCyclesPerLine);
   if (current >= kFirstVisibleLine && current <= kLastVisibleLine) {
+    Charge(times, &FrameTimes::rest);
     int row = current - kFirstVisibleLine;
     video.RenderLine(row, picture.data() + size_t(row) * size_t(width));
+    Charge(times, &FrameTimes::video);
   }
   line = (current + 1) % kLinesPerFrame;
 }
@@ -101,6 +121,7 @@ void Machine::RunSound(int cycles) {
       driver_interrupt = 0;
       if (driver) driver->Interrupt();
     }
+    Charge(times, &FrameTimes::z80);
     z80.cycles = std::max(z80.cycles, stop);
     const uint64_t clock = z80.cycles;
 
@@ -129,6 +150,7 @@ void Machine::RunSound(int cycles) {
       samples_made++;
       sample_next = SampleTime(samples_made);
     }
+    Charge(times, &FrameTimes::chip);
   }
   if (sound_mode == kSoundCheck) CompareSound();
 }

@@ -35,6 +35,20 @@ struct ChipWrite {
 };
 static_assert(sizeof(ChipWrite) == 12);
 
+// Where a frame's time goes, in nanoseconds of the steady clock, while a
+// Machine's times points here (benchmarks only; a null pointer costs a test
+// at each part's end). Each part's end charges the time since the previous
+// one's; last is the previous reading, set before the first frame.
+struct FrameTimes {
+  uint64_t m68k = 0;   // the 68000, interpreted or translated
+  uint64_t z80 = 0;    // the sound processor or the native driver in its place
+  uint64_t chip = 0;   // the sample chip's samples and the driver's queued writes
+  uint64_t video = 0;  // the lines drawn
+  uint64_t rest = 0;   // the line loop and the interrupts
+  uint64_t readings = 0;
+  uint64_t last = 0;
+};
+
 // Sound check timing gathered per Z80 write address.
 struct WriteTimes {
   uint64_t count;
@@ -155,6 +169,7 @@ class Machine : public M68KBus, public Z80Bus {
   uint8_t data_latch[2] = {0, 0};  // low byte (0xD001), high byte (0xD000)
   uint8_t driver_interrupt = 0;
   std::unique_ptr<std::map<uint16_t, WriteTimes>> gaps;
+  FrameTimes* times = nullptr;
 
  private:
   // frame.cpp: what the Z80's writes to the chip, shared RAM and its own
@@ -165,6 +180,9 @@ class Machine : public M68KBus, public Z80Bus {
   void ApplyQueuedWrite();
   [[noreturn]] void ReportSoundDifference(size_t index);
 };
+
+// The steady clock in nanoseconds, as FrameTimes counts.
+uint64_t SteadyNanoseconds();
 
 // The report of unmapped 68000 accesses, at most 200 lines in a run and only
 // while KBX2RECOMP_UNMAPPED is set.

@@ -64,8 +64,16 @@ void QSound::Step(int16_t* out) {
   uint32_t echo_sum = 0;  // wraps at 32 bits as the chip's accumulator does
   for (int v = 0; v < kVoices; v++) {
     QSoundVoice& voice = voices[v];
-    uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
-    int32_t sample = index < rom_size ? int32_t(int8_t(rom[index])) * 1024 : 0;
+    // the sample at the address before the step, no interpolation; a
+    // silent voice adds nothing and only moves on
+    if (voice.volume != 0) {
+      const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
+      const int32_t sample = index < rom_size ? int32_t(int8_t(rom[index])) * 1024 : 0;
+      const int32_t level = int32_t((int64_t(sample) * voice.volume) >> 16);
+      echo_sum += uint32_t(level) * uint32_t(int32_t(voice.echo)) * 4u;
+      left += int64_t(level) * pan_table[PanIndex(pans[v] - kPanLeft)];
+      right += int64_t(level) * pan_table[PanIndex(kPanRight - pans[v])];
+    }
 
     // address and fraction as one 16.12 fixed-point position
     int32_t e = int32_t(int16_t(voice.address)) * 4096 + (voice.phase >> 4) + voice.rate;
@@ -74,12 +82,6 @@ void QSound::Step(int16_t* out) {
     if (e > 0x7FFFFFF) e = 0x7FFFFFF;
     voice.address = uint16_t(e >> 12);
     voice.phase = uint16_t(e * 16);
-
-    // the sample at the address before the step, no interpolation
-    int32_t level = int32_t((int64_t(sample) * voice.volume) >> 16);
-    echo_sum += uint32_t(level) * uint32_t(int32_t(voice.echo)) * 4u;
-    left += int64_t(level) * pan_table[PanIndex(pans[v] - kPanLeft)];
-    right += int64_t(level) * pan_table[PanIndex(kPanRight - pans[v])];
   }
 
   int64_t echo_out = 0;

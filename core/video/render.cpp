@@ -29,12 +29,19 @@ constexpr uint64_t kTileGraphics = 0x800000;
 // The working row. Per pixel: the colour index, the set of draw positions
 // whose tile layers put an opaque pixel there (bit 0 bottom .. bit 2 top)
 // as the one bit it selects in a priority mask, 1 << set, and whether an
-// object has taken it (the layer set's value 31).
+// object has taken it (the layer set's value 31). Tile rows and object
+// block rows that hang over either end are drawn whole into room kept
+// there, which is never shown: no row is clipped.
 struct Line {
-  uint16_t colour[kMaxPictureColumns];
-  uint8_t set_bit[kMaxPictureColumns];
-  uint8_t taken[kMaxPictureColumns];  // 0xFF once an object took the pixel
-  int width;
+  static constexpr int kRoom = 32;  // the widest row less a pixel, rounded up
+  static constexpr int kStore = kRoom + kMaxPictureColumns + kRoom;
+  uint16_t colour_store[kStore];
+  uint8_t set_bit_store[kStore];
+  uint8_t taken_store[kStore];
+  uint16_t* colour = colour_store + kRoom;  // column 0 of the line
+  uint8_t* set_bit = set_bit_store + kRoom;
+  uint8_t* taken = taken_store + kRoom;  // 0xFF once an object took the pixel
+  int width = 0;
 };
 
 // The graphics row at address, or null when any of its bytes lies past the
@@ -149,12 +156,13 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
   }
 }
 
+#if !defined(__SSE2__)
 // Opaque pens of a tile set the colour and add the draw position's bit to
 // the layer set. Each position draws a pixel at most once, so adding it
 // moves the set's bit up by the position's bit (at most to bit 7).
-inline void PutTilePens(const uint8_t* pens, int first, int end, uint16_t colour_base, uint8_t bit, uint16_t* colour,
+inline void PutTilePens(const uint8_t* pens, int end, uint16_t colour_base, uint8_t bit, uint16_t* colour,
                         uint8_t* set_bit) {
-  for (int m = first; m < end; m++) {
+  for (int m = 0; m < end; m++) {
     if (pens[m] == kTransparentPen) continue;
     colour[m] = uint16_t(colour_base + pens[m]);
     set_bit[m] = uint8_t(set_bit[m] << bit);
@@ -163,17 +171,19 @@ inline void PutTilePens(const uint8_t* pens, int first, int end, uint16_t colour
 
 // Opaque pens of an object block take their pixels; they show where no
 // object took the pixel before and no tile of the layer set hides them.
-inline void PutObjectPens(const uint8_t* pens, int first, int end, uint16_t colour_base, uint8_t hidden,
-                          uint16_t* colour, const uint8_t* set_bit, uint8_t* taken) {
-  for (int m = first; m < end; m++) {
+inline void PutObjectPens(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
+                          const uint8_t* set_bit, uint8_t* taken) {
+  for (int m = 0; m < 16; m++) {
     if (pens[m] == kTransparentPen) continue;
     if (!taken[m] && !(set_bit[m] & hidden)) colour[m] = uint16_t(colour_base + pens[m]);
     taken[m] = 0xFF;
   }
 }
-
-#if defined(__SSE2__)
-// The same for whole runs of 8 or 16 pixels, without a branch per pixel.
+#else
+// Tile and object pens a run of 8 or 16 pixels at a time, without a branch
+// per pixel: opaque pens of a tile set the colour and move the layer set's
+// bit up by the draw position's; an object's show where no object took the
+// pixel before and no tile of the layer set hides them.
 
 // Colours: the new ones where the byte mask is set, the old ones elsewhere.
 inline void BlendColours8(__m128i pens8, __m128i mask8, uint16_t colour_base, uint16_t* colour) {
@@ -196,6 +206,17 @@ inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit,
                    _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
 }
 
+inline void PutTilePens16(const uint8_t* pens, uint16_t colour_base, uint8_t bit, uint16_t* colour, uint8_t* set_bit) {
+  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
+  const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
+  BlendColours8(p, opaque, colour_base, colour);
+  BlendColours8(_mm_srli_si128(p, 8), _mm_srli_si128(opaque, 8), colour_base, colour + 8);
+  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
+  const __m128i moved = _mm_sll_epi16(was, _mm_cvtsi32_si128(bit));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(set_bit),
+                   _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
+}
+
 inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
                             const uint8_t* set_bit, uint8_t* taken) {
   const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
@@ -210,43 +231,32 @@ inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t h
 }
 #endif
 
-// A tile row of size pixels from column left, clipped to the line.
-// Pointers into the line are made from the first column drawn on: one left
-// of the line's start would be outside its arrays.
+// A tile row of size pixels from column left (-size < left < the width).
 inline void PutTileRow(const uint8_t* pens, int size, int left, uint16_t colour_base, uint8_t bit, Line& line) {
 #if defined(__SSE2__)
-  if (left >= 0 && left + size <= line.width) {
-    for (int m = 0; m < size; m += 8) {
-      PutTilePens8(pens + m, colour_base, bit, line.colour + left + m, line.set_bit + left + m);
-    }
-    return;
+  if (size == 8) return PutTilePens8(pens, colour_base, bit, line.colour + left, line.set_bit + left);
+  for (int m = 0; m < size; m += 16) {
+    PutTilePens16(pens + m, colour_base, bit, line.colour + left + m, line.set_bit + left + m);
   }
+#else
+  PutTilePens(pens, size, colour_base, bit, line.colour + left, line.set_bit + left);
 #endif
-  const int first = std::max(0, -left), end = std::min(size, line.width - left);
-  if (first >= end) return;
-  const int at = left + first;
-  PutTilePens(pens + first, 0, end - first, colour_base, bit, line.colour + at, line.set_bit + at);
 }
 
-// An object block's row of 16 pixels from column left, clipped to the line.
+// An object block's row of 16 pixels from column left (-16 < left < the
+// width).
 inline void PutObjectRow(const uint8_t* pens, int left, uint16_t colour_base, uint8_t hidden, Line& line) {
 #if defined(__SSE2__)
-  if (left >= 0 && left + 16 <= line.width) {
-    PutObjectPens16(pens, colour_base, hidden, line.colour + left, line.set_bit + left, line.taken + left);
-    return;
-  }
+  PutObjectPens16(pens, colour_base, hidden, line.colour + left, line.set_bit + left, line.taken + left);
+#else
+  PutObjectPens(pens, colour_base, hidden, line.colour + left, line.set_bit + left, line.taken + left);
 #endif
-  const int first = std::max(0, -left), end = std::min(16, line.width - left);
-  if (first >= end) return;
-  const int at = left + first;
-  PutObjectPens(pens + first, 0, end - first, colour_base, hidden, line.colour + at, line.set_bit + at,
-                line.taken + at);
 }
 
-// True when objects took all 16 pixels from column left, inside the line:
-// a block row there can change nothing.
+// True when objects took all 16 pixels from column left (-16 < left < the
+// width; pixels outside the line count as well): a block row there can
+// change nothing that is shown.
 inline bool Covered(const Line& line, int left) {
-  if (left < 0 || left + 16 > line.width) return false;
   uint64_t first, second;
   std::memcpy(&first, line.taken + left, 8);
   std::memcpy(&second, line.taken + left + 8, 8);
@@ -278,11 +288,21 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   const uint32_t p = yy & (size - 1);
   const uint32_t map = (uint32_t(a[Video::kMapBase + kLayer]) << 8) & 0x3C000;
   const uint16_t palette_base = uint16_t((kLayer + 1) * 512);
+  // every entry lies less than 16 KiB from the base: most maps lie wholly
+  // inside the RAM, and their reads need no test
+  const bool inside = map + 0x4000 <= kVideoRamSize;
 
   for (int left = -int(x0 & (size - 1)); left < line.width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = map + MapEntryOffset(kLayer, column, row);
-    uint16_t code = VideoRamWord(video.video_ram, entry);
-    uint16_t attribute = VideoRamWord(video.video_ram, entry + 2);
+    uint16_t code, attribute;
+    if (inside) {
+      const uint8_t* word = video.video_ram + entry;
+      code = uint16_t(word[0] << 8 | word[1]);
+      attribute = uint16_t(word[2] << 8 | word[3]);
+    } else {
+      code = VideoRamWord(video.video_ram, entry);
+      attribute = VideoRamWord(video.video_ram, entry + 2);
+    }
     if constexpr (kWide) {
       if (video.wide_tile && (left < displacement || left > displacement + kPictureColumns - size)) {
         uint16_t wide_code = 0, wide_attribute = 0;
@@ -319,69 +339,97 @@ inline uint32_t EntryTop(uint32_t y_word, uint16_t attribute, uint32_t offset_y)
   return (y_word - oy + 16) & 0x3FF;
 }
 
-// One entry, at word index i, on the line. The hide test sees every entry
-// it is handed, the object shift every entry that passes it. Inlined into
-// the loops over a line's entries, the renderer's hottest path.
-template <bool kWide>
-[[gnu::always_inline]] inline void DrawEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
-  const uint16_t* entry = &video.object_list[i];
-  const uint32_t y_word = entry[1];
+// What drawing an entry's block row needs of it. Made for each entry on
+// the line, or once a frame for the entries of the list (LineObjects).
+struct EntryRow {
+  uint32_t x;            // the entry's x word
+  uint32_t code;         // its first block's code (18 bits)
+  uint32_t wrap;         // unmirrored objects wrap their columns within a row of 16 codes
+  uint16_t top;          // line of its first block row (EntryTop)
+  uint16_t colour_base;
+  uint8_t down, across;  // block rows and columns
+  uint8_t flip_x, flip_y;
+  uint8_t own_place;     // attribute bit 7: the offsets do not apply
+  uint8_t priority;      // x bits 13-15, before any offset
+};
+
+inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
   const uint16_t attribute = entry[3];
-  const int down = (attribute >> 12) + 1;
-  // positions wrap at 1024: only one block row can hold the line
-  const uint32_t top0 = EntryTop(y_word, attribute, pass.offset_y);
-  const int j = int(((uint32_t(pass.y) - top0) & 0x3FF) >> 4);
-  const int64_t q = int64_t(pass.y) - int64_t((top0 + 16 * j) & 0x3FF);
-  const bool on_line = j < down && q >= 0 && q <= 15;
-  if (!on_line && !pass.ask) return;
+  EntryRow row;
+  row.x = entry[0];
+  row.code = entry[2] + ((uint32_t(entry[1]) & 0x6000) << 3);
+  row.wrap = (attribute & 0x60) ? ~0u : 15u;
+  row.top = uint16_t(EntryTop(entry[1], attribute, offset_y));
+  row.colour_base = uint16_t((attribute & 31) * 16);
+  row.down = uint8_t((attribute >> 12) + 1);
+  row.across = uint8_t(((attribute >> 8) & 15) + 1);
+  row.flip_x = (attribute & 0x20) != 0;
+  row.flip_y = (attribute & 0x40) != 0;
+  row.own_place = (attribute & 0x80) != 0;
+  row.priority = uint8_t(row.x >> 13);
+  return row;
+}
 
-  const uint32_t x = entry[0];
-  const uint32_t code = entry[2] + ((y_word & 0x6000) << 3);
-  if (video.hide && video.hide(code, attribute)) return;
-  uint32_t shift = 0;
-  if constexpr (kWide) {
-    if (video.object_shift) shift = uint32_t(video.object_shift(code, attribute, uint32_t(i / 4)));
-  }
-  if (!on_line) return;
-  const uint32_t ox = (attribute & 0x80) ? 0 : pass.offset_x;
-  const int across = ((attribute >> 8) & 15) + 1;
-  const bool flip_x = attribute & 0x20, flip_y = attribute & 0x40;
-  const uint32_t block_row = uint32_t(q) ^ (flip_y ? 15 : 0);
-  const uint32_t jj = flip_y ? down - 1 - j : j;
-  const uint32_t row_code = code + 16 * jj;
-  // unmirrored objects wrap their columns within a row of 16 codes
-  const uint32_t wrap = (attribute & 0x60) ? ~0u : 15u;
-  const uint16_t colour_base = uint16_t((attribute & 31) * 16);
-  const uint8_t hidden = pass.hidden[x >> 13];  // priority, before any offset
+// The block row of an entry on the line: j the row (0..down-1), q the
+// line within it (0..15), shift the entry's widescreen shift.
+template <bool kWide>
+[[gnu::always_inline]] inline void DrawEntryRow(const Video& video, const EntryRow& e, int j, uint32_t q,
+                                                uint32_t shift, const ObjectPass& pass, Line& line) {
+  const uint32_t ox = e.own_place ? 0 : pass.offset_x;
+  const uint32_t block_row = q ^ (e.flip_y ? 15 : 0);
+  const uint32_t jj = e.flip_y ? e.down - 1 - j : j;
+  const uint32_t row_code = e.code + 16 * jj;
+  const uint8_t hidden = pass.hidden[e.priority];
 
-  for (int i_block = 0; i_block < across; i_block++) {
+  for (int i_block = 0; i_block < e.across; i_block++) {
     int left;
     if constexpr (kWide)
-      left = int((x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
+      left = int((e.x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
     else
-      left = int((x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
+      left = int((e.x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
     if (left < -15 || left > line.width - 1 || Covered(line, left)) continue;
-    const uint32_t ii = flip_x ? across - 1 - i_block : i_block;
-    const uint32_t block = (row_code & ~wrap) | ((row_code + ii) & wrap);
+    const uint32_t ii = e.flip_x ? e.across - 1 - i_block : i_block;
+    const uint32_t block = (row_code & ~e.wrap) | ((row_code + ii) & e.wrap);
     const uint8_t* bytes = GraphicsRow(video, uint64_t(block) * 128 + block_row * 8, 8);
     uint8_t pens[16];
-    if (!bytes || !UnpackRow(bytes, 2, flip_x, pens)) continue;
-    PutObjectRow(pens, left, colour_base, hidden, line);
+    if (!bytes || !UnpackRow(bytes, 2, e.flip_x, pens)) continue;
+    PutObjectRow(pens, left, e.colour_base, hidden, line);
   }
 }
 
+// One entry, at word index i, on the line, when a hide test or an object
+// shift wants to see it. The hide test sees every entry it is handed, the
+// object shift every entry that passes it.
+template <bool kWide>
+void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
+  const uint16_t* entry = &video.object_list[i];
+  const EntryRow e = DecodeEntry(entry, pass.offset_y);
+  // positions wrap at 1024: only one block row can hold the line
+  const int j = int(((uint32_t(pass.y) - e.top) & 0x3FF) >> 4);
+  const int64_t q = int64_t(pass.y) - int64_t((e.top + 16 * j) & 0x3FF);
+  const bool on_line = j < e.down && q >= 0 && q <= 15;
+  if (video.hide && video.hide(e.code, entry[3])) return;
+  uint32_t shift = 0;
+  if constexpr (kWide) {
+    if (video.object_shift) shift = uint32_t(video.object_shift(e.code, entry[3], uint32_t(i / 4)));
+  }
+  if (on_line) DrawEntryRow<kWide>(video, e, j, uint32_t(q), shift, pass, line);
+}
+
 // The entries with a block row on each line of the picture: a bit per entry
-// (word index / 4) for each of the board's lines 16..239. They follow from
-// the list up to its last entry and the y offset alone, so they are made
-// once for those and kept while all three stay as they were: once a frame,
-// or once a line when the y offset changes between lines. Kept per thread,
-// apart from the Video, which drawing leaves as it is.
+// (word index / 4) for each of the board's lines 16..239, and the entries
+// decoded. They follow from the list up to its last entry and the y offset
+// alone, so they are made once for those and kept while all three stay as
+// they were: once a frame, or once a line when the y offset changes between
+// lines. Kept per thread, apart from the Video, which drawing leaves as it
+// is.
 struct LineObjects {
   static constexpr int kFirstLine = 16;
   uint16_t list[4096];      // the entries the bits were made from
   int last = -8;            // their last entry; -8 when nothing is made
   uint32_t offset_y = 0;
   uint64_t bits[kPictureRows][16];
+  EntryRow entries[1024];
 };
 
 const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y) {
@@ -394,13 +442,11 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
   lines.offset_y = offset_y;
   std::memset(lines.bits, 0, sizeof(lines.bits));
   for (int i = 0; i <= last; i += 4) {
-    const uint16_t attribute = video.object_list[i + 3];
-    const uint32_t top0 = EntryTop(video.object_list[i + 1], attribute, offset_y);
-    const int down = (attribute >> 12) + 1;
+    const EntryRow& e = lines.entries[i / 4] = DecodeEntry(&video.object_list[i], offset_y);
     const uint64_t bit = uint64_t(1) << (i / 4 % 64);
-    for (int j = 0; j < down; j++) {
+    for (int j = 0; j < e.down; j++) {
       // a block row covers 16 lines from its top and does not wrap
-      const int top = int((top0 + 16 * j) & 0x3FF);
+      const int top = int((e.top + 16 * j) & 0x3FF);
       const int first = std::max(top, LineObjects::kFirstLine);
       const int end = std::min(top + 16, LineObjects::kFirstLine + kPictureRows);
       for (int y = first; y < end; y++) lines.bits[y - LineObjects::kFirstLine][i / 256] |= bit;
@@ -421,15 +467,19 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t hidden[8])
   const int last = std::min(video.last_object, 4092) & ~3;
   const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
   if (pass.ask || row >= uint32_t(kPictureRows)) {
-    for (int i = last; i >= 0; i -= 4) DrawEntry<kWide>(video, i, pass, line);
+    for (int i = last; i >= 0; i -= 4) DrawAskedEntry<kWide>(video, i, pass, line);
     return;
   }
-  const uint64_t* bits = ObjectsByLine(video, last, pass.offset_y).bits[row];
+  const LineObjects& lines = ObjectsByLine(video, last, pass.offset_y);
+  const uint64_t* bits = lines.bits[row];
   for (int w = last / 256; w >= 0; w--) {
     for (uint64_t word = bits[w]; word != 0;) {
       const int k = 63 - std::countl_zero(word);
       word &= ~(uint64_t(1) << k);
-      DrawEntry<kWide>(video, 256 * w + 4 * k, pass, line);
+      // the bits hold only entries with a block row on the line
+      const EntryRow& e = lines.entries[64 * w + k];
+      const int j = int(((uint32_t(y) - e.top) & 0x3FF) >> 4);
+      DrawEntryRow<kWide>(video, e, j, uint32_t(y) - ((e.top + 16u * j) & 0x3FF), 0, pass, line);
     }
   }
 }
@@ -475,9 +525,16 @@ template <bool kWide>
 void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   Line line;
   line.width = kWide ? kPictureColumns + 2 * ClampedSide(video) : kPictureColumns;
-  std::fill_n(line.colour, line.width, kBackgroundColour);
-  std::fill_n(line.set_bit, line.width, uint8_t(1));  // no tile drew yet
-  std::fill_n(line.taken, line.width, uint8_t(0));
+  static constexpr auto kBackgroundRow = [] {
+    std::array<uint16_t, Line::kStore> row{};
+    row.fill(kBackgroundColour);
+    return row;
+  }();
+  // the line and the room on both sides
+  const size_t store = size_t(line.width) + 2 * Line::kRoom;
+  std::memcpy(line.colour_store, kBackgroundRow.data(), store * sizeof(uint16_t));
+  std::memset(line.set_bit_store, 1, store);  // no tile drew yet
+  std::memset(line.taken_store, 0, store);
   const int y = int(uint32_t(row) + 16u);
 
   int order[3];
@@ -505,6 +562,7 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
                   (taken & (0x80 | ((line.colour[x] >> 4) & 0x1F))) << 24;
     }
   } else {
+#pragma GCC unroll 4
     for (int x = 0; x < line.width; x++) pixels[x] = video.palette_cache[line.colour[x]];
   }
 }

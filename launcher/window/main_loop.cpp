@@ -84,7 +84,9 @@ void press_key(SDL_Window* window, SDL_Joystick* gamepad, char c, bool down) {
     event.key.which = 0;
     event.key.scancode = key.scancode;
     event.key.key = key.key;
-    event.key.mod = key.mod;
+    // Ctrl+F lets go of both keys at once: a modifier left on the release
+    // would keep Ctrl held for Dear ImGui, which then ignores typed text
+    event.key.mod = down ? key.mod : SDL_KMOD_NONE;
     event.key.raw = 0;
     event.key.down = down;
     event.key.repeat = false;

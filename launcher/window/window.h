@@ -18,6 +18,7 @@
 #include "launcher/app.h"
 
 struct SDL_Renderer;
+struct SDL_Gamepad;
 struct ImGuiContext;
 
 namespace launcher {
@@ -102,6 +103,15 @@ bool turn(Loop& loop);
 void shut_down(Loop& loop);
 // The whole program: options, metadata, --play or the window. Its status.
 int run_launcher(int argc, const char* const* argv);
+
+// controllers_page.cpp: the gamepad chips' label for an SDL gamepad name
+// (null when it has none); the chips' texts; the TEST card's two lines for a
+// gamepad.
+const char* pad_label(const std::string& name);
+std::string key_chip_text(int key);
+std::string pad_chip_text(recomp::PadInput input);
+std::string held_buttons(SDL_Gamepad* gamepad);
+std::string stick_line(SDL_Gamepad* gamepad);
 
 // browser.cpp: the listing's order (folders first, then names compared
 // byte by byte lower-cased, the shorter prefix first).

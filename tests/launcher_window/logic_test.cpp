@@ -102,6 +102,27 @@ TEST(Options, TypedCharactersOutliveTheirEvents) {
   }
 }
 
+TEST(ControllersPage, TheChipsTexts) {
+  // every SDL gamepad name that has a label, and the keys
+  const std::pair<recomp::PadInput, const char*> pads[] = {
+      {{0, -1}, "A / Cross (bottom)"},  {{1, -1}, "B / Circle (right)"},  {{2, -1}, "X / Square (left)"},
+      {{3, -1}, "Y / Triangle (top)"},  {{9, -1}, "Left shoulder"},       {{10, -1}, "Right shoulder"},
+      {{-1, 4}, "Left trigger"},        {{-1, 5}, "Right trigger"},       {{11, -1}, "D-pad up"},
+      {{12, -1}, "D-pad down"},         {{13, -1}, "D-pad left"},         {{14, -1}, "D-pad right"},
+      {{6, -1}, "Start"},               {{4, -1}, "Back / Select"},       {{5, -1}, "Guide"},
+      {{7, -1}, "Left stick click"},    {{8, -1}, "Right stick click"},   {{-1, -1}, "Not set"},
+      {{15, -1}, "misc1"},              {{-1, 0}, "leftx"},               {{77, -1}, "Not set"},
+  };
+  for (const auto& [input, text] : pads) {
+    EXPECT_EQ(pad_chip_text(input), text) << input.button << " " << input.axis;
+  }
+  EXPECT_EQ(key_chip_text(0), "Not set");
+  EXPECT_EQ(key_chip_text(SDL_SCANCODE_RETURN), "Return");
+  EXPECT_EQ(key_chip_text(SDL_SCANCODE_1), "1");
+  EXPECT_EQ(key_chip_text(9999), "none");
+  EXPECT_EQ(pad_label("leftx"), nullptr);
+}
+
 TEST(Browser, TheListingsOrder) {
   const BrowserEntry folder_b{"b", true}, folder_big_a{"A", true}, zip{"Game.ZIP", false};
   const BrowserEntry game{"game.zip", false}, games{"games.zip", false}, under{"_x.zip", false};

@@ -1,7 +1,11 @@
-// Runs the board's test program headless and prints frames per second, with
-// the processors interpreted and with translated code where the program has
-// it (without translated code "native" runs the interpreter block by block).
-//   bench_board [FRAMES]
+// Runs the board's test program headless and prints frames per second and
+// the multiple of real time with the processors interpreted, interpreted by
+// blocks, and running the test program's translation (made at build time
+// from the run bench_board_entries records), then where a frame's time goes.
+// The translated run must give the same pictures and sound as the run by
+// blocks; a difference is reported and fails the run.
+//   bench_board [FRAMES [ROUNDS [MODE]]]   MODE: interp, blocks or native alone
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,24 +17,48 @@
 
 namespace {
 
-double FramesPerSecond(const kbx2recomp::RomSet& set, int mode, int frames) {
+constexpr double kFramesPerSecond = 59.637;  // the board's own rate
+
+struct Mode {
+  const char* name;
+  int mode;
+  double best = 0;  // frames per second, the best round
+  uint64_t hash = 0;
+  kbx2recomp::FrameTimes times;
+};
+
+// FNV-1a over bytes, continued from hash.
+uint64_t Fnv(uint64_t hash, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; i++) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+  return hash;
+}
+
+// Frames per second over frames frames from power-on; the sound and the
+// last picture go into hash, the parts' times into times when given.
+double Run(const kbx2recomp::RomSet& set, int mode, int frames, uint64_t& hash, kbx2recomp::FrameTimes* times) {
   kbx2recomp::Machine board(set);
   board.cpu_mode = mode;
   board.z80_mode = mode;
-  auto start = std::chrono::steady_clock::now();
+  board.times = times;
+  if (times) times->last = kbx2recomp::SteadyNanoseconds();
+  hash = 0xCBF29CE484222325ull;
+  const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; frame++) {
     board.RunFrame();
+    hash = Fnv(hash, board.audio.data(), board.audio.size() * sizeof(int16_t));
     board.audio.clear();
   }
-  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  hash = Fnv(hash, board.picture.data(), board.picture.size() * sizeof(uint32_t));
   return frames / seconds.count();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
-  if (frames <= 0) frames = 1200;
+  const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1200;
+  const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 3;
   // the test program as a ROM set, read back as the game program reads it
   kbx2recomp::RomSet set;
   std::string error;
@@ -38,15 +66,56 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_board: %s\n", error.c_str());
     return 1;
   }
-  const struct {
-    const char* name;
-    int mode;
-  } modes[] = {{"interp", 0}, {"native", 2}};
-  for (const auto& m : modes) {
-    double fps = FramesPerSecond(set, m.mode, frames);
-    std::printf("%-6s %6d frames  %9.1f frames per second  (%.1fx the board's 59.64)%s\n", m.name, frames, fps,
-                fps / 59.64,
-                m.mode == 2 && !kbx2recomp::HasNativeCode() ? "  no translated code: interpreter by blocks" : "");
+  const bool translated = kbx2recomp::HasNativeCode() && kbx2recomp::HasZ80Code();
+  Mode modes[] = {{"interp", 0, 0, 0, {}}, {"blocks", 1, 0, 0, {}}, {"native", 2, 0, 0, {}}};
+  if (argc > 3) {
+    // one mode, for a profiler: its figures and nothing more
+    for (Mode& m : modes) {
+      if (std::string(argv[3]) != m.name) continue;
+      uint64_t hash = 0;
+      double fps = 0;
+      for (int round = 0; round < rounds; round++) fps = std::max(fps, Run(set, m.mode, frames, hash, nullptr));
+      std::printf("%-6s %9.1f frames per second  %6.1f x real time\n", m.name, fps, fps / kFramesPerSecond);
+      return 0;
+    }
+    std::fprintf(stderr, "bench_board: MODE is interp, blocks or native\n");
+    return 2;
   }
+  // rounds interleave the modes, so a change in the machine's load falls on all
+  for (int round = 0; round < rounds; round++) {
+    for (Mode& m : modes) m.best = std::max(m.best, Run(set, m.mode, frames, m.hash, nullptr));
+  }
+  std::printf("%d frames from power-on, best of %d rounds; real time is %.3f frames a second\n", frames, rounds,
+              kFramesPerSecond);
+  for (const Mode& m : modes) {
+    std::printf("%-6s %9.1f frames per second  %6.1f x real time%s\n", m.name, m.best, m.best / kFramesPerSecond,
+                m.mode == 2 && !translated ? "  (no translated code: interpreter by blocks)" : "");
+  }
+
+  // a run of each with the parts timed; the readings of the clock that
+  // divide the frame into parts add a little to each part
+  uint64_t sum = 0;
+  const uint64_t before = kbx2recomp::SteadyNanoseconds();
+  for (int k = 0; k < 100000; k++) sum += kbx2recomp::SteadyNanoseconds() & 1;
+  const double reading_ns = double(kbx2recomp::SteadyNanoseconds() - before + (sum & 0)) / 100000;
+  std::printf("where a frame's time goes, microseconds a frame (timed runs):\n");
+  std::printf("%-6s %8s %8s %8s %8s %8s %8s %8s\n", "", "68000", "Z80", "chip", "video", "rest", "frame", "clock");
+  for (Mode& m : modes) {
+    uint64_t hash = 0;
+    Run(set, m.mode, frames, hash, &m.times);
+    const double scale = 1e-3 / frames;
+    const kbx2recomp::FrameTimes& t = m.times;
+    std::printf("%-6s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", m.name, double(t.m68k) * scale,
+                double(t.z80) * scale, double(t.chip) * scale, double(t.video) * scale, double(t.rest) * scale,
+                double(t.m68k + t.z80 + t.chip + t.video + t.rest) * scale, double(t.readings) * reading_ns * scale);
+  }
+  std::printf("(clock: the %.0f readings a frame at %.1f ns each, counted in the parts)\n",
+              double(modes[2].times.readings) / frames, reading_ns);
+
+  if (modes[2].hash != modes[1].hash) {
+    std::printf("native: the pictures and sound differ from the run by blocks\n");
+    return 1;
+  }
+  std::printf("native: the same pictures and sound as the run by blocks\n");
   return 0;
 }

@@ -29,20 +29,17 @@
 #include "imgui_impl_sdlrenderer3.h"
 #include "launcher/ui/ui.h"
 #include "launcher/window/window.h"
+#include "tools/bench_launcher_window/reference.h"
 #include "tools/make_synthetic_set/synthetic_set.h"
 #include "tools/make_synthetic_set/zip_writer.h"
 
 namespace {
 
 using Path = std::filesystem::path;
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using bench::Clock;
+using bench::EmptyFrame;
+using bench::Median;
+using bench::Since;
 
 // SDL, a hidden window, its renderer and Dear ImGui with the kit, one empty
 // frame drawn: the least a window of this kind costs to show
@@ -115,25 +112,6 @@ FrameTimes Frames(launcher::Loop& loop, int frames) {
   }
   loop.frame_hook = nullptr;
   return {Median(frame_times), Median(turn_times)};
-}
-
-// an empty Dear ImGui window covering the viewport, built as the App's frame is
-double EmptyFrame(int frames) {
-  std::vector<double> times;
-  for (int i = 0; i < frames; i++) {
-    ImGui_ImplSDLRenderer3_NewFrame();
-    ImGui_ImplSDL3_NewFrame();
-    ImGui::NewFrame();
-    const Clock::time_point start = Clock::now();
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos);
-    ImGui::SetNextWindowSize(viewport->Size);
-    ImGui::Begin("##empty", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::End();
-    times.push_back(Since(start));
-    ImGui::Render();
-  }
-  return Median(times);
 }
 
 void BrowserLine(launcher::Loop& loop, int frames, double empty, const char* what) {

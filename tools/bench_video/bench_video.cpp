@@ -1,7 +1,8 @@
 // Times the video drawing a whole frame (224 lines) with the three tile
 // layers on, row scroll on and a full object list of 1024 entries, in the
 // board's 384 columns and with the 64-column widescreen margins; the goal
-// is under 1 ms a frame with objects of one 16 x 16 block.
+// is under 1 ms a frame with objects of 32 x 32. Last, a scene like the
+// board test program's: one 16 x 16 layer and eight objects.
 //   bench_video [frames]
 #include <algorithm>
 #include <chrono>
@@ -102,5 +103,12 @@ int main(int argc, char** argv) {
   Time("plain, 384 columns:", board.video, frames);
   board.video.side = 64;
   Time("wide, 512 columns:", board.video, frames);
+  board.video.side = 0;
+  std::printf("one 16 x 16 layer and 8 objects:\n");
+  board.regs_b[Video::kLayerControl] = 0x0D84;
+  board.regs_a[Video::kVideoControl] = 0x4;
+  board.objects[7 * 8 + 8 + 2] = 0x80;  // the ninth entry ends the list
+  board.video.LatchObjects(board.objects.data());
+  Time("plain, 384 columns:", board.video, frames);
   return 0;
 }
