@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace recomp {
 
@@ -28,6 +29,23 @@ int StoredValue(const std::string& stored) {
   if (SettingOff(stored)) return 0;
   const int value = LeadingInteger(stored);
   return value < 1 ? 1 : value;
+}
+
+// Every key of section "features" with its value, as Ini::get reads them
+// (the first key line of a key wins), in one pass over the file: the
+// launcher reads all values every frame, and a file with hundreds of stored
+// features would otherwise be walked once per feature.
+std::unordered_map<std::string, std::string> StoredValues(const Ini& settings) {
+  std::unordered_map<std::string, std::string> stored;
+  std::string current, name, key, value;
+  for (const std::string& line : settings.lines) {
+    if (IniSection(line, name)) {
+      current = name;
+    } else if (current == kSection && IniKeyValue(line, key, value)) {
+      stored.emplace(key, value);
+    }
+  }
+  return stored;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -67,11 +85,13 @@ std::string Preset(const Ini& settings) {
 
 std::vector<int> FeatureValues(const Ini& settings, const std::vector<FeatureInfo>& features) {
   const bool enhanced = Preset(settings) == "enhanced";
+  const std::unordered_map<std::string, std::string> stored = StoredValues(settings);
   std::vector<int> values(features.size(), 0);
   for (size_t i = 0; i < features.size(); i++) {
     const FeatureInfo& feature = features[i];
     if (SessionOnly(feature)) continue;
-    int value = StoredValue(settings.get(kSection, feature.key));
+    const auto found = stored.find(feature.key);
+    int value = StoredValue(found == stored.end() ? std::string() : found->second);
     if (value < 0) value = enhanced && (feature.flags & kFeatureEnhanced) ? 1 : 0;
     if (feature.choices.empty()) {
       value = value != 0;

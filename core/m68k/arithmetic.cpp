@@ -258,30 +258,8 @@ struct DivideSigned {
   }
 };
 
-// --- decimal arithmetic: c and x the decimal carry or borrow, z only
-// cleared, n bit 7 of the result, v unchanged ---
-
-inline uint32_t DecimalAdd(M68K& m, uint32_t destination, uint32_t source) {
-  uint32_t sum = destination + source + m.x;
-  if ((destination & 15) + (source & 15) + m.x >= 10) sum += 6;
-  m.c = m.x = sum > 0x99;
-  if (m.c) sum += 0x60;
-  uint32_t result = sum & 0xFF;
-  if (result) m.z = 0;
-  m.n = result >> 7;
-  return result;
-}
-
-inline uint32_t DecimalSubtract(M68K& m, uint32_t destination, uint32_t source) {
-  int32_t difference = int32_t(destination) - int32_t(source) - m.x;
-  if ((source & 15) + m.x > (destination & 15)) difference -= 6;
-  m.c = m.x = difference < 0;
-  if (m.c) difference -= 0x60;
-  uint32_t result = uint32_t(difference) & 0xFF;
-  if (result) m.z = 0;
-  m.n = result >> 7;
-  return result;
-}
+// --- decimal arithmetic: the rules are in flags.h, shared with translated
+// code ---
 
 // ABCD, SBCD Dy,Dx: 6
 template <bool IsAdd>
@@ -309,14 +287,7 @@ struct NegateDecimal {
   static void Run(M68K& m, uint16_t opcode) {
     Operand operand = LocateEa<0, E>(m, opcode & 7);
     uint32_t source = LoadEa<0, E>(m, operand);
-    int32_t difference = -int32_t(source) - m.x;
-    if ((source & 15) != 0 || m.x) difference -= 6;
-    m.c = m.x = difference < 0;
-    if (m.c) difference -= 0x60;
-    uint32_t result = uint32_t(difference) & 0xFF;
-    if (result) m.z = 0;
-    m.n = result >> 7;
-    StoreEa<0, E>(m, operand, result);
+    StoreEa<0, E>(m, operand, DecimalSubtract(m, 0, source));
     m.instruction_cycles += E == kDn || E == kAn ? 6 : 8 + kEaCycles<0, E>;
   }
 };

@@ -113,6 +113,33 @@ KBX2_FLAGS_INLINE uint32_t Subtract(State& m, uint32_t destination, uint32_t sou
   return result;
 }
 
+// Decimal arithmetic on bytes (ABCD, SBCD; NBCD subtracts from 0): c and x
+// the decimal carry or borrow, z only cleared, n bit 7 of the result, v
+// unchanged.
+template <class State>
+KBX2_FLAGS_INLINE uint32_t DecimalAdd(State& m, uint32_t destination, uint32_t source) {
+  uint32_t sum = destination + source + m.x;
+  if ((destination & 15) + (source & 15) + m.x >= 10) sum += 6;
+  m.c = m.x = sum > 0x99;
+  if (m.c) sum += 0x60;
+  const uint32_t result = sum & 0xFF;
+  if (result) m.z = 0;
+  m.n = result >> 7;
+  return result;
+}
+
+template <class State>
+KBX2_FLAGS_INLINE uint32_t DecimalSubtract(State& m, uint32_t destination, uint32_t source) {
+  int32_t difference = int32_t(destination) - int32_t(source) - m.x;
+  if ((source & 15) + m.x > (destination & 15)) difference -= 6;
+  m.c = m.x = difference < 0;
+  if (m.c) difference -= 0x60;
+  const uint32_t result = uint32_t(difference) & 0xFF;
+  if (result) m.z = 0;
+  m.n = result >> 7;
+  return result;
+}
+
 // shift and rotate kinds, as the instruction's own field numbers them
 enum ShiftKind : uint32_t { kArithmetic = 0, kLogical = 1, kRotateExtend = 2, kRotate = 3 };
 

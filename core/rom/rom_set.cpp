@@ -250,16 +250,31 @@ bool FindSources(const std::string& path, const RomList& list, RomSources& sourc
 
 // Every zip member the images will need, in the order they are read, goes
 // to the workers; the graphics files past the last whole group are not read.
-void StartUnpacking(Reader& reader, const RomList& list) {
+// The images' room is made first, from the members' sizes, while no other
+// thread runs: huge pages made then disturb no other processor.
+void StartUnpacking(Reader& reader, const RomList& list, RomSet& set) {
   std::vector<AheadRequest> requests;
-  auto request = [&](const RomFile& rom) {
+  uint64_t sizes[4] = {};  // program, graphics, sound, samples
+  auto request = [&](const RomFile& rom, uint64_t& size) {
     AheadRequest found;
-    if (FindMember(reader.sources, rom, found)) requests.push_back(found);
+    if (!FindMember(reader.sources, rom, found)) return;
+    requests.push_back(found);
+    if (ZipMemberFits(*found.member, found.zip->size)) size += found.member->size;
   };
-  for (const RomFile& rom : list.program) request(rom);
-  for (size_t i = 0; i < list.graphics.size() / 4 * 4; i++) request(list.graphics[i]);
-  for (const RomFile& rom : list.sound) request(rom);
-  for (const RomFile& rom : list.samples) request(rom);
+  for (const RomFile& rom : list.program) request(rom, sizes[0]);
+  for (size_t i = 0; i < list.graphics.size() / 4 * 4; i++) request(list.graphics[i], sizes[1]);
+  for (const RomFile& rom : list.sound) request(rom, sizes[2]);
+  for (const RomFile& rom : list.samples) request(rom, sizes[3]);
+  uint64_t graphics = list.graphics_start + sizes[1];
+  if (graphics >= list.graphics_start &&
+      sizes[0] * 2 + graphics + sizes[2] + sizes[3] <= kMaxRomFileSize) {
+    ReserveBytes(set.program, sizes[0]);
+    ReserveBytes(set.instructions, sizes[0]);
+    ReserveBytes(set.graphics, graphics);
+    ReserveBytes(set.sound, sizes[2]);
+    ReserveBytes(set.samples, sizes[3]);
+    if (graphics >= kGraphicsBlock) ReserveBytes(reader.scratch, kGraphicsBlock);
+  }
   reader.ahead.Start(requests);
 }
 
@@ -268,7 +283,7 @@ void StartUnpacking(Reader& reader, const RomList& list) {
 bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::string& error) {
   Reader reader;
   if (!FindSources(path, list, reader.sources, error)) return false;
-  StartUnpacking(reader, list);
+  StartUnpacking(reader, list, set);
   if (!ReadFiles(reader, list.program, true, set.program, error)) return false;
   MakeInstructionView(set);
   if (!ReadGraphics(reader, list, set.graphics, error)) return false;

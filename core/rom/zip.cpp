@@ -23,6 +23,8 @@ constexpr uint32_t kLocalHeaderSize = 30;
 // the end record and the longest archive comment, with one byte to spare
 constexpr uint32_t kEndSearch = kEndSize + 65535 + 1;
 constexpr uintptr_t kHugePage = 0x200000;
+// what the allocator adds to a large allocation's mapping (header, rounding)
+constexpr size_t kAllocatorHeader = 32;
 // deflate gives at most 258 bytes for two bits of input
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
@@ -96,9 +98,22 @@ std::FILE* OpenRegularFile(const std::string& path) {
 
 void AdviseHugePages(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
-  uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
-  uintptr_t end = (uintptr_t(data) + size) & ~(kHugePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  if (size == 0) return;
+  uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  uintptr_t begin = uintptr_t(data) & ~(page - 1);
+  uintptr_t end = (uintptr_t(data) + size + page - 1) & ~(page - 1);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#if defined(__linux__)
+  // the allocator has written its header into the first page already, which
+  // made the huge page that holds it small pages: made one again here while
+  // it holds nothing else, when all of it is the allocation's. The C
+  // library's headers lack MADV_COLLAPSE (Linux 6.1); older systems refuse it.
+  constexpr int kMadviseCollapse = 25;
+  uintptr_t first = begin & ~(kHugePage - 1);
+  if (first == begin && first + kHugePage <= end) {
+    madvise(reinterpret_cast<void*>(first), kHugePage, kMadviseCollapse);
+  }
+#endif
 #else
   (void)data;
   (void)size;
@@ -107,10 +122,15 @@ void AdviseHugePages(void* data, size_t size) {
 
 void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
   if (bytes.capacity() >= size) return;
-  // a huge page's worth more, never touched, so that the end of the bytes
-  // lies in whole huge pages however the allocation falls
-  bytes.reserve(std::max(size, bytes.capacity() + bytes.capacity() / 2) +
-                (size >= kHugePage ? kHugePage : 0));
+  size_t room = std::max(size, bytes.capacity() + bytes.capacity() / 2);
+  // from an eighth of a huge page up, huge pages cost less than the small
+  // pages' faults. Whole huge pages less the allocator's header: the system
+  // places a mapping of whole huge pages on a huge page's boundary, so every
+  // page of the room is a huge one.
+  if (size >= kHugePage / 8) {
+    room = (room + kAllocatorHeader + kHugePage - 1) / kHugePage * kHugePage - kAllocatorHeader;
+  }
+  bytes.reserve(room);
   AdviseHugePages(bytes.data(), bytes.capacity());
 }
 

@@ -32,8 +32,9 @@ constexpr uint32_t kMaxRomFileSize = 256u << 20;
 // zip.cpp: asks for huge pages where whole ones lie in the bytes.
 void AdviseHugePages(void* data, size_t size);
 // zip.cpp: room for at least size bytes before they arrive, growing by half
-// at least. Fresh memory costs a page fault per page on first touch; where
-// the system has huge pages, one fault then fills 2 MiB.
+// at least. Fresh memory costs a page fault per page on first touch (tens of
+// microseconds each on a virtual machine); where the system has huge pages,
+// one fault fills 2 MiB, so from 256 KiB up the room is made of huge pages.
 void ReserveBytes(std::vector<uint8_t>& bytes, size_t size);
 
 // zip.cpp, on an open file (any position; reads by absolute offsets):

@@ -44,6 +44,8 @@ void M68K::CallGuest(uint32_t address) {
       InterpretNext(*this);
     }
   }
+  // called at the marker itself, nothing ran to pop it
+  if (address == kReturnMarker) a[7] += 4;
   limit = saved_limit;
   depth = saved_depth;
 }

@@ -459,7 +459,7 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
 // object pixel, shown or hidden behind a tile, keeps every object visited
 // after it out, so where objects overlap the one later in the list shows.
 template <bool kWide>
-void DrawObjects(const Video& video, int y, Line& line, const uint8_t hidden[8]) {
+void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if (video.last_object < 0) return;
   ObjectPass pass{y, video.output[Video::kObjectOffsetX], video.output[Video::kObjectOffsetY], 0, hidden,
                   video.hide != nullptr || (kWide && video.object_shift != nullptr)};
@@ -510,6 +510,25 @@ void PriorityMasks(uint16_t priorities, const int order[3], uint8_t hidden[8]) {
     hidden[k] = uint8_t((p[0] >= k ? bottom : 0) | (p[1] >= k ? middle : 0) | (p[2] >= k ? top : 0));
 }
 
+// The draw order and the priority masks of a layer control and a priority
+// word; they change seldom, so the last pair's are kept (per thread).
+struct LayerOrder {
+  uint64_t key = ~0ull;  // control << 16 | priorities; none made yet
+  int order[3];
+  uint8_t hidden[8];
+};
+
+const LayerOrder& OrderOfLayers(uint16_t control, uint16_t priorities) {
+  static thread_local LayerOrder last;
+  const uint64_t key = uint64_t(control) << 16 | priorities;
+  if (last.key != key) {
+    last.key = key;
+    TileOrder(control, last.order);
+    PriorityMasks(priorities, last.order, last.hidden);
+  }
+  return last;
+}
+
 bool LayerEnabled(const Video& video, int code) {
   const uint16_t control = video.regs_b[Video::kLayerControl];
   const uint16_t video_control = video.regs_a[Video::kVideoControl];
@@ -537,10 +556,9 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   std::memset(line.taken_store, 0, store);
   const int y = int(uint32_t(row) + 16u);
 
-  int order[3];
-  TileOrder(video.regs_b[Video::kLayerControl], order);
-  uint8_t hidden[8];
-  PriorityMasks(video.layer_priorities, order, hidden);
+  const LayerOrder& layer_order = OrderOfLayers(video.regs_b[Video::kLayerControl], video.layer_priorities);
+  const int* order = layer_order.order;
+  const uint8_t* hidden = layer_order.hidden;
   for (int i = 0; i < 3; i++) {
     const int code = order[i];
     if (code == 0 || !(video.layers >> code & 1) || !LayerEnabled(video, code)) continue;

@@ -80,8 +80,15 @@ void Video::CopyPalette() {
   for (int p = 0; p < kPalettes; p++) {
     if (chosen & (1 << p)) {
       uint32_t* cache = &palette_cache[p * kColoursPerPalette];
-      for (uint32_t k = 0; k < kColoursPerPalette; k++)
-        cache[k] = ColourPixel(VideoRamWord(video_ram, (source + 2 * k) & 0x3FFFF));
+      if (source + kPaletteBytes <= kVideoRamSize) {
+        // the whole palette in the RAM, the usual case: no wrap, no test
+        const uint8_t* words = video_ram + source;
+        for (uint32_t k = 0; k < kColoursPerPalette; k++)
+          cache[k] = ColourPixel(uint16_t(words[2 * k] << 8 | words[2 * k + 1]));
+      } else {
+        for (uint32_t k = 0; k < kColoursPerPalette; k++)
+          cache[k] = ColourPixel(VideoRamWord(video_ram, (source + 2 * k) & 0x3FFFF));
+      }
       source += kPaletteBytes;
     } else if (source != base) {
       source += kPaletteBytes;

@@ -101,7 +101,7 @@ void App::controllers_page(float width) {
     if (i > 0) ui::divider();
     ImGui::PushID(i);
     const char* name = SDL_GetGamepadNameForID(gamepads[size_t(i)]);
-    ui::row(name ? name : "?", "Controller " + std::to_string(i + 1), 110, 36, [&] {
+    ui::row(name && *name ? name : "?", "Controller " + std::to_string(i + 1), 110, 36, [&] {
       const bool testing = i == tested_gamepad;
       // one id for both labels, so the button keeps the focus when it changes
       if (ui::button(testing ? "Testing###test" : "Test###test", testing ? ui::Kind::primary : ui::Kind::secondary,
@@ -162,10 +162,11 @@ void App::controllers_page(float width) {
       }
       // a restored key is taken from the other players
       for (int q = 0; q < players; q++) {
-        for (int j = 0; j < rows && q != player; j++) {
-          const int key = bindings.keyboard[q][j];
-          for (int r = 0; r < rows && key != 0; r++) {
-            if (usual.keyboard[player][r] == key) bindings.keyboard[q][j] = 0;
+        if (q == player) continue;
+        for (int j = 0; j < rows; j++) {
+          for (int r = 0; r < rows; r++) {
+            const int key = usual.keyboard[player][r];
+            if (key != 0 && bindings.keyboard[q][j] == key) bindings.keyboard[q][j] = 0;
           }
         }
       }

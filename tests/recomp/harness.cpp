@@ -139,10 +139,17 @@ void RunSlice(Z80Machine& machine, uint64_t target, Z80::Mode mode, uint64_t per
 std::string Differences(const Z80Machine& a, const Z80Machine& b, bool memory) {
   const Z80 &x = a.cpu, &y = b.cpu;
   char text[160];
-  if (std::memcmp(x.regs, y.regs, 8) != 0 || x.f != y.f || x.ix != y.ix || x.iy != y.iy || x.sp != y.sp ||
-      std::memcmp(x.alt, y.alt, 8) != 0 || x.alt_f != y.alt_f)
-    return std::snprintf(text, sizeof text, "registers: pc %04X %04X, af %02X%02X %02X%02X", x.pc, y.pc, x.regs[7], x.f,
-                         y.regs[7], y.f), text;
+  static const char* const kNames[8] = {"b", "c", "d", "e", "h", "l", "", "a"};
+  for (int i = 0; i < 8; i++) {
+    if (x.regs[i] != y.regs[i]) return std::snprintf(text, sizeof text, "%s %02X %02X", kNames[i], x.regs[i], y.regs[i]), text;
+    if (x.alt[i] != y.alt[i]) return std::snprintf(text, sizeof text, "%s' %02X %02X", kNames[i], x.alt[i], y.alt[i]), text;
+  }
+  const struct {
+    const char* name;
+    unsigned a, b;
+  } kFields[] = {{"f", x.f, y.f}, {"f'", x.alt_f, y.alt_f}, {"ix", x.ix, y.ix}, {"iy", x.iy, y.iy}, {"sp", x.sp, y.sp}};
+  for (const auto& field : kFields)
+    if (field.a != field.b) return std::snprintf(text, sizeof text, "%s %04X %04X (pc %04X %04X)", field.name, field.a, field.b, x.pc, y.pc), text;
   if (x.pc != y.pc) return std::snprintf(text, sizeof text, "pc %04X %04X", x.pc, y.pc), text;
   if (x.cycles != y.cycles)
     return std::snprintf(text, sizeof text, "cycles %llu %llu", (unsigned long long)x.cycles, (unsigned long long)y.cycles), text;

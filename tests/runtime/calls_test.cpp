@@ -55,9 +55,11 @@ TEST(Call, LimitAndDepthSurviveNestedNativeCalls) {
 
 TEST(Call, MarkerItselfRunsNothing) {
   M68KBoard board;
+  const uint32_t sp = board.m.a[7];
   Call(board.m, kMarker);
   EXPECT_EQ(board.m.pc, kMarker);
   EXPECT_EQ(board.m.cycles, 0u);
+  EXPECT_EQ(board.m.a[7], sp);  // the marker pushed is popped again
 }
 
 int rewrites_run = 0;

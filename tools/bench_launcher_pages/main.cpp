@@ -3,7 +3,8 @@
 // (what the launcher computes every frame) against an empty Dear ImGui
 // window measured in the same run (goal 2 ms, as every page's):
 //   - the Features page with 300 features, the search empty, then while a
-//     search is typed (the text changes every frame);
+//     search is typed (the text changes every frame), then with every value
+//     stored in settings.ini (the custom preset);
 //   - the Controllers page without a gamepad and with four virtual ones.
 //   bench_launcher_pages [FRAMES]   (default 200 frames a figure)
 #include <SDL3/SDL.h>
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
   });
   Line("Features, 300 features, typing a search", typing, empty);
   app.search[0] = 0;
+  // under custom every feature's value is stored in settings.ini, read every frame
+  app.set_feature(1, 1);
+  Frames(loop, 20, nullptr);
+  Line("Features, 300 features, all stored", Frames(loop, frames, nullptr), empty);
 
   app.current_page = 2;
   Frames(loop, 20, nullptr);

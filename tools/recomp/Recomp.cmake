@@ -44,7 +44,9 @@ function(kbx2_recomp name)
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR})
   # generated code: exits share labels and many locals go unused; the
   # registers a routine saves and loads one by one are not worth packing
-  # into vectors (the loads that follow such stores stall)
-  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize)
+  # into vectors (the loads that follow such stores stall); and GCC 12's
+  # store merging joins the byte stores of a Z80 frame's registers wrongly
+  # (after LD B,D the record got the old B in D)
+  target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize -fno-store-merging)
   target_link_libraries(${name} PUBLIC core)
 endfunction()

@@ -209,6 +209,10 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
             bool known = ea.index == 7 || ea.index == 8 || ea.index == 9;
             if (known) in.target = ea.index == 9 ? ea.ext_address + ea.displacement : ea.value;
             in.flow = call ? (known ? Flow::kCall : Flow::kCallComputed) : (known ? Flow::kJump : Flow::kJumpComputed);
+            // a register, (An)+, -(An) or an immediate is no control address:
+            // the interpreter runs such a word as it decodes it
+            const bool control = ea.index == 2 || (ea.index >= 5 && ea.index <= 10);
+            if (!control) in.flow = Flow::kEnd;
             break;
           }
           if (size == 0) return refused();

@@ -157,6 +157,29 @@ bool SingleOperand(const Image& image, const Instruction& in, std::string& out) 
   return true;
 }
 
+// ABCD and SBCD, between data registers or -(Ay),-(Ax): the source is
+// read first
+bool Decimal(const Instruction& in, std::string& out) {
+  const std::string add = (in.opcode >> 12) == 0xC ? "true" : "false";
+  const int x = in.opcode >> 9 & 7, y = in.opcode & 7;
+  if (!(in.opcode & 8)) {
+    out += "    m68k::SetLow<0>(" + Reg("d", x) + ", NativeBcd(m, " + add + ", " + Reg("d", y) + " & 0xFFu, " + Reg("d", x) + " & 0xFFu));\n";
+    out += Cycles(6);
+    return true;
+  }
+  Ea source, destination;
+  source.index = destination.index = 4;
+  source.reg = y;
+  destination.reg = x;
+  Locate(source, 0, "source_at", out);
+  out += "    const uint32_t source = " + Load(source, 0, "source_at") + ";\n";
+  Locate(destination, 0, "at", out);
+  out += "    const uint32_t destination = " + Load(destination, 0, "at") + ";\n";
+  out += Store(destination, 0, "at", "NativeBcd(m, " + add + ", source, destination)");
+  out += Cycles(18);
+  return true;
+}
+
 // ADD, SUB, CMP, AND, OR, EOR and their address and extended forms; MULU,
 // MULS
 bool TwoOperand(const Image& image, const Instruction& in, std::string& out) {
@@ -224,7 +247,8 @@ bool TwoOperand(const Image& image, const Instruction& in, std::string& out) {
     out += Cycles(size == 2 ? 8 : add ? 4 : 6);
     return true;
   }
-  if (!IsMemory(ea.index)) return false;  // ABCD, SBCD, EXG, memory ADDX and SUBX are elsewhere
+  if ((line == 0x8 || line == 0xC) && size == 0 && mode <= 1) return Decimal(in, out);
+  if (!IsMemory(ea.index)) return false;  // EXG, memory ADDX and SUBX are elsewhere
   Locate(ea, size, "at", out);
   out += "    const uint32_t destination = " + Load(ea, size, "at") + ";\n";
   if (line == 0x9 || line == 0xD) {
@@ -476,7 +500,15 @@ bool LineFour(const Image& image, const Instruction& in, std::string& out) {
       return true;
     }
     if (size >= 2) return Movem(image, in, out);
-    return false;
+    // NBCD: 0 minus the operand, decimal
+    Ea ea;
+    DecodeEa(image, in.address + 2, in.opcode >> 3 & 7, reg, 0, ea);
+    if (ea.index != 0 && !IsMemory(ea.index)) return false;
+    Locate(ea, 0, "at", out);
+    out += "    const uint32_t value = " + Load(ea, 0, "at") + ";\n";
+    out += Store(ea, 0, "at", "NativeBcd(m, false, value, 0)");
+    out += Cycles(ea.index == 0 ? 6 : 8 + EaCycles(0, ea.index));
+    return true;
   }
   if (group == 0xC && size >= 2) return Movem(image, in, out);
   if ((op & 0xFFF8) == 0x4E50) {  // LINK

@@ -279,7 +279,8 @@ class RoutineWriter {
   // The flags an instruction's inline code sets (x 16, n 8, z 4, v 2, c 1),
   // or -1 when it reads them or is not inline code (kept whole).
   static int FlagWrites(bool straight, const std::string& body) {
-    if (!straight || Has(body, "Shift<") || Has(body, "true, true>") || Has(body, "Condition(") || Has(body, "m.z = (value"))
+    if (!straight || Has(body, "Shift<") || Has(body, "true, true>") || Has(body, "Condition(") || Has(body, "m.z = (value") ||
+        Has(body, "NativeBcd("))
       return -1;
     const bool arithmetic = Has(body, "m68k::Add<") || Has(body, "m68k::Subtract<0>(") || Has(body, "m68k::Subtract<1>(") ||
                             Has(body, "m68k::Subtract<2>(");
@@ -328,6 +329,7 @@ class RoutineWriter {
   // Whether a block of this routine may read flags before setting them all
   // again, as far as the deferred flags go.
   bool ReadsFlags(uint32_t start) const {
+    if (hooks_.count(start)) return true;  // a hook may look at them all
     for (uint32_t address = start;;) {
       const auto found = routine_.instructions.find(address);
       if (found == routine_.instructions.end()) return true;
@@ -444,9 +446,10 @@ class RoutineWriter {
         code += "    SetStatusRegister(m, sr & 0xA71F);\n    m.cycles += 20;\n    m.pc = target;\n    return;\n  }\n";
         return false;
       case Flow::kTrapping:
-        // on a trap pc names the handler; otherwise the next block follows
+        // pc names the handler after a trap, the next instruction (a block
+        // start) otherwise: either way the dispatcher goes on from there
         totals_.interpreted++;
-        code += "  m.Interpret(" + here + ");\n  if (m.pc != " + next_text + ") return;\n  " + GoTo(next) + "\n";
+        code += "  m.Interpret(" + here + ");\n  return;\n";
         return false;
       case Flow::kTrap:
         code += "  m.pc = " + next_text + ";\n  m.Exception(" + std::to_string(32 + (in.opcode & 15)) + ", " + next_text +

@@ -213,6 +213,12 @@ template <class Frame>
   return high << 16 | NativeReadProgram16(m, address + 2);
 }
 
+// ABCD and SBCD by the interpreter's decimal rules; NBCD subtracts from 0
+template <class Frame>
+[[gnu::always_inline]] inline uint8_t NativeBcd(Frame& m, bool add, uint32_t source, uint32_t destination) {
+  return uint8_t(add ? m68k::DecimalAdd(m, destination, source) : m68k::DecimalSubtract(m, destination, source));
+}
+
 // The last addition or subtraction of a block, when only its final branch
 // reads the flags: the operands are kept, the branch computes what it tests
 // from them, and the flags are stored where control leaves.

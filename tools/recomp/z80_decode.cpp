@@ -97,6 +97,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
           at++;
           in.flow = y == 2 ? ZFlow::kLoop : y == 3 ? ZFlow::kJump : ZFlow::kBranch;
           in.condition = int(y) - 4;
+          in.taken = in.cycles + 5;  // DJNZ 13 or 8, JR cc 12 or 7
           char buffer[32];
           std::snprintf(buffer, sizeof buffer, "%s %04X", y == 2 ? "djnz" : y == 3 ? "jr" : (std::string("jr ") + kConditionNames[y - 4] + ",").c_str(),
                         in.target);
@@ -189,6 +190,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
       case 0:
         in.flow = ZFlow::kReturnIf;
         in.condition = int(y);
+        in.taken = in.cycles + 6;  // 11 or 5
         text = std::string("ret ") + kConditionNames[y];
         break;
       case 1:
@@ -217,6 +219,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         at += 2;
         in.condition = int(y);
         in.flow = z == 2 ? ZFlow::kBranch : ZFlow::kCallIf;
+        in.taken = in.cycles + (z == 2 ? 0 : 7);  // JP cc 10 either way, CALL cc 17 or 10
         text = std::string(z == 2 ? "jp " : "call ") + kConditionNames[y] + ",nn";
         break;
       case 3:
@@ -315,6 +318,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
             code = "z80::Neg(z);";
             text = "neg";
           } else if (ex == 1 && ez == 5) {
+            in.cycles = 14;
             in.flow = ZFlow::kReturnFromInterrupt;
             text = "reti";
           } else if (ex == 1 && ez == 6) {

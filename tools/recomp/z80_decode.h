@@ -33,6 +33,7 @@ struct ZInstruction {
   uint32_t target = 0;
   int condition = 0;
   unsigned cycles = 0;   // the not-taken time of conditional forms
+  unsigned taken = 0;    // their taken time; both with a DD or FD prefix's 4
   unsigned refresh = 1;  // counts of r
   bool interpreted = false;
   bool repeats = false;  // an interpreted CPIR, CPDR, INIR, INDR, OTIR or OTDR: a block start

@@ -236,7 +236,7 @@ class ZRoutineWriter {
   // True when control falls through to the next instruction.
   bool WriteInstruction(const ZInstruction& in, bool last, std::string& code) {
     const uint32_t next = in.address + in.length;
-    const std::string cycles = std::to_string(in.cycles);
+    const std::string cycles = std::to_string(in.cycles), taken = std::to_string(in.taken);
     if (in.flow == ZFlow::kNext && !in.interpreted) {
       if (TouchesMemory(in.code)) Flush(code);
       if (!in.code.empty()) code += "  " + in.code + "\n";
@@ -264,37 +264,39 @@ class ZRoutineWriter {
         code += "  z.cycles += " + cycles + ";\n  " + GoTo(in.target) + "\n";
         return false;
       case ZFlow::kBranch:
-        if (in.cycles == 10) {  // JP cc: 10 either way
-          code += "  z.cycles += 10;\n  if (" + Condition(in.condition) + ") " + GoTo(in.target) + "\n";
-        } else {  // JR cc: 12 taken, 7 not
-          code += "  if (" + Condition(in.condition) + ") { z.cycles += 12; " + GoTo(in.target) + " }\n";
-          code += "  z.cycles += 7;\n";
+        if (in.taken == in.cycles) {  // JP cc: the same time either way
+          code += "  z.cycles += " + cycles + ";\n  if (" + Condition(in.condition) + ") " + GoTo(in.target) + "\n";
+        } else {  // JR cc
+          code += "  if (" + Condition(in.condition) + ") { z.cycles += " + taken + "; " + GoTo(in.target) + " }\n";
+          code += "  z.cycles += " + cycles + ";\n";
         }
         return true;
       case ZFlow::kLoop:
-        code += "  if (--z.regs[0] != 0) { z.cycles += 13; " + GoTo(in.target) + " }\n  z.cycles += 8;\n";
+        code += "  if (--z.regs[0] != 0) { z.cycles += " + taken + "; " + GoTo(in.target) + " }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kCall:
         code += "  " + Call(in, in.cycles) + "\n";
         return false;
       case ZFlow::kCallIf:
-        code += "  if (" + Condition(in.condition) + ") { " + Call(in, 17) + " }\n  z.cycles += 10;\n";
+        code += "  if (" + Condition(in.condition) + ") { " + Call(in, in.taken) + " }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kReturn:
-        code += "  { const uint16_t target = z80::Pop(z); z.cycles += 10; z.pc = target; return; }\n";
+        code += "  { const uint16_t target = z80::Pop(z); z.cycles += " + cycles + "; z.pc = target; return; }\n";
         return false;
       case ZFlow::kReturnIf:
-        code += "  if (" + Condition(in.condition) +
-                ") { const uint16_t target = z80::Pop(z); z.cycles += 11; z.pc = target; return; }\n  z.cycles += 5;\n";
+        code += "  if (" + Condition(in.condition) + ") { const uint16_t target = z80::Pop(z); z.cycles += " + taken +
+                "; z.pc = target; return; }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kReturnFromInterrupt:
-        code += "  { z.record.iff1 = z.record.iff2; const uint16_t target = z80::Pop(z); z.cycles += 14; z.pc = target; return; }\n";
+        code += "  { z.record.iff1 = z.record.iff2; const uint16_t target = z80::Pop(z); z.cycles += " + cycles +
+                "; z.pc = target; return; }\n";
         return false;
       case ZFlow::kJumpComputed:
         code += "  z.cycles += " + cycles + ";\n  z.pc = " + in.code + ";\n  return;\n";
         return false;
       case ZFlow::kEnable:
-        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += 4;\n  z.pc = " + Address(next) + ";\n  return;\n";
+        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += " + cycles + ";\n  z.pc = " +
+                Address(next) + ";\n  return;\n";
         return false;
       case ZFlow::kRepeat:
         // each step passes the budget test of the block it starts

@@ -1,0 +1,41 @@
+# recomp_forms(NAME [SELECTION all|representative FIRST N COUNT N] [Z80]
+#              [FILES N] [EXCLUDE])
+# writes a form program (68000 first words FIRST to FIRST + COUNT - 1, and
+# with Z80 every Z80 form) with recomp_make_forms, translates it into the
+# object library NAME_code, and sets NAME_ARGUMENTS to what compare_forms
+# and the form test take. EXCLUDE keeps it out of the default build and
+# compiles it at -O1.
+include(${PROJECT_SOURCE_DIR}/tools/recomp/Recomp.cmake)
+function(recomp_forms name)
+  cmake_parse_arguments(F "Z80;EXCLUDE" "SELECTION;FIRST;COUNT;FILES" "" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_forms)
+  set(outputs)
+  set(translate)
+  set(arguments)
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir})
+  if(F_SELECTION)
+    list(APPEND commands COMMAND recomp_make_forms m68k ${F_SELECTION} ${F_FIRST} ${F_COUNT} ${dir}/m68k.bin ${dir}/m68k_entries.txt)
+    list(APPEND outputs ${dir}/m68k.bin ${dir}/m68k_entries.txt)
+    list(APPEND translate M68K ${dir}/m68k.bin ENTRIES ${dir}/m68k_entries.txt)
+    list(APPEND arguments m68k ${F_SELECTION} ${F_FIRST} ${F_COUNT} ${dir}/m68k.bin)
+  endif()
+  if(F_Z80)
+    list(APPEND commands COMMAND recomp_make_forms z80 ${dir}/z80.bin ${dir}/z80_entries.txt)
+    list(APPEND outputs ${dir}/z80.bin ${dir}/z80_entries.txt)
+    list(APPEND translate Z80 ${dir}/z80.bin Z80_ENTRIES ${dir}/z80_entries.txt)
+    list(APPEND arguments z80 ${dir}/z80.bin)
+  endif()
+  add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS recomp_make_forms VERBATIM)
+  add_custom_target(${name}_program DEPENDS ${outputs})
+  if(NOT F_FILES)
+    set(F_FILES 1)
+  endif()
+  kbx2_recomp(${name}_code ${translate} FILES ${F_FILES} DEPENDS ${name}_program)
+  if(F_EXCLUDE)
+    # the exhaustive programs: 50 MB of C++, compiled at -O1 to keep their
+    # build to minutes (the test's program is compiled as the game's code is)
+    set_target_properties(${name}_program ${name}_code PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    target_compile_options(${name}_code PRIVATE -O1)
+  endif()
+  set(${name}_ARGUMENTS ${arguments} PARENT_SCOPE)
+endfunction()
