@@ -119,6 +119,15 @@ struct Z80 {
   void ExecuteED();
   uint32_t TakeInterrupt();
   uint32_t Step();
+  // Step on a bus of a known final class (instantiated for Z80Bus and
+  // FlatZ80Bus): memory is read without a virtual call
+  template <class Bus>
+  uint32_t Step();
+  // Steps until cycles reach the target or the processor halts, adding each
+  // step's cycles to cycles, with pc kept in a host register between them;
+  // returns the steps run
+  template <class Bus>
+  uint64_t StepUntil(uint64_t target);
   uint32_t Interpret(uint16_t address);
 
   // ---- core/runtime/: the run loop defines these

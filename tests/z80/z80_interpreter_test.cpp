@@ -7,7 +7,18 @@
 namespace kbx2recomp {
 namespace {
 
-using Z80Interpreter = Z80Test;
+class Z80Interpreter : public Z80Test {
+ protected:
+  // The benchmark workload, set to run one round.
+  void LoadWorkloadRound() {
+    FILE* file = fopen(Z80_WORKLOAD_BIN, "rb");
+    ASSERT_NE(file, nullptr);
+    size_t size = fread(bus.memory, 1, sizeof bus.memory, file);
+    fclose(file);
+    ASSERT_GT(size, 16u);
+    Poke(0x0003, {1, 0});
+  }
+};
 
 struct InterruptCase {
   uint8_t mode;
@@ -196,14 +207,134 @@ TEST_F(Z80Interpreter, InterpretRunsOneInstructionAndCountsIt) {
   EXPECT_EQ(z.r, 1);
 }
 
+// A bus that notes every access with the pc the record holds at that moment:
+// the board reads the Z80's pc in its write handlers.
+struct WatchingBus final : Z80Bus {
+  struct Access {
+    char kind;  // r w i o
+    uint16_t address;
+    uint16_t pc;
+    bool operator==(const Access&) const = default;
+  };
+  uint8_t memory[0x10000] = {};
+  const Z80* z = nullptr;
+  std::vector<Access> seen;
+  uint8_t Read(uint16_t address) override {
+    seen.push_back({'r', address, z->pc});
+    return memory[address];
+  }
+  void Write(uint16_t address, uint8_t value) override {
+    seen.push_back({'w', address, z->pc});
+    memory[address] = value;
+  }
+  uint8_t PortIn(uint16_t port) override {
+    seen.push_back({'i', port, z->pc});
+    return 0xFF;
+  }
+  void PortOut(uint16_t port, uint8_t) override { seen.push_back({'o', port, z->pc}); }
+  bool IsBankRegister(uint16_t) override { return false; }
+  uint8_t Bank() override { return 0; }
+  void SetBank(uint8_t) override {}
+};
+
+struct AccessCase {
+  const char* what;
+  std::vector<uint8_t> code;  // at 0x1000
+  std::vector<WatchingBus::Access> accesses;
+};
+
+TEST(Z80InterpreterBus, EachAccessSeesPcPastTheBytesFetchedSoFar) {
+  const AccessCase cases[] = {
+      {"ld (1234h),a", {0x32, 0x34, 0x12}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002}, {'r', 0x1002, 0x1003},
+                                            {'w', 0x1234, 0x1003}}},
+      {"call 2000h", {0xCD, 0x00, 0x20}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002}, {'r', 0x1002, 0x1003},
+                                          {'w', 0x7FFE, 0x1003}, {'w', 0x7FFF, 0x1003}}},
+      {"ld (ix+5),99h", {0xDD, 0x36, 0x05, 0x99}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002},
+                                                   {'r', 0x1002, 0x1003}, {'r', 0x1003, 0x1004},
+                                                   {'w', 0x3005, 0x1004}}},
+      {"set 0,(ix-1)", {0xDD, 0xCB, 0xFF, 0xC6}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002},
+                                                  {'r', 0x1002, 0x1003}, {'r', 0x1003, 0x1004},
+                                                  {'r', 0x2FFF, 0x1004}, {'w', 0x2FFF, 0x1004}}},
+      {"ldir, first step", {0xED, 0xB0}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002}, {'r', 0x4000, 0x1002},
+                                          {'w', 0x5000, 0x1002}}},
+      {"out (10h),a", {0xD3, 0x10}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002}, {'o', 0x0010, 0x1002}}},
+      {"in a,(c)", {0xED, 0x78}, {{'r', 0x1000, 0x1001}, {'r', 0x1001, 0x1002}, {'i', 0x0002, 0x1002}}},
+      {"ex (sp),hl", {0xE3}, {{'r', 0x1000, 0x1001}, {'r', 0x8000, 0x1001}, {'r', 0x8001, 0x1001},
+                              {'w', 0x8000, 0x1001}, {'w', 0x8001, 0x1001}}},
+      {"ret", {0xC9}, {{'r', 0x1000, 0x1001}, {'r', 0x8000, 0x1001}, {'r', 0x8001, 0x1001}}},
+      {"rst 38h", {0xFF}, {{'r', 0x1000, 0x1001}, {'w', 0x7FFE, 0x1001}, {'w', 0x7FFF, 0x1001}}},
+  };
+  for (const AccessCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchingBus bus;
+    Z80 z{};
+    z.bus = &bus;
+    bus.z = &z;
+    std::copy(c.code.begin(), c.code.end(), bus.memory + 0x1000);
+    z.pc = 0x1000;
+    z.sp = 0x8000;
+    z.ix = 0x3000;
+    z.SetPair(kPairBC, kNoPrefix, 2);
+    z.SetPair(kPairHL, kNoPrefix, 0x4000);
+    z.SetPair(kPairDE, kNoPrefix, 0x5000);
+    z.Step();
+    EXPECT_EQ(bus.seen, c.accesses);
+  }
+}
+
+// Step compiled for the flat bus's own class reads memory directly: the
+// workload, one round, runs alike instruction by instruction on both.
+TEST_F(Z80Interpreter, StepOnTheFlatBusMatchesStepOnTheInterface) {
+  ASSERT_NO_FATAL_FAILURE(LoadWorkloadRound());
+  FlatZ80Bus direct_bus = bus;
+  Z80 direct{};
+  direct.bus = &direct_bus;
+  z.Reset();
+  direct.Reset();
+  for (int n = 0; n < 10'000'000 && !z.halted; n++) {
+    ASSERT_EQ(direct.Step<FlatZ80Bus>(), z.Step()) << "instruction " << n;
+    ASSERT_EQ(direct.pc, z.pc) << "instruction " << n;
+    ASSERT_TRUE(std::equal(z.regs, z.regs + 8, direct.regs) && z.f == direct.f && z.sp == direct.sp &&
+                z.ix == direct.ix && z.iy == direct.iy && z.r == direct.r)
+        << "instruction " << n;
+  }
+  EXPECT_EQ(direct.halted, 1);
+  EXPECT_TRUE(std::equal(bus.memory, bus.memory + 0x10000, direct_bus.memory));
+}
+
+// StepUntil is Step in a loop: an interrupt taken on the way, the EI delay,
+// and the stop at HALT.
+TEST_F(Z80Interpreter, StepUntilRunsAsStepDoesUntilHalt) {
+  Poke(0x0100, {0xFB, 0x00, 0x00, 0x76});  // EI; NOP; NOP; HALT
+  Poke(0x0038, {0xFB, 0xED, 0x4D});        // EI; RETI
+  z.pc = 0x0100;
+  z.sp = 0x8000;
+  z.im = 1;
+  z.irq = 1;
+  FlatZ80Bus stepped_bus = bus;
+  Z80 stepped = z;
+  stepped.bus = &stepped_bus;
+  uint64_t steps = 0;
+  while (!stepped.halted) stepped.cycles += stepped.Step(), steps++;
+  EXPECT_EQ(steps, 7u);  // EI, NOP, the interrupt, EI, RETI, NOP, HALT
+  EXPECT_EQ(z.StepUntil<FlatZ80Bus>(~uint64_t(0)), steps);
+  EXPECT_EQ(z.cycles, stepped.cycles);
+  EXPECT_EQ(z.pc, 0x0104);
+  EXPECT_EQ(z.pc, stepped.pc);
+  EXPECT_EQ(z.sp, 0x8000);
+  EXPECT_EQ(z.r, stepped.r);
+  EXPECT_EQ(bus.memory[0x7FFE], 0x02);  // the interrupt came after the NOP behind EI
+  z = Z80{};
+  z.bus = &bus;
+  z.pc = 0x0100;
+  EXPECT_EQ(z.StepUntil<Z80Bus>(8), 2u);  // stops once the cycles reach the target
+  EXPECT_EQ(z.cycles, 8u);
+  EXPECT_EQ(z.pc, 0x0102);
+}
+
 // The benchmark workload, one round, against the same work done here.
 TEST_F(Z80Interpreter, WorkloadMatchesItsReference) {
-  FILE* file = fopen(Z80_WORKLOAD_BIN, "rb");
-  ASSERT_NE(file, nullptr);
-  size_t size = fread(bus.memory, 1, sizeof bus.memory, file);
-  fclose(file);
-  ASSERT_GT(size, 16u);
-  Poke(0x0003, {1, 0});  // one round
+  ASSERT_NO_FATAL_FAILURE(LoadWorkloadRound());
   uint8_t seed = bus.memory[5];
   z.Reset();
   for (int n = 0; n < 10'000'000 && !z.halted; n++) z.cycles += z.Step();

@@ -51,10 +51,7 @@ Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
   if (slice != 0) {
     while (!z.halted) z.Run(z.cycles + slice, Z80::kNative);
   } else {
-    while (!z.halted) {
-      z.cycles += z.Step();
-      result.instructions++;
-    }
+    result.instructions = z.StepUntil<FlatZ80Bus>(kWhole);
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.cycles = z.cycles;

@@ -72,7 +72,7 @@ int RunZex(const std::string& com_file) {
       stuck = true;
       break;
     }
-    z.cycles += z.Step();
+    z.cycles += z.Step<kbx2recomp::FlatZ80Bus>();  // memory read directly
     instructions++;
   }
   if (!output.empty() && output.back() != '\n') Put(output, '\n');
