@@ -81,6 +81,24 @@ uint32_t M68K::Step() {
   return instruction_cycles;
 }
 
+void M68K::InterpretUntil(uint64_t target) {
+  // the table and the record stay in registers across the whole run
+  const m68k::DecodeTable& table = Table();
+  const bool record = recording;
+  uint64_t count = 0;
+  do {
+    jumped = 0;
+    instruction_cycles = 0;
+    const uint16_t opcode = Fetch();
+    instruction_pc = pc - 2;
+    table.slots[opcode](*this, opcode);
+    cycles += instruction_cycles;
+    count++;
+    if (record && jumped) Record(pc);
+  } while (cycles < target && !stopped && irq_level == 0);
+  interpreted += count;
+}
+
 uint32_t M68K::Interpret(uint32_t address) {
   pc = address;
   instruction_cycles = 0;

@@ -4,7 +4,9 @@
 // the same record, so control passes between them at any instruction boundary.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/archive.h"
@@ -96,6 +98,7 @@ struct M68K {
   uint32_t Read(uint32_t address, uint32_t size);
   void Write(uint32_t address, uint32_t size, uint32_t value);
   uint32_t ReadProgram(uint32_t address, uint32_t size);
+  uint16_t FetchWord(uint32_t address);
   uint16_t Fetch();
   uint32_t Fetch32();
   void Push16(uint16_t value);
@@ -114,6 +117,11 @@ struct M68K {
   bool TakeInterrupt();
   uint32_t Step();
   uint32_t Interpret(uint32_t address);
+  // The run loop's passes in mode interp while nothing but the interpreter
+  // acts between instructions: one instruction (counted in `interpreted`,
+  // its jump recorded), and more while cycles stay below target, the
+  // processor runs and no interrupt is requested.
+  void InterpretUntil(uint64_t target);
 
   // --- core/runtime/: the run loop defines these ---
   void Run(uint64_t target, Mode mode);
@@ -145,16 +153,17 @@ inline void WatchWrite(M68K& m, uint32_t address, uint32_t bytes, uint32_t value
     ReportWatchedWrite(m, address, bytes, value);
 }
 
-// --- memory accesses, inline for the interpreter's hot path ---
+// --- memory accesses, inline for the interpreter's hot path: each handler
+// knows its size, so every access folds to the one it makes ---
 
-inline uint32_t M68K::Read(uint32_t address, uint32_t size) {
+[[gnu::always_inline]] inline uint32_t M68K::Read(uint32_t address, uint32_t size) {
   if (size == 0) return bus->Read8(address & 0xFFFFFF);
   uint32_t high = bus->Read16(address & 0xFFFFFE);
   if (size == 1) return high;
   return high << 16 | bus->Read16((address + 2) & 0xFFFFFE);
 }
 
-inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
+[[gnu::always_inline]] inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
   WatchWrite(*this, address, kSizeBytes[size], value & kSizeMask[size]);
   if (size == 0) {
     bus->Write8(address & 0xFFFFFF, uint8_t(value));
@@ -166,34 +175,46 @@ inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
   }
 }
 
-inline uint32_t M68K::ReadProgram(uint32_t address, uint32_t size) {
-  if (size == 0) {
-    uint16_t word = bus->Fetch16(address & 0xFFFFFE);
-    return address & 1 ? word & 0xFF : word >> 8;
+// Inside the program the instruction view holds the words the bus would
+// fetch, and nothing on the board watches a fetch: those are read directly.
+[[gnu::always_inline]] inline uint16_t M68K::FetchWord(uint32_t address) {
+  address &= 0xFFFFFE;
+  if (address + 2 <= program_size) {
+    uint16_t word;
+    std::memcpy(&word, instructions + address, 2);
+    return std::endian::native == std::endian::big ? word : __builtin_bswap16(word);
   }
-  uint32_t high = bus->Fetch16(address & 0xFFFFFE);
-  if (size == 1) return high;
-  return high << 16 | bus->Fetch16((address + 2) & 0xFFFFFE);
+  return bus->Fetch16(address);
 }
 
-inline uint16_t M68K::Fetch() {
-  uint16_t word = bus->Fetch16(pc & 0xFFFFFE);
+[[gnu::always_inline]] inline uint32_t M68K::ReadProgram(uint32_t address, uint32_t size) {
+  if (size == 0) {
+    uint16_t word = FetchWord(address);
+    return address & 1 ? word & 0xFF : word >> 8;
+  }
+  uint32_t high = FetchWord(address);
+  if (size == 1) return high;
+  return high << 16 | FetchWord(address + 2);
+}
+
+[[gnu::always_inline]] inline uint16_t M68K::Fetch() {
+  uint16_t word = FetchWord(pc);
   pc += 2;
   return word;
 }
 
-inline uint32_t M68K::Fetch32() {
+[[gnu::always_inline]] inline uint32_t M68K::Fetch32() {
   uint32_t high = Fetch();
   return high << 16 | Fetch();
 }
 
-inline void M68K::Push16(uint16_t value) {
+[[gnu::always_inline]] inline void M68K::Push16(uint16_t value) {
   a[7] -= 2;
   WatchWrite(*this, a[7], 2, value);
   bus->Write16(a[7] & 0xFFFFFE, value);
 }
 
-inline uint16_t M68K::Pop16() {
+[[gnu::always_inline]] inline uint16_t M68K::Pop16() {
   uint16_t value = bus->Read16(a[7] & 0xFFFFFE);
   a[7] += 2;
   return value;

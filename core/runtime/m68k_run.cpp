@@ -84,6 +84,12 @@ void M68K::Run(uint64_t target, Mode mode) {
       }
     }
     if (hooked && RunHook(*this, pc)) continue;
+    // in interp, with no hook and no wait the next passes would only
+    // interpret, until the budget, a STOP or an interrupt request
+    if (mode == Mode::Interp && !hooked && !waiting) {
+      InterpretUntil(target);
+      continue;
+    }
     // one instruction in interp; in blocks and native, up to the next block
     // start or the end of translated code, where translated code would look
     // at the budget, the hooks and the interrupts again

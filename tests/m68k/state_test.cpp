@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/m68k/m68k.h"
 #include "tests/m68k/test_bus.h"
@@ -51,6 +52,28 @@ TEST_F(M68KState, ProgramReadsGoThroughTheInstructionView) {
   EXPECT_EQ(m.ReadProgram(0x3000, 0), 0x12u);
   EXPECT_EQ(m.ReadProgram(0x3001, 0), 0x34u);
   for (const BusAccess& access : bus.log) EXPECT_EQ(access.kind, 'f');
+}
+
+// Inside the program, instruction words and pc-relative operands come from
+// the instruction view without a bus access; beyond it, from the bus.
+TEST_F(M68KState, FetchesInsideTheProgramUseTheInstructionView) {
+  std::vector<uint8_t> view(0x2000);
+  view[0x1FFC] = 0x12, view[0x1FFD] = 0x34, view[0x1FFE] = 0x56, view[0x1FFF] = 0x78;
+  bus.SetLong(0x1FFC, 0xDEADBEEF);  // what the bus would give there: unused
+  bus.SetWord(0x2000, 0x9ABC);
+  m.instructions = view.data();
+  m.program_size = uint32_t(view.size());
+  m.pc = 0x1FFD;  // odd: the even address below
+  EXPECT_EQ(m.Fetch(), 0x1234u);
+  EXPECT_EQ(m.Fetch(), 0x5678u);
+  EXPECT_EQ(m.pc, 0x2001u);
+  EXPECT_TRUE(bus.log.empty());
+  EXPECT_EQ(m.Fetch(), 0x9ABCu);
+  EXPECT_EQ(bus.log, (std::vector<BusAccess>{{'f', 16, 0x2000, 0x9ABC}}));
+  bus.log.clear();
+  EXPECT_EQ(m.ReadProgram(0x1FFF, 0), 0x78u);
+  EXPECT_EQ(m.ReadProgram(0x1FFE, 2), 0x56789ABCu);  // its low word from the bus
+  EXPECT_EQ(bus.log, (std::vector<BusAccess>{{'f', 16, 0x2000, 0x9ABC}}));
 }
 
 TEST_F(M68KState, StackPushesHighWordFirstAndPopsBack) {

@@ -55,6 +55,9 @@ TEST(M68KWorkload, CompiledProgramComputesWhatTheHostComputes) {
 
   M68K m{};
   m.bus = &bus;
+  // the program's words through the instruction view, as on the board
+  m.program = m.instructions = bus.memory.data();
+  m.program_size = uint32_t(size);
   bus.logging = false;
   m.Reset(true);
   uint64_t steps = 0;

@@ -23,11 +23,7 @@ std::string Label(uint32_t address) { return "b_" + Hex6(address); }
 // a block's code after its budget test
 std::string Tested(uint32_t address) { return "t_" + Hex6(address); }
 
-struct Explored {
-  uint32_t entry = 0;
-  std::map<uint32_t, Instruction> instructions;
-  std::set<uint32_t> starts;
-};
+using Explored = WalkedRoutine<Instruction>;
 
 bool Decodable(const Image& image, uint32_t address) { return (address & 1) == 0 && image.Has(address, 2); }
 
@@ -46,19 +42,8 @@ class Finder {
       uint32_t address = uint32_t(image_.Word(vector * 4)) << 16 | image_.Word(vector * 4 + 2);
       if (address != 0) Root(address);
     }
-    // explored again from the start whenever a pass found a new routine, so
-    // that every routine ends where the final set of routines begins
-    for (;;) {
-      const size_t before = entries_.size();
-      std::map<uint32_t, Explored> routines;
-      for (size_t done = 0; done != entries_.size();) {
-        done = entries_.size();
-        for (uint32_t entry : std::set<uint32_t>(entries_))
-          if (!routines.count(entry)) routines[entry] = Explore(entry);
-      }
-      Settle(routines);
-      if (entries_.size() == before) return routines;
-    }
+    return FindRoutines<Explored>(
+        entries_, given_, [this](uint32_t entry) { return Explore(entry); }, [this](uint32_t address) { Root(address); });
   }
 
  private:
@@ -72,45 +57,34 @@ class Finder {
     return cache_.emplace(address, DecodeM68K(image_, address)).first->second;
   }
 
+  // control goes on after an instruction, and call targets are routines
   Explored Explore(uint32_t entry) {
-    Explored routine;
-    routine.entry = entry;
-    std::vector<uint32_t> work = {entry};
-    while (!work.empty()) {
-      uint32_t address = work.back();
-      work.pop_back();
-      if (routine.instructions.count(address) || !Decodable(image_, address)) continue;
-      if (address != entry && entries_.count(address)) continue;  // another routine's: an exit
-      const Instruction& in = Decode(address);
-      routine.instructions[address] = in;
-      const uint32_t next = address + in.length;
+    auto decode = [this](uint32_t address) { return Decodable(image_, address) ? &Decode(address) : nullptr; };
+    auto follow = [this](const Instruction& in, auto go) {
+      const uint32_t next = in.address + in.length;
       switch (in.flow) {
-        case Flow::kNext: work.push_back(next); break;
+        case Flow::kNext: go(next); break;
         case Flow::kBranch:
         case Flow::kDecrement:
-          work.push_back(next);
-          work.push_back(in.target);
+          go(next);
+          go(in.target);
           break;
-        case Flow::kJump: work.push_back(in.target); break;
+        case Flow::kJump: go(in.target); break;
         case Flow::kCall:
           Root(in.target);
-          work.push_back(next);
+          go(next);
           break;
         case Flow::kCallComputed:
         case Flow::kTrap:
         case Flow::kTrapping:
-        case Flow::kStop: work.push_back(next); break;
+        case Flow::kStop: go(next); break;
         default: break;
       }
-    }
-    // block starts: the entry, branch targets, return addresses, the places
-    // after TRAP and STOP, hook sites and given entries
-    routine.starts.insert(entry);
-    auto start = [&](uint32_t address) {
-      if (routine.instructions.count(address)) routine.starts.insert(address);
     };
-    for (const auto& [address, in] : routine.instructions) {
-      const uint32_t next = address + in.length;
+    // block starts: branch targets, return addresses, the places after TRAP
+    // and STOP
+    auto starts = [](const Instruction& in, auto start) {
+      const uint32_t next = in.address + in.length;
       switch (in.flow) {
         case Flow::kBranch:
         case Flow::kDecrement:
@@ -122,17 +96,8 @@ class Finder {
         case Flow::kStop: start(next); break;
         default: break;
       }
-      if (given_.count(address)) start(address);
-    }
-    return routine;
-  }
-
-  // Makes a routine of every place that two routines would both start a
-  // block at, that one routine would run through while another starts a
-  // block there, or that one routine decodes inside its own instruction;
-  // and of given places no routine reaches.
-  void Settle(const std::map<uint32_t, Explored>& routines) {
-    SettleRoutines(routines, given_, entries_, [this](uint32_t address) { Root(address); });
+    };
+    return WalkRoutine<Instruction>(entry, entries_, given_, decode, follow, starts);
   }
 
   const Image& image_;

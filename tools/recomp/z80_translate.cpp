@@ -24,11 +24,7 @@ std::string Label(uint32_t address) { return "b_" + Hex4(address); }
 std::string Tested(uint32_t address) { return "t_" + Hex4(address); }
 std::string Address(uint32_t address) { return "0x" + Hex4(address) + "u"; }
 
-struct ZExplored {
-  uint32_t entry = 0;
-  std::map<uint32_t, ZInstruction> instructions;
-  std::set<uint32_t> starts;
-};
+using ZExplored = WalkedRoutine<ZInstruction>;
 
 class ZFinder {
  public:
@@ -38,17 +34,8 @@ class ZFinder {
     // the reset address and the mode 1 interrupt handler
     Root(0x0000);
     Root(0x0038);
-    for (;;) {
-      const size_t before = entries_.size();
-      std::map<uint32_t, ZExplored> routines;
-      for (size_t done = 0; done != entries_.size();) {
-        done = entries_.size();
-        for (uint32_t entry : std::set<uint32_t>(entries_))
-          if (!routines.count(entry)) routines[entry] = Explore(entry);
-      }
-      Settle(routines);
-      if (entries_.size() == before) return routines;
-    }
+    return FindRoutines<ZExplored>(
+        entries_, given_, [this](uint32_t entry) { return Explore(entry); }, [this](uint32_t address) { Root(address); });
   }
 
  private:
@@ -63,43 +50,36 @@ class ZFinder {
   }
 
   ZExplored Explore(uint32_t entry) {
-    ZExplored routine;
-    routine.entry = entry;
-    std::vector<uint32_t> work = {entry};
-    while (!work.empty()) {
-      const uint32_t address = work.back();
-      work.pop_back();
-      if (routine.instructions.count(address) || address >= image_.bytes.size()) continue;
-      if (address != entry && entries_.count(address)) continue;  // another routine's: an exit
+    auto decode = [this](uint32_t address) -> const ZInstruction* {
+      if (address >= image_.bytes.size()) return nullptr;
       const ZInstruction& in = Decode(address);
-      if (address + in.length > image_.bytes.size()) continue;
-      routine.instructions[address] = in;
-      const uint32_t next = address + in.length;
+      return address + in.length <= image_.bytes.size() ? &in : nullptr;
+    };
+    auto follow = [this](const ZInstruction& in, auto go) {
+      const uint32_t next = in.address + in.length;
       switch (in.flow) {
-        case ZFlow::kJump: work.push_back(in.target); break;
+        case ZFlow::kJump: go(in.target); break;
         case ZFlow::kBranch:
         case ZFlow::kLoop:
-          work.push_back(in.target);
-          work.push_back(next);
+          go(in.target);
+          go(next);
           break;
         case ZFlow::kCall:
         case ZFlow::kCallIf:
           Root(in.target);
-          work.push_back(next);
+          go(next);
           break;
         case ZFlow::kReturn:
         case ZFlow::kReturnFromInterrupt:
         case ZFlow::kJumpComputed:
         case ZFlow::kEnd: break;
-        default: work.push_back(next); break;
+        default: go(next); break;
       }
-    }
-    routine.starts.insert(entry);
-    auto start = [&](uint32_t address) {
-      if (routine.instructions.count(address)) routine.starts.insert(address);
     };
-    for (const auto& [address, in] : routine.instructions) {
-      const uint32_t next = address + in.length;
+    // block starts: branch targets, return addresses, the places after EI
+    // and HALT, and the repeating instructions themselves
+    auto starts = [](const ZInstruction& in, auto start) {
+      const uint32_t next = in.address + in.length;
       switch (in.flow) {
         case ZFlow::kJump:
         case ZFlow::kBranch:
@@ -108,20 +88,12 @@ class ZFinder {
         case ZFlow::kCallIf:
         case ZFlow::kEnable:
         case ZFlow::kHalt: start(next); break;
-        case ZFlow::kRepeat: start(address); break;
+        case ZFlow::kRepeat: start(in.address); break;
         default: break;
       }
-      if (in.repeats) start(address);
-      if (given_.count(address)) start(address);
-    }
-    return routine;
-  }
-
-  // as for the 68000: shared block starts, starts another routine runs
-  // through and misdecoded overlaps become routines of their own, and so
-  // do given places no routine reaches
-  void Settle(const std::map<uint32_t, ZExplored>& routines) {
-    SettleRoutines(routines, given_, entries_, [this](uint32_t address) { Root(address); });
+      if (in.repeats) start(in.address);
+    };
+    return WalkRoutine<ZInstruction>(entry, entries_, given_, decode, follow, starts);
   }
 
   const Image& image_;
