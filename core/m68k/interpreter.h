@@ -48,7 +48,7 @@ constexpr uint8_t kMovemToRegisterCycles[kEaCount] = {0, 0, 16, 12, 0, 20, 22, 2
 
 // base plus the brief extension word: 8-bit displacement and index register
 // (bits 8-10 are ignored: only the brief format exists)
-inline uint32_t IndexedAddress(M68K& m, uint32_t base) {
+[[gnu::always_inline]] inline uint32_t IndexedAddress(M68K& m, uint32_t base) {
   uint16_t extension = m.Fetch();
   uint32_t index = extension & 0x8000 ? m.a[extension >> 12 & 7] : m.d[extension >> 12 & 7];
   if (!(extension & 0x800)) index = uint32_t(int32_t(int16_t(index)));
@@ -57,7 +57,7 @@ inline uint32_t IndexedAddress(M68K& m, uint32_t base) {
 
 // Locates an operand whose addressing mode is known at compile time.
 template <int Size, int E>
-inline Operand LocateEa(M68K& m, uint32_t reg) {
+[[gnu::always_inline]] inline Operand LocateEa(M68K& m, uint32_t reg) {
   if constexpr (E == kDn) {
     return {Operand::kDataRegister, reg};
   } else if constexpr (E == kAn) {
