@@ -76,5 +76,13 @@ function(kbx2_test name)
     target_link_libraries(${name} PRIVATE generated)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # the test bodies themselves are built for a quick build: GoogleTest's
+  # macros expand to much code that -O2 and the sanitizers make slow to
+  # compile, and none of it is what is under test (the libraries keep the
+  # build's optimisation); line tables are enough for a sanitizer's report
+  target_compile_options(${name} PRIVATE -Og)
+  if(KBX2_SANITIZE)
+    target_compile_options(${name} PRIVATE -g1)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
