@@ -2,7 +2,8 @@
 # Builds the named libFuzzer targets with clang 16 (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS from its
 # seed corpus: the folder tests/<area>/corpus/NAME when there is one, and the
-# files its seed generator writes. Exits non-zero on any crash or report.
+# files its seed generator writes; as many targets at once as there are
+# processors. Exits non-zero on any crash or report.
 #   scripts/fuzz.sh SECONDS NAME...   (NAME as given to kbx2_fuzz_target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,25 +38,43 @@ symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
 export ASAN_SYMBOLIZER_PATH=$symbolizer
 export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 
-failed=()
-for name in "${names[@]}"; do
-  work=$out/corpus/$name
+# one target on each processor at a time; each one's output is kept and
+# printed whole when all have run
+logs=$out/logs
+rm -rf "$logs"
+mkdir -p "$logs" "$out/artifacts"
+fuzz_one() {
+  local name=$1 work=$out/corpus/$1
   rm -rf "$work"
-  mkdir -p "$work" "$out/artifacts"
-  seeds=()
+  mkdir -p "$work"
+  local seeds=()
   while IFS= read -r folder; do
     seeds+=("$folder")
   done < <(find tests -type d -path "*/corpus/$name")
   if [ -x "$out/fuzz/fuzz_${name}_seeds" ]; then
     mkdir -p "$out/seeds/$name"
     rm -f "$out/seeds/$name"/*
-    "$out/fuzz/fuzz_${name}_seeds" "$out/seeds/$name"
+    "$out/fuzz/fuzz_${name}_seeds" "$out/seeds/$name" || return 1
     seeds+=("$out/seeds/$name")
   fi
   echo "fuzz.sh: $name for $seconds s"
   # new inputs go to the first folder; the seed folders are only read
-  if ! "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 "$work" ${seeds[@]+"${seeds[@]}"}; then
+  "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 "$work" ${seeds[@]+"${seeds[@]}"}
+}
+at_once=$(nproc)
+for name in "${names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do
+    wait -n || true
+  done
+  ( fuzz_one "$name" >"$logs/$name.log" 2>&1 || touch "$logs/$name.failed" ) &
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+  cat "$logs/$name.log"
+  if [ -e "$logs/$name.failed" ]; then
     failed+=("$name")
   fi
 done
