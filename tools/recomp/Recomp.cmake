@@ -53,13 +53,13 @@ function(kbx2_recomp name)
   target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize
                                          -fno-store-merging -g0)
   # Under the sanitizers GCC spent ten minutes on each long generated source
-  # at -O2. -Og keeps the address checks and the arithmetic ones (shifts,
-  # overflow, bounds); the null, alignment and pointer-overflow checks are
-  # left out here, since they test each use of the routine's own frame, which
-  # lives on the stack, and doubled the branches the compiler had to carry.
-  # A stray pointer still meets AddressSanitizer at the access.
+  # at -O2; unoptimized it takes one. The address checks and the arithmetic
+  # ones (shifts, overflow, bounds) stay; the null, alignment and
+  # pointer-overflow checks are left out here, since they test each use of
+  # the routine's own frame, which lives on the stack, and more than doubled
+  # the time. A stray pointer still meets AddressSanitizer at the access.
   if(KBX2_SANITIZE)
-    target_compile_options(${name} PRIVATE -Og -fno-sanitize=alignment,null,pointer-overflow)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=alignment,null,pointer-overflow)
   endif()
   target_link_libraries(${name} PUBLIC core)
 endfunction()
