@@ -47,6 +47,64 @@ struct Z80FrameRegisters {
   }
 };
 
+// F as the operands of the instruction that set it: most flag results are
+// set again before anything reads them, and a condition reads one bit. The
+// whole F is worked out by the record's own rule (z80_ops.h) only where it
+// is read: by an instruction, or where the frame goes back into the record.
+// Within a routine the compiler knows the kind at most places and keeps
+// only what the reader needs; where paths of different kinds meet (a loop
+// head), the kind is a value and F is worked out out of line.
+struct Z80FrameFlags {
+  enum Kind : uint8_t {
+    kHeld = 0,     // F is `held`
+    kAlu = 1,      // 1-8: Alu operation kind - 1 on A `a` and operand `v`
+    kInc = 9,      // Inc, Dec of `a`
+    kDec = 10,
+    kRotate = 11,  // 11-18: Rotate operation kind - 11 of `a`
+  };
+  uint8_t kind, held, a, v;
+  uint8_t c;      // the carry the operation read or keeps (bit 0 of the earlier F)
+  uint8_t carry;  // C of F, worked out at once: cheap, and read after loop heads
+
+  // F by the record's rules, from the operands
+  [[gnu::always_inline]] static uint8_t Settle(uint8_t kind, uint8_t held, uint8_t a, uint8_t v, uint8_t c) {
+    struct {
+      uint8_t regs[8];
+      uint8_t f;
+    } s{{}, c};
+    if (kind == kHeld) return held;
+    if (kind < kInc) {
+      s.regs[Z80::kRegA] = a;
+      z80::Alu(s, kind - kAlu, v);
+    } else if (kind == kInc) {
+      z80::Inc(s, a);
+    } else if (kind == kDec) {
+      z80::Dec(s, a);
+    } else {
+      z80::Rotate(s, kind - kRotate, a);
+    }
+    return s.f;
+  }
+  [[gnu::noinline]] static uint8_t SettleOutOfLine(uint8_t kind, uint8_t a, uint8_t v, uint8_t c) {
+    return Settle(kind, 0, a, v, c);
+  }
+  [[gnu::always_inline]] uint8_t Get() const {
+    if (__builtin_constant_p(kind)) return Settle(kind, held, a, v, c);
+    return kind == kHeld ? held : SettleOutOfLine(kind, a, v, c);
+  }
+  [[gnu::always_inline]] operator uint8_t() const { return Get(); }
+  [[gnu::always_inline]] Z80FrameFlags& operator=(uint8_t value) {
+    kind = kHeld;
+    held = value;
+    carry = value & Z80::kFlagC;
+    return *this;
+  }
+  [[gnu::always_inline]] Z80FrameFlags& operator|=(uint8_t value) { return *this = uint8_t(Get() | value); }
+  [[gnu::always_inline]] void Defer(uint8_t new_kind, uint8_t operand_a, uint8_t operand_v, uint8_t carry_in, bool carry_out) {
+    kind = new_kind, a = operand_a, v = operand_v, c = carry_in, carry = carry_out;
+  }
+};
+
 struct Z80Frame {
   [[gnu::always_inline]] explicit Z80Frame(Z80& z)
       : record(z), bus(z.bus), sp(z.sp), pc(z.pc), depth(z.depth), alt(z.alt), alt_f(z.alt_f) {
@@ -62,6 +120,7 @@ struct Z80Frame {
     regs.hl = uint16_t(record.regs[Z80::kRegH] << 8 | record.regs[Z80::kRegL]);
     regs.a = record.regs[Z80::kRegA];
     f = record.f;
+    f.a = f.v = f.c = 0;  // read by nothing while F is held
     ix = record.ix, iy = record.iy;
     r = record.r;
     cycles = record.cycles;
@@ -72,7 +131,7 @@ struct Z80Frame {
     record.regs[Z80::kRegD] = uint8_t(regs.de >> 8), record.regs[Z80::kRegE] = uint8_t(regs.de);
     record.regs[Z80::kRegH] = uint8_t(regs.hl >> 8), record.regs[Z80::kRegL] = uint8_t(regs.hl);
     record.regs[Z80::kRegA] = uint8_t(regs.a);
-    record.f = f;
+    record.f = f.Get();
     record.ix = ix, record.iy = iy;
     record.r = r;
     record.cycles = cycles;
@@ -107,11 +166,10 @@ struct Z80Frame {
   Z80& record;
   Z80Bus* const bus;
   Z80FrameRegisters regs;
-  uint8_t f;
+  Z80FrameFlags f;
   uint16_t ix, iy;
   uint8_t r;
   uint64_t cycles, limit;
-  uint32_t difference;  // of the last SUB or CP, for the conditions after it
   // kept in the record: the operations reach them there
   uint16_t& sp;
   uint16_t& pc;
@@ -119,5 +177,89 @@ struct Z80Frame {
   uint8_t (&alt)[8];
   uint8_t& alt_f;
 };
+
+// ---- the flag-setting operations on the frame: the result now, F deferred
+
+namespace z80 {
+
+// A op value, the carry out of it, and whether its result is 0
+KBX2_Z80_INLINE uint8_t FrameAluResult(uint32_t operation, uint8_t a, uint8_t value, uint8_t carry) {
+  switch (operation) {
+    case 0: return uint8_t(a + value);
+    case 1: return uint8_t(a + value + carry);
+    case 2:
+    case 7: return uint8_t(a - value);
+    case 3: return uint8_t(a - value - carry);
+    case 4: return uint8_t(a & value);
+    case 5: return uint8_t(a ^ value);
+    default: return uint8_t(a | value);
+  }
+}
+KBX2_Z80_INLINE bool FrameAluCarry(uint32_t operation, uint8_t a, uint8_t value, uint8_t carry) {
+  switch (operation) {
+    case 0: return unsigned(a) + value > 0xFF;
+    case 1: return unsigned(a) + value + carry > 0xFF;
+    case 2:
+    case 7: return a < value;
+    case 3: return unsigned(a) < unsigned(value) + carry;
+    default: return false;
+  }
+}
+KBX2_Z80_INLINE uint8_t FrameRotateResult(uint32_t operation, uint8_t value, uint8_t carry) {
+  switch (operation) {
+    case 0: return uint8_t(value << 1 | value >> 7);
+    case 1: return uint8_t(value >> 1 | value << 7);
+    case 2: return uint8_t(value << 1 | carry);
+    case 3: return uint8_t(value >> 1 | carry << 7);
+    case 4: return uint8_t(value << 1);
+    case 5: return uint8_t((value >> 1) | (value & 0x80));
+    case 6: return uint8_t(value << 1 | 1);
+    default: return uint8_t(value >> 1);
+  }
+}
+
+KBX2_Z80_INLINE void Alu(Z80Frame& s, uint32_t operation, uint8_t value) {
+  const uint8_t a = uint8_t(s.regs[kRegA]);
+  const uint8_t carry = operation == 1 || operation == 3 ? s.f.carry : 0;
+  if (operation != 7) s.regs[kRegA] = FrameAluResult(operation, a, value, carry);
+  s.f.Defer(uint8_t(Z80FrameFlags::kAlu + operation), a, value, carry, FrameAluCarry(operation, a, value, carry));
+}
+KBX2_Z80_INLINE uint8_t Inc(Z80Frame& s, uint8_t value) {
+  s.f.Defer(Z80FrameFlags::kInc, value, 0, s.f.carry, s.f.carry);
+  return uint8_t(value + 1);
+}
+KBX2_Z80_INLINE uint8_t Dec(Z80Frame& s, uint8_t value) {
+  s.f.Defer(Z80FrameFlags::kDec, value, 0, s.f.carry, s.f.carry);
+  return uint8_t(value - 1);
+}
+// the CB rotates and shifts; RL and RR read the carry
+KBX2_Z80_INLINE uint8_t Rotate(Z80Frame& s, uint32_t operation, uint8_t value) {
+  const uint8_t carry = operation == 2 || operation == 3 ? s.f.carry : 0;
+  s.f.Defer(uint8_t(Z80FrameFlags::kRotate + operation), value, 0, carry, (operation & 1) ? (value & 1) : (value >> 7));
+  return FrameRotateResult(operation, value, carry);
+}
+
+// C from the carry kept at once; Z from the operands where the kind is
+// known here; the rest from F
+KBX2_Z80_INLINE bool Condition(const Z80Frame& s, uint32_t code) {
+  const Z80FrameFlags& f = s.f;
+  bool set;
+  if (code == 2 || code == 3) {
+    set = f.carry != 0;
+  } else if (code < 2 && __builtin_constant_p(f.kind) && f.kind != Z80FrameFlags::kHeld) {
+    uint8_t result;
+    if (f.kind < Z80FrameFlags::kInc) result = FrameAluResult(f.kind - Z80FrameFlags::kAlu, f.a, f.v, f.c);
+    else if (f.kind == Z80FrameFlags::kInc) result = uint8_t(f.a + 1);
+    else if (f.kind == Z80FrameFlags::kDec) result = uint8_t(f.a - 1);
+    else result = FrameRotateResult(f.kind - Z80FrameFlags::kRotate, f.a, f.c);
+    set = result == 0;
+  } else {
+    constexpr uint8_t kTested[4] = {kFlagZ, kFlagC, kFlagP, kFlagS};
+    set = (f.Get() & kTested[code >> 1]) != 0;
+  }
+  return (code & 1) ? set : !set;
+}
+
+}  // namespace z80
 
 }  // namespace kbx2recomp

@@ -111,14 +111,6 @@ KBX2_Z80_INLINE bool Condition(const State& s, uint32_t code) {
 KBX2_Z80_INLINE uint8_t SubtractZeroCarry(uint32_t difference) {
   return (uint8_t(difference) == 0 ? kFlagZ : 0) | ((difference >> 8) & kFlagC);
 }
-// NZ, Z, NC or C right after SUB or CP, from the difference itself: F holds
-// the same bits, but at the end of a longer computation.
-KBX2_Z80_INLINE bool ConditionAfterSubtract(uint32_t difference, uint32_t code) {
-  struct {
-    uint8_t f;
-  } flags{SubtractZeroCarry(difference)};
-  return Condition(flags, code);
-}
 template <class State>
 KBX2_Z80_INLINE void ExchangeAF(State& s) {
   uint8_t a = s.regs[kRegA], flags = s.f;

@@ -7,7 +7,8 @@
 // against the interpreter's.
 #include <zlib.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,6 +40,14 @@ struct Result {
   uint32_t crc = 0;
 };
 
+// The thread's own processor time: on a shared machine the time this
+// thread was not running is not the emulator's.
+double Now() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // slice 0: the interpreter, instruction by instruction
 Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
   auto bus = std::make_unique<FlatZ80Bus>();
@@ -47,13 +56,13 @@ Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
   z.bus = bus.get();
   z.Reset();
   Result result;
-  auto start = std::chrono::steady_clock::now();
+  const double start = Now();
   if (slice != 0) {
     while (!z.halted) z.Run(z.cycles + slice, Z80::kNative);
   } else {
     result.instructions = z.StepUntil<FlatZ80Bus>(kWhole);
   }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.seconds = Now() - start;
   result.cycles = z.cycles;
   result.crc = uint32_t(crc32(0, bus->memory, sizeof bus->memory));
   return result;
@@ -88,7 +97,7 @@ int main(int argc, char** argv) {
   const Result interpreted = Run(image, 0);
   printf("instructions: %llu\n", (unsigned long long)interpreted.instructions);
   printf("T-states:     %llu\n", (unsigned long long)interpreted.cycles);
-  printf("wall time:    %.3f s\n", interpreted.seconds);
+  printf("CPU time:     %.3f s\n", interpreted.seconds);
   printf("emulated:     %.1f MHz (%.1f million instructions/s)\n", Mhz(interpreted.cycles, interpreted.seconds),
          interpreted.seconds > 0 ? interpreted.instructions / interpreted.seconds / 1e6 : 0.0);
   printf("memory CRC-32: %08X\n", interpreted.crc);
@@ -102,7 +111,7 @@ int main(int argc, char** argv) {
     same = same && native.crc == interpreted.crc;
     if (slice == kSlice) printf("translated, in slices of a video line (%llu cycles)\n", (unsigned long long)slice);
     else printf("translated, in one run\n");
-    printf("  wall time:    %.3f s\n", native.seconds);
+    printf("  CPU time:     %.3f s\n", native.seconds);
     printf("  emulated:     %.1f MHz (%.1f times the interpreter)\n", Mhz(interpreted.cycles, native.seconds),
            native.seconds > 0 ? interpreted.seconds / native.seconds : 0.0);
     printf("  memory CRC-32: %08X (%s)\n", native.crc, native.crc == interpreted.crc ? "the same" : "DIFFERENT");

@@ -73,14 +73,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
     in.cycles += 8;
   };
   in.cycles += kBaseCycles[op];
-  // A op value; SUB and CP also keep their difference for the conditions
-  // that follow
-  auto alu = [&](unsigned operation, const std::string& value) {
-    if (operation != 2 && operation != 7) return "z80::Alu(z, " + Num(operation) + ", " + value + ");";
-    in.subtracts = true;
-    return "{ const uint8_t value = " + value + "; z.difference = uint32_t(z.regs[7]) - value; z80::Alu(z, " + Num(operation) +
-           ", value); }";
-  };
+  auto alu = [&](unsigned operation, const std::string& value) { return "z80::Alu(z, " + Num(operation) + ", " + value + ");"; };
   std::string& code = in.code;
   std::string& text = in.text;
 

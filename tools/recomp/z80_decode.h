@@ -37,7 +37,6 @@ struct ZInstruction {
   unsigned refresh = 1;  // counts of r
   bool interpreted = false;
   bool repeats = false;  // an interpreted CPIR, CPDR, INIR, INDR, OTIR or OTDR: a block start
-  bool subtracts = false;  // SUB or CP: the frame's difference holds its difference
   std::string code;      // statements of a translated kNext instruction
   std::string text;
 };

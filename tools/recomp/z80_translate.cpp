@@ -140,7 +140,6 @@ class ZRoutineWriter {
     code += Label(start) + ":\n";
     code += "  if (z.cycles >= z.limit) { z.pc = " + Address(start) + "; return; }\n";
     code += Tested(start) + ":\n";
-    after_subtract_ = false;
     uint32_t address = start;
     for (;;) {
       const ZInstruction& in = routine_.instructions.at(address);
@@ -149,7 +148,6 @@ class ZRoutineWriter {
       totals_.instructions++;
       code += "  // " + Hex4(address) + ": " + in.text + "\n";
       if (!WriteInstruction(in, last, code)) return {start, next};
-      after_subtract_ = in.subtracts || (after_subtract_ && KeepsFlags(in));
       if (last) {
         Flush(code);
         code += "  " + GoTo(next) + "\n";
@@ -181,23 +179,7 @@ class ZRoutineWriter {
     pending_refresh_ = pending_cycles_ = 0;
   }
 
-  // Whether an instruction that goes on leaves F alone.
-  static bool KeepsFlags(const ZInstruction& in) {
-    if (in.flow == ZFlow::kBranch || in.flow == ZFlow::kLoop || in.flow == ZFlow::kCallIf || in.flow == ZFlow::kReturnIf)
-      return true;
-    if (in.flow != ZFlow::kNext || in.interpreted) return false;
-    for (const char* writer : {"Alu(", "Inc(", "Dec(", "Rotate", "Add16(", "AdcHL(", "SbcHL(", "Daa(", "Cpl(", "Scf(", "Ccf(",
-                               "Neg(", "Bit(", "Block", "ExchangeAF(", "z.f"})
-      if (in.code.find(writer) != std::string::npos) return false;
-    return true;
-  }
-
-  // The test of a condition code. Right after SUB or CP the four flag
-  // conditions of C and Z take the difference rather than F.
-  std::string Condition(int condition) const {
-    if (after_subtract_ && condition < 4) return "z80::ConditionAfterSubtract(z.difference, " + std::to_string(condition) + ")";
-    return "z80::Condition(z, " + std::to_string(condition) + ")";
-  }
+  static std::string Condition(int condition) { return "z80::Condition(z, " + std::to_string(condition) + ")"; }
 
   static bool TouchesMemory(const std::string& code) {
     for (const char* access : {"Rd(", "Wr(", "Read16(", "Write16(", "Push(", "Pop(", "Block"})
@@ -283,7 +265,6 @@ class ZRoutineWriter {
   const ZExplored& routine_;
   const std::set<uint32_t>& entries_;
   Translation& totals_;
-  bool after_subtract_ = false;  // F was last set by SUB or CP in this block
   unsigned pending_refresh_ = 0;
   unsigned pending_cycles_ = 0;
 };
