@@ -128,7 +128,13 @@ class RoutineWriter {
       for (uint32_t start : routine_.starts) body += "    case 0x" + Hex6(start) + "u: goto " + Label(start) + ";\n";
       body += "    default: native::NotHere(m, 0x" + Hex6(routine_.entry) + "u);\n  }\n";
     }
-    for (uint32_t start : routine_.starts) out.blocks.push_back(WriteBlock(start, body));
+    std::map<uint32_t, std::string> blocks;
+    for (uint32_t start : routine_.starts) {
+      const size_t from = body.size();
+      out.blocks.push_back(WriteBlock(start, body));
+      blocks[start] = body.substr(from);
+    }
+    KeepInRecord(LoopRegisters(blocks), body);
     char used[16];
     std::snprintf(used, sizeof used, "0x%04Xu", UsedRegisters(body));
     code += "void " + name + "(M68K& record) {\n  NativeFrame<" + used + "> m(record);\n" + body;
@@ -137,6 +143,46 @@ class RoutineWriter {
   }
 
  private:
+  // The registers that the code on a loop of this routine names: in each
+  // block, what comes before its last jump back into the loop (a loop that
+  // goes through the run loop, as one with a call by exit does, is none).
+  // Only those live in the routine's frame: every entry and exit copies the
+  // frame, and the host has too few registers to hold all sixteen anyway.
+  static unsigned LoopRegisters(const std::map<uint32_t, std::string>& blocks) {
+    std::map<uint32_t, std::vector<std::pair<size_t, uint32_t>>> jumps;  // place in the text, target block
+    for (const auto& [start, text] : blocks)
+      for (size_t at = text.find("goto t_"); at != std::string::npos; at = text.find("goto t_", at + 7))
+        jumps[start].push_back({at, uint32_t(std::stoul(text.substr(at + 7, 6), nullptr, 16))});
+    std::map<uint32_t, std::set<uint32_t>> reach;  // the blocks each block leads to, itself included
+    for (const auto& [start, text] : blocks) {
+      std::set<uint32_t>& seen = reach[start];
+      std::vector<uint32_t> work = {start};
+      while (!work.empty()) {
+        const uint32_t at = work.back();
+        work.pop_back();
+        if (!seen.insert(at).second) continue;
+        for (const auto& jump : jumps[at]) work.push_back(jump.second);
+      }
+    }
+    unsigned used = 0;
+    for (const auto& [start, text] : blocks) {
+      size_t loop_end = 0;
+      for (const auto& [at, target] : jumps[start])
+        if (reach[target].count(start)) loop_end = at;
+      used |= UsedRegisters(text.substr(0, loop_end));
+    }
+    return used;
+  }
+
+  // the other registers are read and written in the record itself
+  static void KeepInRecord(unsigned kept, std::string& code) {
+    for (int bit = 0; bit < 16; bit++) {
+      if (kept >> bit & 1) continue;
+      const std::string reg = std::string(bit < 8 ? "d[" : "a[") + char('0' + (bit & 7)) + "]";
+      Replace(code, "m." + reg, "record." + reg);
+    }
+  }
+
   // the registers the code names: bit n for Dn, bit 8 + n for An
   static unsigned UsedRegisters(const std::string& code) {
     unsigned used = 0;
@@ -272,7 +318,7 @@ class RoutineWriter {
         return;
       body.replace(at, close + 5 - at, std::string("Defer") + kind + "<" + arguments[0] + ">(m, ");
       deferred_next_ = "m68k::" + std::string(kind) + "<" + arguments + ">(m, m.flag_destination, m.flag_source);";
-      deferred_flags_next_ = std::string("Native") + kind + "Flags<" + arguments + ">(m.flag_destination, m.flag_source)";
+      deferred_flags_next_ = std::string("Native") + kind + "Condition<" + arguments[0] + ">(m.flag_destination, m.flag_source, ";
       deferred_leave_next_ = std::string("Native") + kind + "FlagsLeaving<" + arguments + ">(m.flag_destination, m.flag_source)";
       deferred_x_next_ = arguments.size() == 1;
       return;
@@ -328,8 +374,11 @@ class RoutineWriter {
     }
   }
 
-  // what a condition reads its flags from
-  std::string Flags() const { return deferred_.empty() ? "m" : deferred_flags_; }
+  // a condition: from the flags, or from the operands of deferred ones
+  std::string Condition(int condition) const {
+    const std::string code = std::to_string(condition);
+    return deferred_.empty() ? "m68k::Condition(m, " + code + ")" : deferred_flags_ + code + ")";
+  }
 
   // The times of instructions that touch no memory are summed and added
   // before the next access, call or exit: the bus always sees the time of
@@ -365,12 +414,12 @@ class RoutineWriter {
         return !last;
       }
       case Flow::kBranch:
-        code += "  if (m68k::Condition(" + Flags() + ", " + std::to_string(in.condition) + ")) { m.cycles += 10; " + GoTo(in.target) + " }\n";
+        code += "  if (" + Condition(in.condition) + ") { m.cycles += 10; " + GoTo(in.target) + " }\n";
         code += "  m.cycles += " + std::string(in.word_displacement ? "12" : "8") + ";\n";
         return true;
       case Flow::kDecrement: {
         const std::string dn = "m.d[" + std::to_string(in.opcode & 7) + "]";
-        code += "  if (!m68k::Condition(" + Flags() + ", " + std::to_string(in.condition) + ")) {\n";
+        code += "  if (!" + Condition(in.condition) + ") {\n";
         code += "    const uint32_t counter = (" + dn + " - 1) & 0xFFFFu;\n";
         code += "    m68k::SetLow<1>(" + dn + ", counter);\n";
         code += "    if (counter != 0xFFFFu) { m.cycles += 10; " + GoTo(in.target) + " }\n";
@@ -441,7 +490,7 @@ class RoutineWriter {
   Translation& totals_;
   unsigned pending_ = 0;
   std::string deferred_;        // stores the deferred flags; empty: none
-  std::string deferred_flags_;  // the deferred flags as a value
+  std::string deferred_flags_;  // a condition of the deferred flags, less its code and ")"
   std::string deferred_leave_;  // the same, computed out of line where control leaves
   bool deferred_x_ = false;     // they include x
   // the same, for the instruction being written
