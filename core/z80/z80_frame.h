@@ -65,6 +65,10 @@ struct Z80FrameFlags {
   uint8_t kind, held, a, v;
   uint8_t c;      // the carry the operation read or keeps (bit 0 of the earlier F)
   uint8_t carry;  // C of F, worked out at once: cheap, and read after loop heads
+  // An operation that keeps some bits of F and sets the others (ADD HL,
+  // RLA, BIT, ...) leaves the deferred F alone: F is then its `keep` bits
+  // and `over`.
+  uint8_t keep, over;
 
   // F by the record's rules, from the operands
   [[gnu::always_inline]] static uint8_t Settle(uint8_t kind, uint8_t held, uint8_t a, uint8_t v, uint8_t c) {
@@ -85,32 +89,65 @@ struct Z80FrameFlags {
     }
     return s.f;
   }
-  [[gnu::noinline]] static uint8_t SettleOutOfLine(uint8_t kind, uint8_t a, uint8_t v, uint8_t c) {
+  [[gnu::noinline, gnu::pure]] static uint8_t SettleOutOfLine(uint8_t kind, uint8_t a, uint8_t v, uint8_t c) {
     return Settle(kind, 0, a, v, c);
   }
-  [[gnu::always_inline]] uint8_t Get() const {
+  [[gnu::always_inline]] uint8_t Deferred() const {
     if (__builtin_constant_p(kind)) return Settle(kind, held, a, v, c);
     return kind == kHeld ? held : SettleOutOfLine(kind, a, v, c);
   }
+  [[gnu::always_inline]] uint8_t Get() const { return uint8_t((Deferred() & keep) | over); }
   [[gnu::always_inline]] operator uint8_t() const { return Get(); }
   [[gnu::always_inline]] Z80FrameFlags& operator=(uint8_t value) {
     kind = kHeld;
     held = value;
     carry = value & Z80::kFlagC;
+    keep = 0xFF, over = 0;
     return *this;
   }
   [[gnu::always_inline]] Z80FrameFlags& operator|=(uint8_t value) { return *this = uint8_t(Get() | value); }
   [[gnu::always_inline]] void Defer(uint8_t new_kind, uint8_t operand_a, uint8_t operand_v, uint8_t carry_in, bool carry_out) {
     kind = new_kind, a = operand_a, v = operand_v, c = carry_in, carry = carry_out;
+    keep = 0xFF, over = 0;
+  }
+
+  // `f & bits`, kept as it is written: assigned back as (f & bits) | more,
+  // it keeps those bits without working F out; read, it is a byte (the
+  // carry alone comes from `carry`)
+  struct Kept {
+    const Z80FrameFlags& f;
+    uint8_t mask, more;
+    [[gnu::always_inline]] operator uint8_t() const {
+      if (__builtin_constant_p(mask) && mask == Z80::kFlagC && more == 0) return f.carry;
+      return uint8_t((f.Get() & mask) | more);
+    }
+    template <class Bits>
+    [[gnu::always_inline]] friend Kept operator|(Kept kept, Bits bits) {
+      kept.more = uint8_t(kept.more | bits);
+      return kept;
+    }
+  };
+  template <class Mask>
+  [[gnu::always_inline]] Kept operator&(Mask mask) const {
+    return {*this, uint8_t(mask), 0};
+  }
+  [[gnu::always_inline]] Z80FrameFlags& operator=(Kept kept) {
+    const uint8_t mask = uint8_t(kept.mask & ~kept.more);
+    carry = (mask & Z80::kFlagC) ? carry : uint8_t(kept.more & Z80::kFlagC);
+    keep = uint8_t(keep & mask);
+    over = uint8_t((over & mask) | kept.more);
+    return *this;
   }
 };
 
 struct Z80Frame {
   [[gnu::always_inline]] explicit Z80Frame(Z80& z)
-      : record(z), bus(z.bus), sp(z.sp), pc(z.pc), depth(z.depth), alt(z.alt), alt_f(z.alt_f) {
+      : record(z), sp(z.sp), pc(z.pc), depth(z.depth), alt(z.alt), alt_f(z.alt_f) {
     Load();
   }
-  [[gnu::always_inline]] ~Z80Frame() { Save(); }
+  [[gnu::always_inline]] ~Z80Frame() {
+    if (!left) Save();
+  }
   Z80Frame(const Z80Frame&) = delete;
   Z80Frame& operator=(const Z80Frame&) = delete;
 
@@ -140,13 +177,13 @@ struct Z80Frame {
   // one bus access: the board reads the time, and may end the slice
   [[gnu::always_inline]] uint8_t Rd(uint16_t address) {
     record.cycles = cycles;
-    const uint8_t value = bus->Read(address);
+    const uint8_t value = record.bus->Read(address);
     limit = record.limit;
     return value;
   }
   [[gnu::always_inline]] void Wr(uint16_t address, uint8_t value) {
     record.cycles = cycles;
-    bus->Write(address, value);
+    record.bus->Write(address, value);
     limit = record.limit;
   }
 
@@ -156,15 +193,25 @@ struct Z80Frame {
     record.Interpret(address);
     Load();
   }
-  // a native call of another routine
-  [[gnu::always_inline]] void Call(void (*routine)(Z80&)) {
+  // A native call of another routine: true when it came back to the
+  // return address. When it did not (it stopped on the budget or went
+  // elsewhere), the record holds the state it left, and the frame, now
+  // stale, is not saved again.
+  [[gnu::always_inline]] bool Call(void (*routine)(Z80&), uint16_t back) {
     Save();
+    depth++;
     routine(record);
+    depth--;
+    if (pc != back) {
+      left = true;
+      return false;
+    }
     Load();
+    return true;
   }
 
   Z80& record;
-  Z80Bus* const bus;
+  bool left = false;  // the record holds the state: a callee left it there
   Z80FrameRegisters regs;
   Z80FrameFlags f;
   uint16_t ix, iy;
@@ -246,7 +293,8 @@ KBX2_Z80_INLINE bool Condition(const Z80Frame& s, uint32_t code) {
   bool set;
   if (code == 2 || code == 3) {
     set = f.carry != 0;
-  } else if (code < 2 && __builtin_constant_p(f.kind) && f.kind != Z80FrameFlags::kHeld) {
+  } else if (code < 2 && __builtin_constant_p(f.kind) && f.kind != Z80FrameFlags::kHeld && __builtin_constant_p(f.keep) &&
+             f.keep == 0xFF) {
     uint8_t result;
     if (f.kind < Z80FrameFlags::kInc) result = FrameAluResult(f.kind - Z80FrameFlags::kAlu, f.a, f.v, f.c);
     else if (f.kind == Z80FrameFlags::kInc) result = uint8_t(f.a + 1);

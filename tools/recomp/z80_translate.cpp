@@ -162,8 +162,7 @@ class ZRoutineWriter {
     const uint32_t next = in.address + in.length;
     std::string code = "z80::Push(z, " + Address(next) + "); z.cycles += " + std::to_string(cycles) + "; z.pc = " + Address(in.target) + ";";
     if (entries_.count(in.target) && routine_.starts.count(next)) {
-      code += " if (z.depth > 31) return; z.depth++; z.Call(zfn_" + Hex4(in.target) + "); z.depth--; if (z.pc != " + Address(next) +
-              ") return; " + GoTo(next);
+      code += " if (z.depth > 31) return; if (!z.Call(zfn_" + Hex4(in.target) + ", " + Address(next) + ")) return; " + GoTo(next);
     } else {
       code += " return;";
     }
