@@ -181,7 +181,10 @@ TEST_F(RomCheckTest, ChecksInTheBackground) {
   EXPECT_EQ(app.game_file, "first");
   EXPECT_EQ(SavedGameFile(data()), "first");
   gate.Open();
-  while (app.checking) std::this_thread::yield();
+  // the worker clears the flag before it wakes the main loop: wait for
+  // the thread itself, so that its wake-up has been sent
+  app.check_thread.join();
+  EXPECT_FALSE(app.checking);
   {
     std::lock_guard<std::mutex> lock(app.mutex);
     EXPECT_EQ(app.check_state, 0);
