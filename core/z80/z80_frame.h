@@ -28,7 +28,12 @@ struct Z80FrameByte {
     return *this;
   }
   [[gnu::always_inline]] Z80FrameByte& operator=(const Z80FrameByte& other) { return *this = uint8_t(other); }
-  [[gnu::always_inline]] Z80FrameByte& operator--() { return *this = uint8_t(uint8_t(*this) - 1); }
+  // DJNZ: the high byte of a pair wraps without touching the low one
+  [[gnu::always_inline]] Z80FrameByte& operator--() {
+    if (shift == 8) pair = uint16_t(pair - 0x100);
+    else *this = uint8_t(uint8_t(*this) - 1);
+    return *this;
+  }
 };
 
 struct Z80FrameRegisters {
@@ -187,6 +192,15 @@ struct Z80Frame {
     limit = record.limit;
   }
 
+  // Control leaves the routine for the address: the frame goes back into
+  // the record here, where the compiler still knows which instruction set
+  // F, instead of at one shared return that would work F out from any.
+  [[gnu::always_inline]] void Leave(uint16_t address) {
+    pc = address;
+    Save();
+    left = true;
+  }
+
   // the instruction at the address, by the interpreter
   [[gnu::always_inline]] void Interpret(uint16_t address) {
     Save();
@@ -197,7 +211,8 @@ struct Z80Frame {
   // return address. When it did not (it stopped on the budget or went
   // elsewhere), the record holds the state it left, and the frame, now
   // stale, is not saved again.
-  [[gnu::always_inline]] bool Call(void (*routine)(Z80&), uint16_t back) {
+  [[gnu::always_inline]] bool Call(void (*routine)(Z80&), uint16_t entry, uint16_t back) {
+    pc = entry;
     Save();
     depth++;
     routine(record);
@@ -211,7 +226,7 @@ struct Z80Frame {
   }
 
   Z80& record;
-  bool left = false;  // the record holds the state: a callee left it there
+  bool left = false;  // the record holds the state: saved on leaving, or a callee left it there
   Z80FrameRegisters regs;
   Z80FrameFlags f;
   uint16_t ix, iy;

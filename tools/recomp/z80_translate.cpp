@@ -132,8 +132,8 @@ class ZRoutineWriter {
     // a block of this routine: its budget test is made here, and the jump
     // goes past the test (the same test, just before)
     if (routine_.starts.count(target))
-      return "{ if (z.cycles >= z.limit) { z.pc = " + Address(target) + "; return; } goto " + Tested(target) + "; }";
-    return "{ z.pc = " + Address(target) + "; return; }";
+      return "{ if (z.cycles >= z.limit) { z.Leave(" + Address(target) + "); return; } goto " + Tested(target) + "; }";
+    return "{ z.Leave(" + Address(target) + "); return; }";
   }
 
   Block WriteBlock(uint32_t start, std::string& code) {
@@ -160,11 +160,13 @@ class ZRoutineWriter {
   // the native call of a CALL or RST, or the call by exit
   std::string Call(const ZInstruction& in, unsigned cycles) const {
     const uint32_t next = in.address + in.length;
-    std::string code = "z80::Push(z, " + Address(next) + "); z.cycles += " + std::to_string(cycles) + "; z.pc = " + Address(in.target) + ";";
+    const std::string leave = "{ z.Leave(" + Address(in.target) + "); return; }";
+    std::string code = "z80::Push(z, " + Address(next) + "); z.cycles += " + std::to_string(cycles) + ";";
     if (entries_.count(in.target) && routine_.starts.count(next)) {
-      code += " if (z.depth > 31) return; if (!z.Call(zfn_" + Hex4(in.target) + ", " + Address(next) + ")) return; " + GoTo(next);
+      code += " if (z.depth > 31) " + leave + " if (!z.Call(zfn_" + Hex4(in.target) + ", " + Address(in.target) + ", " +
+              Address(next) + ")) return; " + GoTo(next);
     } else {
-      code += " return;";
+      code += " " + leave;
     }
     return code;
   }
@@ -234,22 +236,22 @@ class ZRoutineWriter {
         code += "  if (" + Condition(in.condition) + ") { " + Call(in, in.taken) + " }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kReturn:
-        code += "  { const uint16_t target = z80::Pop(z); z.cycles += " + cycles + "; z.pc = target; return; }\n";
+        code += "  { const uint16_t target = z80::Pop(z); z.cycles += " + cycles + "; z.Leave(target); return; }\n";
         return false;
       case ZFlow::kReturnIf:
         code += "  if (" + Condition(in.condition) + ") { const uint16_t target = z80::Pop(z); z.cycles += " + taken +
-                "; z.pc = target; return; }\n  z.cycles += " + cycles + ";\n";
+                "; z.Leave(target); return; }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kReturnFromInterrupt:
         code += "  { z.record.iff1 = z.record.iff2; const uint16_t target = z80::Pop(z); z.cycles += " + cycles +
-                "; z.pc = target; return; }\n";
+                "; z.Leave(target); return; }\n";
         return false;
       case ZFlow::kJumpComputed:
-        code += "  z.cycles += " + cycles + ";\n  z.pc = " + in.code + ";\n  return;\n";
+        code += "  z.cycles += " + cycles + ";\n  z.Leave(" + in.code + ");\n  return;\n";
         return false;
       case ZFlow::kEnable:
-        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += " + cycles + ";\n  z.pc = " +
-                Address(next) + ";\n  return;\n";
+        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += " + cycles + ";\n  z.Leave(" +
+                Address(next) + ");\n  return;\n";
         return false;
       case ZFlow::kRepeat:
         // each step passes the budget test of the block it starts
