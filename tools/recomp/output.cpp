@@ -33,7 +33,9 @@ struct NativeFrame {
         instructions(m.instructions), program_size(m.program_size) {
     Load();
   }
-  [[gnu::always_inline]] ~NativeFrame() { Save(); }
+  [[gnu::always_inline]] ~NativeFrame() {
+    if (!left) Save();
+  }
   NativeFrame(const NativeFrame&) = delete;
   NativeFrame& operator=(const NativeFrame&) = delete;
 
@@ -74,6 +76,13 @@ struct NativeFrame {
     record.Interpret(address);
     Load();
   }
+  // an instruction the interpreter runs as the routine's last action: the
+  // record is the state it starts from and the state the routine leaves
+  [[gnu::always_inline]] void InterpretAndLeave(uint32_t address) {
+    Save();
+    record.Interpret(address);
+    left = true;
+  }
   [[gnu::always_inline]] void Exception(uint32_t vector, uint32_t return_address, int level) {
     Save();
     record.Exception(vector, return_address, level);
@@ -109,6 +118,7 @@ struct NativeFrame {
   const uint8_t* const program;
   const uint8_t* const instructions;
   const uint32_t program_size;
+  bool left = false;  // the record holds the state: nothing to copy back
 };
 
 template <class Frame>
