@@ -69,6 +69,27 @@ endfunction()
 # defines its own (OWN_CODE_TABLES): the runtime in core refers to them, and
 # any program may pull the runtime in.
 include(GoogleTest)
+
+# the test bodies themselves are built for a quick build: GoogleTest's macros
+# expand to much code that -O2 and the sanitizers make slow to compile, and
+# none of it is what is under test (the libraries keep the build's
+# optimisation); line tables are enough for a sanitizer's report
+function(kbx2_test_options target)
+  target_compile_options(${target} PRIVATE -Og)
+  if(KBX2_SANITIZE)
+    target_compile_options(${target} PRIVATE -g1)
+  endif()
+endfunction()
+
+# GoogleTest's header is parsed once for every test program, into a
+# precompiled header that each of them reads instead of the header's text
+set(pch_source ${PROJECT_BINARY_DIR}/kbx2_test_pch.cpp)
+file(CONFIGURE OUTPUT ${pch_source} CONTENT "")
+add_library(kbx2_test_pch OBJECT ${pch_source})
+target_link_libraries(kbx2_test_pch PRIVATE GTest::gtest)
+target_precompile_headers(kbx2_test_pch PRIVATE <gtest/gtest.h>)
+kbx2_test_options(kbx2_test_pch)
+
 function(kbx2_test name)
   cmake_parse_arguments(T "OWN_CODE_TABLES" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
@@ -76,13 +97,7 @@ function(kbx2_test name)
     target_link_libraries(${name} PRIVATE generated)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  # the test bodies themselves are built for a quick build: GoogleTest's
-  # macros expand to much code that -O2 and the sanitizers make slow to
-  # compile, and none of it is what is under test (the libraries keep the
-  # build's optimisation); line tables are enough for a sanitizer's report
-  target_compile_options(${name} PRIVATE -Og)
-  if(KBX2_SANITIZE)
-    target_compile_options(${name} PRIVATE -g1)
-  endif()
+  kbx2_test_options(${name})
+  target_precompile_headers(${name} REUSE_FROM kbx2_test_pch)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
