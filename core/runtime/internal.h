@@ -14,16 +14,29 @@ namespace kbx2recomp {
 
 // ---- dispatch.cpp
 
-// The 68000's lookup tables, indexed by pc / 2 below size.
-struct NativeDispatch {
+// A lookup in the 68000's tables, indexed by pc / 2 below size. The run
+// loop keeps one in registers, so that finding the next routine is one load
+// after pc, not a chain of them through the tables.
+struct NativeLookup {
   uint32_t size;  // smallest address above all translated code
-  std::vector<NativeRoutine> routines;  // the routine whose block starts there
-  std::vector<uint8_t> covered;         // 1 inside some block's range
+  const NativeRoutine* routines;  // the routine whose block starts there
+  const uint8_t* covered;         // 1 inside some block's range
 
   NativeRoutine At(uint32_t pc) const {
     return (pc & 1) == 0 && pc < size ? routines[pc >> 1] : nullptr;
   }
   bool Covered(uint32_t pc) const { return pc < size && covered[pc >> 1]; }
+};
+
+// The 68000's lookup tables.
+struct NativeDispatch {
+  uint32_t size;
+  std::vector<NativeRoutine> routines;
+  std::vector<uint8_t> covered;
+
+  NativeLookup Lookup() const { return {size, routines.data(), covered.data()}; }
+  NativeRoutine At(uint32_t pc) const { return Lookup().At(pc); }
+  bool Covered(uint32_t pc) const { return Lookup().Covered(pc); }
 };
 
 // The Z80's, in one allocation: every 16-bit address has its slot.

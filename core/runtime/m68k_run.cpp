@@ -49,6 +49,7 @@ void M68K::Run(uint64_t target, Mode mode) {
   }
   if (mode == Mode::Check) RunChecked(target);
   const bool hooked = !hooks.empty();
+  const NativeLookup lookup = tables.Lookup();
 
   for (;;) {
     // level 0 never interrupts: the usual case costs no call
@@ -76,7 +77,7 @@ void M68K::Run(uint64_t target, Mode mode) {
       return;
     }
     if (mode == Mode::Native) {
-      if (NativeRoutine routine = tables.At(pc)) {
+      if (NativeRoutine routine = lookup.At(pc)) {
         depth = 0;
         routine(*this);
         if (recording) Record(pc);
@@ -98,7 +99,7 @@ void M68K::Run(uint64_t target, Mode mode) {
       InterpretNext(*this);
       interpreted++;
       if (jumped && recording) Record(pc);
-    } while (mode != Mode::Interp && !stopped && (pc & 1) == 0 && tables.Covered(pc) && !tables.At(pc));
+    } while (mode != Mode::Interp && !stopped && (pc & 1) == 0 && lookup.Covered(pc) && !lookup.At(pc));
   }
 }
 

@@ -143,20 +143,28 @@ class RoutineWriter {
   }
 
  private:
-  // The registers that the code on a loop of this routine names: in each
-  // block, what comes before its last jump back into the loop (a loop that
-  // goes through the run loop, as one with a call by exit does, is none).
-  // Only those live in the routine's frame: every entry and exit copies the
-  // frame, and the host has too few registers to hold all sixteen anyway.
+  // The registers that the code on the routine's innermost loops names, of
+  // the loops nested deepest: in each of their blocks, what comes before its
+  // last jump back into the loop (a loop that goes through the run loop, as
+  // one with a call by exit does, is none). Only those live in the routine's
+  // frame: every entry and exit copies the frame, and the host has too few
+  // registers to hold more than the hottest loop's anyway; the others cost
+  // no more read in the record than reloaded from the stack.
   static unsigned LoopRegisters(const std::map<uint32_t, std::string>& blocks) {
     std::map<uint32_t, std::vector<std::pair<size_t, uint32_t>>> jumps;  // place in the text, target block
+    std::map<uint32_t, std::set<uint32_t>> from;                          // the blocks that jump to each
     for (const auto& [start, text] : blocks)
-      for (size_t at = text.find("goto t_"); at != std::string::npos; at = text.find("goto t_", at + 7))
-        jumps[start].push_back({at, uint32_t(std::stoul(text.substr(at + 7, 6), nullptr, 16))});
-    std::map<uint32_t, std::set<uint32_t>> reach;  // the blocks each block leads to, itself included
+      for (size_t at = text.find("goto t_"); at != std::string::npos; at = text.find("goto t_", at + 7)) {
+        const uint32_t target = uint32_t(std::stoul(text.substr(at + 7, 6), nullptr, 16));
+        jumps[start].push_back({at, target});
+        from[target].insert(start);
+      }
+    // the blocks each block leads to (itself only by a loop)
+    std::map<uint32_t, std::set<uint32_t>> reach;
     for (const auto& [start, text] : blocks) {
       std::set<uint32_t>& seen = reach[start];
-      std::vector<uint32_t> work = {start};
+      std::vector<uint32_t> work;
+      for (const auto& jump : jumps[start]) work.push_back(jump.second);
       while (!work.empty()) {
         const uint32_t at = work.back();
         work.pop_back();
@@ -164,12 +172,41 @@ class RoutineWriter {
         for (const auto& jump : jumps[at]) work.push_back(jump.second);
       }
     }
+    // a jump back to a block that leads to it closes a loop: the head, and
+    // the blocks on the way from the head to the jump not through the head
+    std::set<std::set<uint32_t>> loops;
+    for (const auto& [start, text] : blocks)
+      for (const auto& [at, head] : jumps[start]) {
+        if (!reach[head].count(start)) continue;
+        std::set<uint32_t> loop = {head};
+        std::vector<uint32_t> work = {start};
+        while (!work.empty()) {
+          const uint32_t block = work.back();
+          work.pop_back();
+          if (!reach[head].count(block) || !loop.insert(block).second) continue;
+          for (uint32_t before : from[block]) work.push_back(before);
+        }
+        loops.insert(loop);
+      }
+    // nesting depth: how many loops hold a loop's blocks
+    std::map<const std::set<uint32_t>*, int> depth;
+    int deepest = 0;
+    for (const auto& loop : loops) {
+      int outer = 0;
+      for (const auto& other : loops)
+        if (std::includes(other.begin(), other.end(), loop.begin(), loop.end())) outer++;
+      depth[&loop] = outer;
+      deepest = std::max(deepest, outer);
+    }
     unsigned used = 0;
-    for (const auto& [start, text] : blocks) {
-      size_t loop_end = 0;
-      for (const auto& [at, target] : jumps[start])
-        if (reach[target].count(start)) loop_end = at;
-      used |= UsedRegisters(text.substr(0, loop_end));
+    for (const auto& loop : loops) {
+      if (depth[&loop] != deepest) continue;
+      for (uint32_t block : loop) {
+        size_t loop_end = 0;
+        for (const auto& [at, target] : jumps[block])
+          if (loop.count(target)) loop_end = at;
+        used |= UsedRegisters(blocks.at(block).substr(0, loop_end));
+      }
     }
     return used;
   }
@@ -409,8 +446,8 @@ class RoutineWriter {
           return true;
         }
         totals_.interpreted++;
-        code += "  m.Interpret(" + here + ");\n";
-        code += last ? "  return;\n" : "  if (m.pc != " + next_text + ") return;\n";
+        if (last) code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
+        else code += "  m.Interpret(" + here + ");\n  if (m.pc != " + next_text + ") return;\n";
         return !last;
       }
       case Flow::kBranch:
@@ -463,7 +500,7 @@ class RoutineWriter {
         // pc names the handler after a trap, the next instruction (a block
         // start) otherwise: either way the dispatcher goes on from there
         totals_.interpreted++;
-        code += "  m.Interpret(" + here + ");\n  return;\n";
+        code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
         return false;
       case Flow::kTrap:
         code += "  m.pc = " + next_text + ";\n  m.Exception(" + std::to_string(32 + (in.opcode & 15)) + ", " + next_text +
@@ -471,7 +508,7 @@ class RoutineWriter {
         return false;
       default:  // STOP, refused encodings, RTR: the interpreter's, and the block ends
         totals_.interpreted++;
-        code += "  m.Interpret(" + here + ");\n  return;\n";
+        code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
         return false;
     }
   }
