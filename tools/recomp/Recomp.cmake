@@ -52,13 +52,11 @@ function(kbx2_recomp name)
   # long took most of the sanitizer build's time.
   target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize
                                          -fno-store-merging -g0)
-  # Translated Z80 code calls only the bus, the interpreter and other
+  # Translated code calls only the bus, the interpreter, hooks and other
   # routines, none of which throws. Built without exceptions, no cleanup
   # path keeps the frame's values alive across every bus call: faster code,
   # and quicker to compile, most of all under the sanitizers.
-  foreach(i RANGE ${last})
-    set_source_files_properties(${dir}/z80_code_${i}.cpp PROPERTIES COMPILE_OPTIONS -fno-exceptions)
-  endforeach()
+  target_compile_options(${name} PRIVATE -fno-exceptions)
   # Under the sanitizers GCC spent ten minutes on each long generated source
   # at -O2; unoptimized it takes one. The address checks and the arithmetic
   # ones (shifts, overflow, bounds) stay; the null, alignment and
