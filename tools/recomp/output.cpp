@@ -63,10 +63,7 @@ struct NativeFrame {
   // The registers wait in the record meanwhile, so that none of them lives
   // across the call: held in host registers across it, every one would
   // crowd the few that calls keep, in loops that make no bus access too.
-  [[gnu::always_inline]] void BeforeBus() {
-    Registers(d, a, record.d, record.a, std::make_index_sequence<8>());
-    record.cycles = cycles;
-  }
+  [[gnu::always_inline]] void BeforeBus() { Save(); }
   [[gnu::always_inline]] void AfterBus() {
     Registers(record.d, record.a, d, a, std::make_index_sequence<8>());
     limit = record.limit;

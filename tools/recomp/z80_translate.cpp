@@ -24,6 +24,10 @@ std::string Label(uint32_t address) { return "b_" + Hex4(address); }
 std::string Tested(uint32_t address) { return "t_" + Hex4(address); }
 std::string Address(uint32_t address) { return "0x" + Hex4(address) + "u"; }
 
+// control leaves the routine for the address: the frame goes back into the
+// record there
+std::string Leave(const std::string& address) { return "z.Leave(" + address + "); return;"; }
+
 using ZExplored = WalkedRoutine<ZInstruction>;
 
 class ZFinder {
@@ -132,8 +136,8 @@ class ZRoutineWriter {
     // a block of this routine: its budget test is made here, and the jump
     // goes past the test (the same test, just before)
     if (routine_.starts.count(target))
-      return "{ if (z.cycles >= z.limit) { z.Leave(" + Address(target) + "); return; } goto " + Tested(target) + "; }";
-    return "{ z.Leave(" + Address(target) + "); return; }";
+      return "{ if (z.cycles >= z.limit) { " + Leave(Address(target)) + " } goto " + Tested(target) + "; }";
+    return "{ " + Leave(Address(target)) + " }";
   }
 
   Block WriteBlock(uint32_t start, std::string& code) {
@@ -160,7 +164,7 @@ class ZRoutineWriter {
   // the native call of a CALL or RST, or the call by exit
   std::string Call(const ZInstruction& in, unsigned cycles) const {
     const uint32_t next = in.address + in.length;
-    const std::string leave = "{ z.Leave(" + Address(in.target) + "); return; }";
+    const std::string leave = "{ " + Leave(Address(in.target)) + " }";
     std::string code = "z80::Push(z, " + Address(next) + "); z.cycles += " + std::to_string(cycles) + ";";
     if (entries_.count(in.target) && routine_.starts.count(next)) {
       code += " if (z.depth > 31) " + leave + " if (!z.Call(zfn_" + Hex4(in.target) + ", " + Address(in.target) + ", " +
@@ -236,15 +240,15 @@ class ZRoutineWriter {
         code += "  if (" + Condition(in.condition) + ") { " + Call(in, in.taken) + " }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kReturn:
-        code += "  { const uint16_t target = z80::Pop(z); z.cycles += " + cycles + "; z.Leave(target); return; }\n";
+        code += "  { const uint16_t target = z80::Pop(z); z.cycles += " + cycles + "; " + Leave("target") + " }\n";
         return false;
       case ZFlow::kReturnIf:
         code += "  if (" + Condition(in.condition) + ") { const uint16_t target = z80::Pop(z); z.cycles += " + taken +
-                "; z.Leave(target); return; }\n  z.cycles += " + cycles + ";\n";
+                "; " + Leave("target") + " }\n  z.cycles += " + cycles + ";\n";
         return true;
       case ZFlow::kReturnFromInterrupt:
         code += "  { z.record.iff1 = z.record.iff2; const uint16_t target = z80::Pop(z); z.cycles += " + cycles +
-                "; z.Leave(target); return; }\n";
+                "; " + Leave("target") + " }\n";
         return false;
       case ZFlow::kJumpComputed:
         code += "  z.cycles += " + cycles + ";\n  z.Leave(" + in.code + ");\n  return;\n";
