@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/z80/z80.h"
 
@@ -145,16 +147,25 @@ struct Z80FrameFlags {
   }
 };
 
-struct Z80Frame {
-  [[gnu::always_inline]] explicit Z80Frame(Z80& z)
+// Bus: the class of the bus the translation was built for. A program built
+// for one board names that board's bus (a final class, or the board
+// itself), and the frame calls its Read and Write without the virtual call,
+// where the compiler can inline them and keep the frame's registers across
+// them: the same accesses, in the same order, by the same code. The
+// record's bus is checked on entry; on a bus of any other class the
+// routine makes the virtual calls. Z80Bus: always the virtual calls.
+template <class Bus>
+struct Z80FrameOn {
+  [[gnu::always_inline]] explicit Z80FrameOn(Z80& z)
       : record(z), sp(z.sp), pc(z.pc), depth(z.depth), alt(z.alt), alt_f(z.alt_f) {
+    if constexpr (kNamed) direct = typeid(*z.bus) == typeid(Bus);
     Load();
   }
-  [[gnu::always_inline]] ~Z80Frame() {
+  [[gnu::always_inline]] ~Z80FrameOn() {
     if (!left) Save();
   }
-  Z80Frame(const Z80Frame&) = delete;
-  Z80Frame& operator=(const Z80Frame&) = delete;
+  Z80FrameOn(const Z80FrameOn&) = delete;
+  Z80FrameOn& operator=(const Z80FrameOn&) = delete;
 
   [[gnu::always_inline]] void Load() {
     regs.bc = uint16_t(record.regs[Z80::kRegB] << 8 | record.regs[Z80::kRegC]);
@@ -182,13 +193,20 @@ struct Z80Frame {
   // one bus access: the board reads the time, and may end the slice
   [[gnu::always_inline]] uint8_t Rd(uint16_t address) {
     record.cycles = cycles;
-    const uint8_t value = record.bus->Read(address);
+    uint8_t value;
+    if constexpr (kNamed) value = direct ? static_cast<Bus*>(record.bus)->Bus::Read(address) : record.bus->Read(address);
+    else value = record.bus->Read(address);
     limit = record.limit;
     return value;
   }
   [[gnu::always_inline]] void Wr(uint16_t address, uint8_t value) {
     record.cycles = cycles;
-    record.bus->Write(address, value);
+    if constexpr (kNamed) {
+      if (direct) static_cast<Bus*>(record.bus)->Bus::Write(address, value);
+      else record.bus->Write(address, value);
+    } else {
+      record.bus->Write(address, value);
+    }
     limit = record.limit;
   }
 
@@ -225,8 +243,10 @@ struct Z80Frame {
     return true;
   }
 
+  static constexpr bool kNamed = !std::is_same_v<Bus, Z80Bus>;
   Z80& record;
-  bool left = false;  // the record holds the state: saved on leaving, or a callee left it there
+  bool direct = false;  // the record's bus is a Bus
+  bool left = false;    // the record holds the state: saved on leaving, or a callee left it there
   Z80FrameRegisters regs;
   Z80FrameFlags f;
   uint16_t ix, iy;
@@ -239,6 +259,8 @@ struct Z80Frame {
   uint8_t (&alt)[8];
   uint8_t& alt_f;
 };
+
+using Z80Frame = Z80FrameOn<Z80Bus>;
 
 // ---- the flag-setting operations on the frame: the result now, F deferred
 
@@ -280,22 +302,26 @@ KBX2_Z80_INLINE uint8_t FrameRotateResult(uint32_t operation, uint8_t value, uin
   }
 }
 
-KBX2_Z80_INLINE void Alu(Z80Frame& s, uint32_t operation, uint8_t value) {
+template <class Bus>
+KBX2_Z80_INLINE void Alu(Z80FrameOn<Bus>& s, uint32_t operation, uint8_t value) {
   const uint8_t a = uint8_t(s.regs[kRegA]);
   const uint8_t carry = operation == 1 || operation == 3 ? s.f.carry : 0;
   if (operation != 7) s.regs[kRegA] = FrameAluResult(operation, a, value, carry);
   s.f.Defer(uint8_t(Z80FrameFlags::kAlu + operation), a, value, carry, FrameAluCarry(operation, a, value, carry));
 }
-KBX2_Z80_INLINE uint8_t Inc(Z80Frame& s, uint8_t value) {
+template <class Bus>
+KBX2_Z80_INLINE uint8_t Inc(Z80FrameOn<Bus>& s, uint8_t value) {
   s.f.Defer(Z80FrameFlags::kInc, value, 0, s.f.carry, s.f.carry);
   return uint8_t(value + 1);
 }
-KBX2_Z80_INLINE uint8_t Dec(Z80Frame& s, uint8_t value) {
+template <class Bus>
+KBX2_Z80_INLINE uint8_t Dec(Z80FrameOn<Bus>& s, uint8_t value) {
   s.f.Defer(Z80FrameFlags::kDec, value, 0, s.f.carry, s.f.carry);
   return uint8_t(value - 1);
 }
 // the CB rotates and shifts; RL and RR read the carry
-KBX2_Z80_INLINE uint8_t Rotate(Z80Frame& s, uint32_t operation, uint8_t value) {
+template <class Bus>
+KBX2_Z80_INLINE uint8_t Rotate(Z80FrameOn<Bus>& s, uint32_t operation, uint8_t value) {
   const uint8_t carry = operation == 2 || operation == 3 ? s.f.carry : 0;
   s.f.Defer(uint8_t(Z80FrameFlags::kRotate + operation), value, 0, carry, (operation & 1) ? (value & 1) : (value >> 7));
   return FrameRotateResult(operation, value, carry);
@@ -303,7 +329,8 @@ KBX2_Z80_INLINE uint8_t Rotate(Z80Frame& s, uint32_t operation, uint8_t value) {
 
 // C from the carry kept at once; Z from the operands where the kind is
 // known here; the rest from F
-KBX2_Z80_INLINE bool Condition(const Z80Frame& s, uint32_t code) {
+template <class Bus>
+KBX2_Z80_INLINE bool Condition(const Z80FrameOn<Bus>& s, uint32_t code) {
   const Z80FrameFlags& f = s.f;
   bool set;
   if (code == 2 || code == 3) {

@@ -37,9 +37,10 @@ TEST_P(Z80Slices, NativeMatchesBlocksAfterEverySlice) {
   EXPECT_EQ(Differences(blocks, native, true), "");
   // interrupts were taken along the way (the longest slice holds the whole
   // run, so none is raised there): the handler tells the device
-  if (slice < 100000)
+  if (slice < 100000) {
     EXPECT_TRUE(std::any_of(native.bus.log.begin(), native.bus.log.end(),
-                          [](const DeviceAccess& access) { return access.address == 0xF001; }));
+                            [](const DeviceAccess& access) { return access.address == 0xF001; }));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Z80Slices, testing::Values(1, 7, 64, 1024, 1000000));
@@ -54,6 +55,37 @@ TEST(Z80Translated, EndsLikeTheInterpreter) {
   ASSERT_TRUE(native.Finished());
   EXPECT_EQ(Differences(interp, native, true), "");
   EXPECT_LT(native.cpu.interpreted * 20, interp.cpu.interpreted) << "most instructions ran translated";
+}
+
+// The code is built for the test bus. On a bus of any other class the
+// routines make the virtual calls, with the same results.
+struct ForwardingBus final : Z80Bus {
+  explicit ForwardingBus(Z80Bus& to) : to(to) {}
+  uint8_t Read(uint16_t address) override { return calls++, to.Read(address); }
+  void Write(uint16_t address, uint8_t value) override { calls++, to.Write(address, value); }
+  uint8_t PortIn(uint16_t port) override { return to.PortIn(port); }
+  void PortOut(uint16_t port, uint8_t value) override { to.PortOut(port, value); }
+  bool IsBankRegister(uint16_t address) override { return to.IsBankRegister(address); }
+  uint8_t Bank() override { return to.Bank(); }
+  void SetBank(uint8_t bank) override { to.SetBank(bank); }
+  Z80Bus& to;
+  uint64_t calls = 0;
+};
+
+TEST(Z80Translated, RunsOnABusOfAnotherClass) {
+  Z80Machine blocks(Work(), 2), native(Work(), 2);
+  ForwardingBus forwarding(native.bus);
+  native.cpu.bus = &forwarding;
+  uint64_t target = 0;
+  while (!(blocks.Finished() && native.Finished()) && target < kGiveUp) {
+    target += 1024;
+    RunSlice(blocks, target, Z80::kBlocks, kInterruptPeriod);
+    RunSlice(native, target, Z80::kNative, kInterruptPeriod);
+    ASSERT_EQ(Differences(blocks, native, false), "") << "at cycle " << target;
+  }
+  ASSERT_TRUE(native.Finished());
+  EXPECT_EQ(Differences(blocks, native, true), "");
+  EXPECT_GT(forwarding.calls, 100 * (native.cpu.interpreted + 1)) << "the routines' accesses went through it";
 }
 
 TEST(Z80Translated, SecondTranslationRecordsNothingNew) {

@@ -1,11 +1,12 @@
 # kbx2_recomp(NAME [M68K IMAGE] [Z80 IMAGE] [ENTRIES FILE...] [Z80_ENTRIES FILE...]
-#             [HOOKS FILE...] [FILES N] [DEPENDS TARGET...])
+#             [HOOKS FILE...] [FILES N] [Z80_BUS CLASS HEADER] [DEPENDS TARGET...])
 # translates program images at build time with tools/recomp and makes the
 # object library NAME of the routines and the two code tables. A program
 # links it instead of `generated` (objects, so the run loops in core find
-# the tables whatever the link order).
+# the tables whatever the link order). Z80_BUS: the class of the program's
+# Z80 bus and its header (from the project's root), called directly.
 function(kbx2_recomp name)
-  cmake_parse_arguments(R "" "M68K;Z80;FILES" "ENTRIES;Z80_ENTRIES;HOOKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(R "" "M68K;Z80;FILES" "ENTRIES;Z80_ENTRIES;HOOKS;Z80_BUS;DEPENDS" ${ARGN})
   if(NOT R_FILES)
     set(R_FILES 1)
   endif()
@@ -29,6 +30,11 @@ function(kbx2_recomp name)
   foreach(file IN LISTS R_HOOKS)
     list(APPEND arguments --hooks ${file})
   endforeach()
+  if(R_Z80_BUS)
+    list(GET R_Z80_BUS 0 bus_class)
+    list(GET R_Z80_BUS 1 bus_header)
+    list(APPEND arguments --z80-bus ${bus_class} --z80-bus-header ${bus_header})
+  endif()
   set(sources ${dir}/m68k_table.cpp ${dir}/z80_table.cpp)
   math(EXPR last "${R_FILES} - 1")
   foreach(i RANGE ${last})

@@ -3,10 +3,14 @@
 //
 //   recomp --out FOLDER [--m68k IMAGE] [--z80 IMAGE] [--entries FILE]...
 //          [--z80-entries FILE]... [--hooks FILE] [--hook ADDRESS]...
-//          [--files N]
+//          [--files N] [--z80-bus CLASS --z80-bus-header HEADER]
 //
 // Entry and hook files hold one hexadecimal address a line; lines starting
 // with '#' are comments (the header of the files --record-entries writes).
+// --z80-bus names the Z80 bus class of the program the code is built for
+// (HEADER defines it, as an #include finds it): the routines call its Read
+// and Write directly when the record's bus is of that class.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,8 +65,20 @@ bool ReadAddresses(const std::string& path, uint32_t limit, std::vector<uint32_t
 int Usage() {
   std::fprintf(stderr,
                "usage: recomp --out FOLDER [--m68k IMAGE] [--z80 IMAGE] [--entries FILE]... "
-               "[--z80-entries FILE]... [--hooks FILE] [--hook ADDRESS]... [--files N]\n");
+               "[--z80-entries FILE]... [--hooks FILE] [--hook ADDRESS]... [--files N] "
+               "[--z80-bus CLASS --z80-bus-header HEADER]\n");
   return 2;
+}
+
+// a C++ class name, possibly qualified, and a header path that can stand
+// between the quotes of an #include
+bool ValidBus(const kbx2recomp::recomp::Z80BusClass& bus) {
+  if (bus.name.empty() != bus.header.empty()) return false;
+  for (size_t i = 0; i < bus.name.size(); i++) {
+    const char c = bus.name[i];
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':')) return false;
+  }
+  return bus.header.find_first_of("\"\n\r") == std::string::npos;
 }
 
 }  // namespace
@@ -73,6 +89,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> entry_files, z80_entry_files, hook_files;
   std::vector<uint32_t> hooks;
   int files = 1;
+  Z80BusClass bus;
   for (int i = 1; i < argc; i++) {
     std::string option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -85,9 +102,15 @@ int main(int argc, char** argv) {
     else if (option == "--hooks") hook_files.push_back(value);
     else if (option == "--hook") hooks.push_back(uint32_t(std::strtoul(value.c_str(), nullptr, 16)) & 0xFFFFFF);
     else if (option == "--files") files = std::atoi(value.c_str());
+    else if (option == "--z80-bus") bus.name = value;
+    else if (option == "--z80-bus-header") bus.header = value;
     else return Usage();
   }
   if (out.empty() || files < 1 || files > 1000) return Usage();
+  if (!ValidBus(bus)) {
+    std::fprintf(stderr, "recomp: --z80-bus takes a C++ class name, and --z80-bus-header the header that defines it\n");
+    return 2;
+  }
 
   std::string message;
   Image m68k, z80;
@@ -114,7 +137,7 @@ int main(int argc, char** argv) {
 
   Translation main_code = TranslateM68K(m68k, entries, hooks);
   Translation sound_code = TranslateZ80(z80, z80_entries);
-  if (!WriteM68K(main_code, out, files, message) || !WriteZ80(sound_code, out, files, message)) {
+  if (!WriteM68K(main_code, out, files, message) || !WriteZ80(sound_code, bus, out, files, message)) {
     std::fprintf(stderr, "recomp: %s\n", message.c_str());
     return 1;
   }

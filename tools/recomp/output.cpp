@@ -385,13 +385,15 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& me
   return true;
 }
 
-bool Write(const Kind& kind, const Translation& translation, const std::string& folder, int files, std::string& message) {
+// includes and helpers: the header's own, after the kind's
+bool Write(const Kind& kind, const Translation& translation, const std::string& includes, const std::string& helpers,
+           const std::string& folder, int files, std::string& message) {
   const std::string record = kind.record;
   std::string header = kBanner;
   header += "// the translated routines' shared helpers and declarations\n#pragma once\n\n#include <cstdint>\n#include <utility>\n\n";
-  header += kind.includes;
+  header += kind.includes + includes;
   header += "\nnamespace kbx2recomp {\n";
-  header += kind.helpers;
+  header += kind.helpers + helpers;
   header += "\n";
   for (const Routine& routine : translation.routines) header += "void " + Name(kind, routine.entry) + "(" + record + "& m);\n";
   header += "\n}  // namespace kbx2recomp\n";
@@ -447,11 +449,15 @@ bool Write(const Kind& kind, const Translation& translation, const std::string& 
 }  // namespace
 
 bool WriteM68K(const Translation& translation, const std::string& folder, int files, std::string& message) {
-  return Write(kM68K, translation, folder, files, message);
+  return Write(kM68K, translation, "", "", folder, files, message);
 }
 
-bool WriteZ80(const Translation& translation, const std::string& folder, int files, std::string& message) {
-  return Write(kZ80, translation, folder, files, message);
+bool WriteZ80(const Translation& translation, const Z80BusClass& bus, const std::string& folder, int files,
+              std::string& message) {
+  const std::string includes = bus.header.empty() ? "" : "#include \"" + bus.header + "\"\n";
+  const std::string frame = "\n// the routines' working state, on the bus they were built for\nusing Z80CodeFrame = Z80FrameOn<" +
+                            (bus.name.empty() ? std::string("Z80Bus") : bus.name) + ">;\n";
+  return Write(kZ80, translation, includes, frame, folder, files, message);
 }
 
 }  // namespace kbx2recomp::recomp

@@ -39,10 +39,18 @@ Translation TranslateM68K(const Image& image, const std::vector<uint32_t>& entri
 // and the given entries
 Translation TranslateZ80(const Image& image, const std::vector<uint32_t>& entries);
 
+// The Z80 bus class a translation is built for, and the header that
+// defines it; empty: any bus, through its virtual calls.
+struct Z80BusClass {
+  std::string name;
+  std::string header;
+};
+
 // output.cpp: writes the sources; false with a message when a file cannot
 // be written
 bool WriteM68K(const Translation& translation, const std::string& folder, int files, std::string& message);
-bool WriteZ80(const Translation& translation, const std::string& folder, int files, std::string& message);
+bool WriteZ80(const Translation& translation, const Z80BusClass& bus, const std::string& folder, int files,
+              std::string& message);
 
 // ---- the walk both processors share
 

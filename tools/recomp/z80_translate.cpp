@@ -117,7 +117,7 @@ class ZRoutineWriter {
     std::string& code = out.code;
     const std::string name = "zfn_" + Hex4(routine_.entry);
     code += "// " + name + ": " + std::to_string(routine_.starts.size()) + " block" + (routine_.starts.size() > 1 ? "s" : "") + "\n";
-    code += "void " + name + "(Z80& record) {\n  Z80Frame z(record);\n";
+    code += "void " + name + "(Z80& record) {\n  Z80CodeFrame z(record);\n";
     if (routine_.starts.size() == 1) {
       code += "  if (z.pc != " + Address(routine_.entry) + ") z80native::NotHere(record, " + Address(routine_.entry) + ");\n";
     } else {
