@@ -201,12 +201,8 @@ struct Z80FrameOn {
   }
   [[gnu::always_inline]] void Wr(uint16_t address, uint8_t value) {
     record.cycles = cycles;
-    if constexpr (kNamed) {
-      if (direct) static_cast<Bus*>(record.bus)->Bus::Write(address, value);
-      else record.bus->Write(address, value);
-    } else {
-      record.bus->Write(address, value);
-    }
+    if constexpr (kNamed) direct ? static_cast<Bus*>(record.bus)->Bus::Write(address, value) : record.bus->Write(address, value);
+    else record.bus->Write(address, value);
     limit = record.limit;
   }
 

@@ -445,10 +445,10 @@ class RoutineWriter {
           code += "  {\n" + body + "  }\n";
           return true;
         }
+        if (last) return InterpretAndLeave(here, code);
         totals_.interpreted++;
-        if (last) code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
-        else code += "  m.Interpret(" + here + ");\n  if (m.pc != " + next_text + ") return;\n";
-        return !last;
+        code += "  m.Interpret(" + here + ");\n  if (m.pc != " + next_text + ") return;\n";
+        return true;
       }
       case Flow::kBranch:
         code += "  if (" + Condition(in.condition) + ") { m.cycles += 10; " + GoTo(in.target) + " }\n";
@@ -499,18 +499,22 @@ class RoutineWriter {
       case Flow::kTrapping:
         // pc names the handler after a trap, the next instruction (a block
         // start) otherwise: either way the dispatcher goes on from there
-        totals_.interpreted++;
-        code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
-        return false;
+        return InterpretAndLeave(here, code);
       case Flow::kTrap:
         code += "  m.pc = " + next_text + ";\n  m.Exception(" + std::to_string(32 + (in.opcode & 15)) + ", " + next_text +
                 ", -1);\n  m.cycles += 38;\n  return;\n";
         return false;
       default:  // STOP, refused encodings, RTR: the interpreter's, and the block ends
-        totals_.interpreted++;
-        code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
-        return false;
+        return InterpretAndLeave(here, code);
     }
+  }
+
+  // the instruction at the address, by the interpreter, as the routine's
+  // last action; control does not fall through
+  bool InterpretAndLeave(const std::string& here, std::string& code) {
+    totals_.interpreted++;
+    code += "  m.InterpretAndLeave(" + here + ");\n  return;\n";
+    return false;
   }
 
   // BRA 10, BSR 18; JMP and JSR by their addressing mode (JSR adds 8 more)

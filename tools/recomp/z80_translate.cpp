@@ -251,11 +251,11 @@ class ZRoutineWriter {
                 "; " + Leave("target") + " }\n";
         return false;
       case ZFlow::kJumpComputed:
-        code += "  z.cycles += " + cycles + ";\n  z.Leave(" + in.code + ");\n  return;\n";
+        code += "  z.cycles += " + cycles + ";\n  " + Leave(in.code) + "\n";
         return false;
       case ZFlow::kEnable:
-        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += " + cycles + ";\n  z.Leave(" +
-                Address(next) + ");\n  return;\n";
+        code += "  z.record.iff1 = 1; z.record.iff2 = 1; z.record.ei_delay = 1;\n  z.cycles += " + cycles + ";\n  " +
+                Leave(Address(next)) + "\n";
         return false;
       case ZFlow::kRepeat:
         // each step passes the budget test of the block it starts
