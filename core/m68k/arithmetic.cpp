@@ -217,13 +217,7 @@ struct DivideUnsigned {
   static void Run(M68K& m, uint16_t opcode) {
     uint32_t divisor = LoadEa<1, E>(m, LocateEa<1, E>(m, opcode & 7));
     if (divisor == 0) return DivideByZero(m);
-    uint32_t& reg = m.d[opcode >> 9 & 7];
-    uint32_t quotient = reg / divisor;
-    m.c = 0;
-    m.v = quotient > 0xFFFF;
-    m.n = quotient > 0x7FFF;
-    m.z = reg < divisor;
-    if (!m.v) reg = (reg % divisor) << 16 | quotient;
+    DivideUnsignedWord(m, m.d[opcode >> 9 & 7], divisor);
     m.instruction_cycles += 140 + kEaCycles<1, E>;
   }
 };
@@ -234,27 +228,8 @@ struct DivideSigned {
   static void Run(M68K& m, uint16_t opcode) {
     int32_t divisor = int16_t(LoadEa<1, E>(m, LocateEa<1, E>(m, opcode & 7)));
     if (divisor == 0) return DivideByZero(m);
-    uint32_t& reg = m.d[opcode >> 9 & 7];
-    int64_t dividend = int32_t(reg);
-    m.c = 0;
-    m.z = 0;
+    DivideSignedWord(m, m.d[opcode >> 9 & 7], divisor);
     m.instruction_cycles += 158 + kEaCycles<1, E>;
-    int64_t magnitude = dividend < 0 ? -dividend : dividend;
-    int64_t divisor_magnitude = divisor < 0 ? -int64_t(divisor) : divisor;
-    if (divisor != -32768 && magnitude >= divisor_magnitude * 65536) {
-      m.v = m.n = 1;
-      return;
-    }
-    int64_t quotient = dividend / divisor;
-    int64_t remainder = dividend % divisor;  // takes the dividend's sign
-    m.z = quotient == 0;
-    if (quotient < -32768 || quotient > 32767) {
-      m.v = m.n = 1;
-      return;
-    }
-    reg = uint32_t(remainder) << 16 | (uint32_t(quotient) & 0xFFFF);
-    m.n = (quotient & 0x8000) != 0;
-    m.v = 0;
   }
 };
 

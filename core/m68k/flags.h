@@ -113,6 +113,44 @@ KBX2_FLAGS_INLINE uint32_t Subtract(State& m, uint32_t destination, uint32_t sou
   return result;
 }
 
+// DIVU and DIVS of a data register by a word that is not 0 (a zero
+// divisor traps before anything is divided): the remainder in the high word
+// and the quotient in the low one, or the register as it was when the
+// quotient does not fit in a word, with v and n set. c is cleared, x kept.
+template <class State>
+KBX2_FLAGS_INLINE void DivideUnsignedWord(State& m, uint32_t& reg, uint32_t divisor) {
+  const uint32_t quotient = reg / divisor;
+  m.c = 0;
+  m.v = quotient > 0xFFFF;
+  m.n = quotient > 0x7FFF;
+  m.z = reg < divisor;
+  if (!m.v) reg = (reg % divisor) << 16 | quotient;
+}
+
+// the divisor sign-extended; the remainder takes the dividend's sign
+template <class State>
+KBX2_FLAGS_INLINE void DivideSignedWord(State& m, uint32_t& reg, int32_t divisor) {
+  const int64_t dividend = int32_t(reg);
+  m.c = 0;
+  m.z = 0;
+  const int64_t magnitude = dividend < 0 ? -dividend : dividend;
+  const int64_t divisor_magnitude = divisor < 0 ? -int64_t(divisor) : divisor;
+  if (divisor != -32768 && magnitude >= divisor_magnitude * 65536) {
+    m.v = m.n = 1;
+    return;
+  }
+  const int64_t quotient = dividend / divisor;
+  const int64_t remainder = dividend % divisor;
+  m.z = quotient == 0;
+  if (quotient < -32768 || quotient > 32767) {
+    m.v = m.n = 1;
+    return;
+  }
+  reg = uint32_t(remainder) << 16 | (uint32_t(quotient) & 0xFFFF);
+  m.n = (quotient & 0x8000) != 0;
+  m.v = 0;
+}
+
 // Decimal arithmetic on bytes (ABCD, SBCD; NBCD subtracts from 0): c and x
 // the decimal carry or borrow, z only cleared, n bit 7 of the result, v
 // unchanged.

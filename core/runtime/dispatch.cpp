@@ -66,6 +66,8 @@ const Z80Dispatch& Z80Tables() {
 bool HasNativeCode() { return kNativeCode.entry_count != 0; }
 bool HasZ80Code() { return kZ80Code.entry_count != 0; }
 
+NativeRoutine NativeRoutineAt(uint32_t pc) { return NativeTables().At(pc); }
+
 namespace native {
 void NotHere(M68K& m, uint32_t entry) {
   std::fprintf(stderr, "translated routine %06X entered at %06X, where it has no block\n", entry, m.pc);

@@ -71,6 +71,10 @@ extern const Z80CodeTable kZ80Code;
 bool HasNativeCode();
 bool HasZ80Code();
 
+// The routine with a block at a 68000 address, none elsewhere: translated
+// code calls it where a computed JSR lands, as the run loop would.
+NativeRoutine NativeRoutineAt(uint32_t pc);
+
 namespace native {
 [[noreturn]] void NotHere(M68K& m, uint32_t entry);
 }

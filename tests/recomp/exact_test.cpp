@@ -1,8 +1,9 @@
 // Translated code against the interpreter where they once parted: hooks at
 // block starts entered by branches, loops, fall-through and native calls
-// see the same flags and registers in every run mode; a division ends its
-// routine; decimal arithmetic runs translated; the odd jumps run as the
-// interpreter decodes them; prefixed Z80 control flow keeps its time.
+// see the same flags and registers in every run mode; a division runs
+// translated, and traps; computed calls enter translated code; decimal
+// arithmetic runs translated; the odd jumps run as the interpreter decodes
+// them; prefixed Z80 control flow keeps its time.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -112,6 +113,25 @@ TEST(ExactM68K, NativeEndsLikeTheInterpreter) {
   EXPECT_EQ(Differences(interp, native, true), "");
 }
 
+// A zero divisor's handler returns into translated code: at a block start,
+// so native code and the block-by-block interpreter stop at the same
+// places in every slice.
+class ExactM68KSlices : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(ExactM68KSlices, NativeMatchesBlocksAfterEverySlice) {
+  M68KMachine blocks(Program(), 1), native(Program(), 1);
+  uint64_t target = 0;
+  for (uint64_t n = 1; !(blocks.Finished() && native.Finished()) && target < kGiveUp; n++) {
+    target += GetParam();
+    blocks.cpu.Run(target, M68K::Mode::Blocks);
+    native.cpu.Run(target, M68K::Mode::Native);
+    ASSERT_EQ(Differences(blocks, native, true), "") << "after slice " << n;
+  }
+  ASSERT_TRUE(native.Finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ExactM68KSlices, testing::Values(1, 7, 64, 1000000));
+
 // Enters the routine at the address with a return address on the stack and
 // no budget; instruction_cycles is the interpreter's alone, so it tells
 // whether any instruction went to it.
@@ -129,12 +149,29 @@ M68KMachine CallRoutine(uint32_t address) {
   return machine;
 }
 
-TEST(ExactM68K, DivisionEndsItsRoutine) {
+// The first division goes on to the next instruction in translated code;
+// the second, by zero, traps, and the routine returns at the handler.
+TEST(ExactM68K, DivisionRunsTranslatedAndTraps) {
   const uint32_t divide = Place(0);
-  const M68KMachine machine = CallRoutine(divide);
-  EXPECT_EQ(machine.cpu.pc, divide + 10) << "move.l #,d0 (6 bytes), moveq, divu, then the routine returns";
-  EXPECT_EQ(machine.cpu.d[0], 1000u % 7 << 16 | 1000u / 7);
-  EXPECT_EQ(machine.cpu.cycles, 12u + 4 + 140);
+  M68KMachine machine = CallRoutine(divide);
+  M68K& cpu = machine.cpu;
+  EXPECT_EQ(cpu.instruction_cycles, 12345u) << "nothing went to the interpreter";
+  EXPECT_EQ(cpu.d[0], (1000u % 7 << 16 | 1000u / 7) + 1) << "divided, then addq.w #1";
+  EXPECT_EQ(cpu.pc, Place(2)) << "at the handler";
+  EXPECT_EQ(cpu.a[7], 0xFFFE00u - 6);
+  EXPECT_EQ(cpu.Read(cpu.a[7] + 2, 2), divide + 16) << "the trap returns after the second divu";
+  EXPECT_EQ(cpu.c | cpu.v | cpu.z | cpu.n, 0) << "a zero divisor clears the flags, z of moveq #0 too";
+  EXPECT_EQ(cpu.cycles, 12u + 4 + 140 + 4 + 4 + 42);
+}
+
+// The routine calls the translated routine at the first jsr itself and goes
+// on; at the second, whose target has no translated code, it returns.
+TEST(ExactM68K, ComputedCallsEnterTranslatedCode) {
+  const M68KMachine machine = CallRoutine(Place(3));
+  EXPECT_EQ(machine.cpu.pc, Place(5));
+  EXPECT_EQ(machine.cpu.instruction_cycles, 12345u) << "nothing went to the interpreter";
+  EXPECT_EQ(machine.cpu.d[0], 3u) << "the first call's addq";
+  EXPECT_EQ(machine.cpu.depth, 0u);
 }
 
 TEST(ExactM68K, DecimalArithmeticRunsTranslated) {

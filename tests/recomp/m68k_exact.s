@@ -2,7 +2,8 @@
 | loop's back edge, fall-through, a native call), each first setting the
 | flags the flags of the code before it have to reach the hook with; and
 | the forms that translated code once got wrong: jumps through operands that
-| are no control address, decimal arithmetic, a division in mid-routine
+| are no control address, decimal arithmetic, a division in mid-routine; and
+| computed calls, into translated code and into code only they reach
 	.text
 	.globl	_start
 _start:
@@ -14,6 +15,10 @@ _start:
 | 0x100: places the test looks up
 	.long	divide
 	.long	decimal
+	.long	exception
+	.long	computed_calls
+	.long	leaf
+	.long	untranslated
 
 	.org	0x200
 reset:
@@ -38,6 +43,8 @@ hook_fall:
 	bsr	divide
 	bsr	decimal
 	bsr	odd_jumps
+	bsr	leaf
+	bsr	computed_calls
 	move.l	%d0,0x800020		| the result to the device
 	stop	#0x2700
 	bra.s	reset
@@ -46,7 +53,7 @@ hook_entry:
 	tst.b	%d4
 	rts
 
-| the division traps to nothing; the routine returns right after it
+| a division, and one by zero, which traps to a handler that returns
 divide:
 	move.l	#1000,%d0
 	moveq	#7,%d1
@@ -90,6 +97,24 @@ odd_jumps:
 	.word	0x4EFC			| jmp #3f
 	.long	3f
 3:	rts
+
+| jsr through a register: into a translated routine, which translated code
+| calls itself, and into code that only this reaches, which is left to the
+| run loop
+computed_calls:
+	lea	leaf,%a0
+	jsr	(%a0)
+	lea	untranslated,%a0
+	jsr	(%a0)
+	rts
+
+leaf:
+	addq.l	#3,%d0
+	rts
+
+untranslated:
+	addq.l	#5,%d0
+	rts
 
 exception:
 	rte

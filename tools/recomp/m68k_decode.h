@@ -42,8 +42,8 @@ enum class Flow {
   kStop,           // STOP and the writers of the status register: interpreted, and the
                    // routine returns; the next instruction starts a block, so the run
                    // loop looks at interrupts right after
-  kTrapping,       // CHK, TRAPV, DIVU, DIVS: interpreted; the next instruction starts a
-                   // block, so a handler returns to a block start
+  kTrapping,       // CHK, TRAPV (interpreted), DIVU, DIVS: may trap; the next instruction
+                   // starts a block, so a handler returns to a block start
   kEnd,            // interpreted, and control never falls through (refused encodings, RTR)
 };
 

@@ -578,6 +578,26 @@ bool EmitM68KStraight(const Image& image, const Instruction& in, std::string& ou
   return done;
 }
 
+bool EmitM68KDivide(const Image& image, const Instruction& in, std::string& out) {
+  if ((in.opcode >> 12) != 0x8 || (in.opcode >> 6 & 3) != 3) return false;
+  Ea ea;
+  DecodeEa(image, in.address + 2, in.opcode >> 3 & 7, in.opcode & 7, 1, ea);
+  if (ea.index == 1 || (in.opcode & 0x3F) > 0x3C) return false;  // no data operand
+  const bool is_signed = (in.opcode & 0x100) != 0;
+  const std::string next = Hex(in.address + in.length);
+  const std::string dn = Reg("d", in.opcode >> 9 & 7);
+  Locate(ea, 1, "at", out);
+  out += "    const uint32_t divisor = " + Load(ea, 1, "at") + ";\n";
+  // a zero divisor clears the flags and traps with the next instruction's
+  // address: 42 cycles in all
+  out += "    if (divisor == 0) {\n      m.n = 0; m.v = 0; m.c = 0; m.z = 0;\n      m.pc = " + next + ";\n";
+  out += "      m.Exception(5, " + next + ", -1);\n      m.cycles += 42;\n      return;\n    }\n";
+  out += is_signed ? "    m68k::DivideSignedWord(m, " + dn + ", int32_t(int16_t(divisor)));\n"
+                   : "    m68k::DivideUnsignedWord(m, " + dn + ", divisor);\n";
+  out += Cycles((is_signed ? 158 : 140) + EaCycles(1, ea.index));
+  return true;
+}
+
 void EmitM68KComputedTarget(const Image& image, const Instruction& in, std::string& out, unsigned& cycles) {
   int index = 0;
   ControlAddress(image, in, in.address + 2, out, index);

@@ -145,9 +145,10 @@ class RoutineWriter {
  private:
   // The registers that the code on the routine's innermost loops names, of
   // the loops nested deepest: in each of their blocks, what comes before its
-  // last jump back into the loop (a loop that goes through the run loop, as
-  // one with a call by exit does, is none). Only those live in the routine's
-  // frame: every entry and exit copies the frame, and the host has too few
+  // last jump back into the loop (a loop that makes a call is none: every
+  // call copies the frame, and one by exit goes through the run loop). Only
+  // those live in the routine's frame: every entry and exit copies the
+  // frame, and the host has too few
   // registers to hold more than the hottest loop's anyway; the others cost
   // no more read in the record than reloaded from the stack.
   static unsigned LoopRegisters(const std::map<uint32_t, std::string>& blocks) {
@@ -186,7 +187,8 @@ class RoutineWriter {
           if (!reach[head].count(block) || !loop.insert(block).second) continue;
           for (uint32_t before : from[block]) work.push_back(before);
         }
-        loops.insert(loop);
+        if (std::none_of(loop.begin(), loop.end(), [&](uint32_t block) { return Has(blocks.at(block), "m.Call("); }))
+          loops.insert(loop);
       }
     // nesting depth: how many loops hold a loop's blocks
     std::map<const std::set<uint32_t>*, int> depth;
@@ -471,8 +473,7 @@ class RoutineWriter {
         code += "  m.cycles += " + std::to_string(JumpCycles(in) + ((in.opcode >> 12) == 6 ? 0 : 8)) + ";\n";
         code += "  m.pc = 0x" + Hex6(in.target) + "u;\n";
         if (entries_.count(in.target) && routine_.starts.count(next)) {
-          code += "  if (m.depth > 63) return;\n  m.depth++;\n  m.Call(fn_" + Hex6(in.target) + ");\n  m.depth--;\n";
-          code += "  if (m.pc != " + next_text + ") return;\n  " + GoTo(next) + "\n";
+          code += NativeCall("fn_" + Hex6(in.target), next_text, "  ") + "  " + GoTo(next) + "\n";
         } else {
           code += "  return;\n";
         }
@@ -485,7 +486,15 @@ class RoutineWriter {
         EmitM68KComputedTarget(image_, in, body, cycles);
         code += "  {\n" + body;
         if (in.flow == Flow::kCallComputed) code += "    m.a[7] -= 4;\n    NativeWrite32(m, m.a[7], " + next_text + ");\n";
-        code += "    m.cycles += " + std::to_string(cycles) + ";\n    m.pc = target;\n    return;\n  }\n";
+        code += "    m.cycles += " + std::to_string(cycles) + ";\n    m.pc = target;\n";
+        if (in.flow == Flow::kCallComputed && routine_.starts.count(next)) {
+          // the routine with a block there is called as a known one is,
+          // where the run loop would have entered it
+          code += "    const NativeRoutine routine = NativeRoutineAt(target);\n    if (!routine) return;\n";
+          code += NativeCall("routine", next_text, "    ") + "  }\n  " + GoTo(next) + "\n";
+          return false;
+        }
+        code += "    return;\n  }\n";
         return false;
       }
       case Flow::kReturn:
@@ -496,10 +505,19 @@ class RoutineWriter {
         code += "  {\n    const uint16_t sr = m.Pop16();\n    const uint32_t target = Pop32(m);\n";
         code += "    SetStatusRegister(m, sr & 0xA71F);\n    m.cycles += 20;\n    m.pc = target;\n    return;\n  }\n";
         return false;
-      case Flow::kTrapping:
-        // pc names the handler after a trap, the next instruction (a block
-        // start) otherwise: either way the dispatcher goes on from there
+      case Flow::kTrapping: {
+        // A division runs here and goes on to the next instruction, a
+        // block start: after a zero divisor's trap the routine returns, and
+        // the handler returns to that block start.
+        std::string division;
+        if (EmitM68KDivide(image_, in, division)) {
+          code += "  {\n" + division + "  }\n";
+          return true;
+        }
+        // CHK, TRAPV: pc names the handler after a trap, the next
+        // instruction otherwise; either way the dispatcher goes on there
         return InterpretAndLeave(here, code);
+      }
       case Flow::kTrap:
         code += "  m.pc = " + next_text + ";\n  m.Exception(" + std::to_string(32 + (in.opcode & 15)) + ", " + next_text +
                 ", -1);\n  m.cycles += 38;\n  return;\n";
@@ -507,6 +525,13 @@ class RoutineWriter {
       default:  // STOP, refused encodings, RTR: the interpreter's, and the block ends
         return InterpretAndLeave(here, code);
     }
+  }
+
+  // A call of translated code from translated code, at most 64 deep; the
+  // caller goes on only when the callee returned to the next instruction.
+  static std::string NativeCall(const std::string& callee, const std::string& next_text, const std::string& indent) {
+    return indent + "if (m.depth > 63) return;\n" + indent + "m.depth++;\n" + indent + "m.Call(" + callee + ");\n" + indent +
+           "m.depth--;\n" + indent + "if (m.pc != " + next_text + ") return;\n";
   }
 
   // the instruction at the address, by the interpreter, as the routine's
