@@ -66,7 +66,7 @@ const Z80Dispatch& Z80Tables() {
 bool HasNativeCode() { return kNativeCode.entry_count != 0; }
 bool HasZ80Code() { return kZ80Code.entry_count != 0; }
 
-NativeRoutine NativeRoutineAt(uint32_t pc) { return NativeTables().At(pc); }
+NativeLookup NativeCodeLookup() { return NativeTables().Lookup(); }
 
 namespace native {
 void NotHere(M68K& m, uint32_t entry) {

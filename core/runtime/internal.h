@@ -14,20 +14,6 @@ namespace kbx2recomp {
 
 // ---- dispatch.cpp
 
-// A lookup in the 68000's tables, indexed by pc / 2 below size. The run
-// loop keeps one in registers, so that finding the next routine is one load
-// after pc, not a chain of them through the tables.
-struct NativeLookup {
-  uint32_t size;  // smallest address above all translated code
-  const NativeRoutine* routines;  // the routine whose block starts there
-  const uint8_t* covered;         // 1 inside some block's range
-
-  NativeRoutine At(uint32_t pc) const {
-    return (pc & 1) == 0 && pc < size ? routines[pc >> 1] : nullptr;
-  }
-  bool Covered(uint32_t pc) const { return pc < size && covered[pc >> 1]; }
-};
-
 // The 68000's lookup tables.
 struct NativeDispatch {
   uint32_t size;

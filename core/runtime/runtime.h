@@ -64,16 +64,37 @@ struct Z80CodeTable {
 extern const NativeCodeTable kNativeCode;
 extern const Z80CodeTable kZ80Code;
 
-// ---- dispatch.cpp: whether any translated code exists, and the entry
-// points for translated code entered where it has no block (a fault of the
-// translation, never of the game): one line, then abort
+// ---- dispatch.cpp: whether any translated code exists, where it is, and
+// the entry points for translated code entered where it has no block (a
+// fault of the translation, never of the game): one line, then abort
 
 bool HasNativeCode();
 bool HasZ80Code();
 
+// A lookup in the 68000's tables, indexed by pc / 2 below size. The run
+// loop keeps one in registers, so that finding the next routine is one load
+// after pc, not a chain of them through the tables.
+struct NativeLookup {
+  uint32_t size;  // smallest address above all translated code
+  const NativeRoutine* routines;  // the routine whose block starts there
+  const uint8_t* covered;         // 1 inside some block's range
+
+  NativeRoutine At(uint32_t pc) const {
+    return (pc & 1) == 0 && pc < size ? routines[pc >> 1] : nullptr;
+  }
+  bool Covered(uint32_t pc) const { return pc < size && covered[pc >> 1]; }
+};
+
+// The lookup of the program's tables, built at the first call.
+NativeLookup NativeCodeLookup();
+
 // The routine with a block at a 68000 address, none elsewhere: translated
-// code calls it where a computed JSR lands, as the run loop would.
-NativeRoutine NativeRoutineAt(uint32_t pc);
+// code calls it where a computed JSR lands, as the run loop would. Inline,
+// on a copy of the lookup taken at the first call.
+inline NativeRoutine NativeRoutineAt(uint32_t pc) {
+  static const NativeLookup lookup = NativeCodeLookup();
+  return lookup.At(pc);
+}
 
 namespace native {
 [[noreturn]] void NotHere(M68K& m, uint32_t entry);

@@ -147,10 +147,12 @@ template <class Frame>
 [[noreturn, gnu::always_inline]] inline void NotHere(Frame& m, uint32_t entry) { NotHere(m.record, entry); }
 }  // namespace native
 
+// Work RAM takes most data accesses: the compiler lays its path out straight
+// and keeps the loop's values in registers for it, with the bus calls aside.
 template <class Frame>
 [[gnu::always_inline]] inline uint8_t NativeRead8(Frame& m, uint32_t address) {
   address &= 0xFFFFFF;
-  if (address >= 0xFF0000) return m.ram[address & 0xFFFF];
+  if (address >= 0xFF0000) [[likely]] return m.ram[address & 0xFFFF];
   if (address < m.program_size) return m.program[address];
   m.BeforeBus();
   const uint8_t value = m.bus->Read8(address);
@@ -161,7 +163,7 @@ template <class Frame>
 template <class Frame>
 [[gnu::always_inline]] inline uint16_t NativeRead16(Frame& m, uint32_t address) {
   address &= 0xFFFFFE;
-  if (address >= 0xFF0000) {
+  if (address >= 0xFF0000) [[likely]] {
     const uint8_t* word = m.ram + (address & 0xFFFF);
     return uint16_t(word[0] << 8 | word[1]);
   }
@@ -182,7 +184,7 @@ template <class Frame>
 template <class Frame>
 [[gnu::always_inline]] inline void NativeWrite8(Frame& m, uint32_t address, uint8_t value) {
   address &= 0xFFFFFF;
-  if (address >= 0xFF0000) {
+  if (address >= 0xFF0000) [[likely]] {
     m.ram[address & 0xFFFF] = value;
   } else {
     m.BeforeBus();
@@ -194,10 +196,17 @@ template <class Frame>
 template <class Frame>
 [[gnu::always_inline]] inline void NativeWrite16(Frame& m, uint32_t address, uint16_t value) {
   address &= 0xFFFFFE;
-  if (address >= 0xFF0000) {
+  if (address >= 0xFF0000) [[likely]] {
+    // one store of the swapped word: the generated code is built without
+    // GCC's store merging, which would otherwise join the two byte stores
     uint8_t* word = m.ram + (address & 0xFFFF);
-    word[0] = uint8_t(value >> 8);
-    word[1] = uint8_t(value);
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint16_t swapped = __builtin_bswap16(value);
+      __builtin_memcpy(word, &swapped, 2);
+    } else {
+      word[0] = uint8_t(value >> 8);
+      word[1] = uint8_t(value);
+    }
   } else {
     m.BeforeBus();
     m.bus->Write16(address, value);
@@ -390,7 +399,7 @@ bool Write(const Kind& kind, const Translation& translation, const std::string& 
            const std::string& folder, int files, std::string& message) {
   const std::string record = kind.record;
   std::string header = kBanner;
-  header += "// the translated routines' shared helpers and declarations\n#pragma once\n\n#include <cstdint>\n#include <utility>\n\n";
+  header += "// the translated routines' shared helpers and declarations\n#pragma once\n\n#include <bit>\n#include <cstdint>\n#include <utility>\n\n";
   header += kind.includes + includes;
   header += "\nnamespace kbx2recomp {\n";
   header += kind.helpers + helpers;
