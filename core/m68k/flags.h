@@ -4,6 +4,7 @@
 // copy of the registers and flags, the interpreter the record itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -25,15 +26,16 @@ template <int Size>
 constexpr uint32_t kBytes = Size == 0 ? 1 : Size == 1 ? 2 : 4;
 
 // The set bits of the low 16 bits, as MULU and MULS count them for their
-// time; written out, since the host may lack a population-count
-// instruction and the library call costs more than this.
-KBX2_FLAGS_INLINE uint32_t Ones16(uint32_t value) {
-  value &= 0xFFFF;
-  value -= (value >> 1) & 0x5555;
-  value = (value & 0x3333) + ((value >> 2) & 0x3333);
-  value = (value + (value >> 4)) & 0x0F0F;
-  return (value + (value >> 8)) & 0x1F;
-}
+// time: the counts of its two bytes, from a table (the host may lack a
+// population-count instruction; the library call, or the count written out
+// in shifts and masks, costs more).
+inline constexpr std::array<uint8_t, 256> kOnesInByte = [] {
+  std::array<uint8_t, 256> ones{};
+  for (int byte = 1; byte < 256; byte++) ones[byte] = uint8_t((byte & 1) + ones[byte >> 1]);
+  return ones;
+}();
+
+KBX2_FLAGS_INLINE uint32_t Ones16(uint32_t value) { return kOnesInByte[value & 0xFF] + kOnesInByte[value >> 8 & 0xFF]; }
 
 // the value sign-extended from the size to 32 bits
 template <int Size>
