@@ -148,9 +148,9 @@ class RoutineWriter {
   // last jump back into the loop (a loop that makes a call is none: every
   // call copies the frame, and one by exit goes through the run loop). Only
   // those live in the routine's frame: every entry and exit copies the
-  // frame, and the host has too few
-  // registers to hold more than the hottest loop's anyway; the others cost
-  // no more read in the record than reloaded from the stack.
+  // frame, and the host has too few registers to hold more than the
+  // hottest loop's anyway; the others cost no more read in the record than
+  // reloaded from the stack.
   static unsigned LoopRegisters(const std::map<uint32_t, std::string>& blocks) {
     std::map<uint32_t, std::vector<std::pair<size_t, uint32_t>>> jumps;  // place in the text, target block
     std::map<uint32_t, std::set<uint32_t>> from;                          // the blocks that jump to each
