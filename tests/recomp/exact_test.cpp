@@ -29,10 +29,19 @@ uint32_t Place(int index) {
   return uint32_t(image[at]) << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3];
 }
 
-NativeRoutine RoutineAt(uint32_t address) {
-  for (uint64_t i = 0; i < kNativeCode.entry_count; i++)
-    if (kNativeCode.entries[i].address == address) return kNativeCode.entries[i].routine;
-  return nullptr;
+// Runs the program by blocks and natively in the same slices, and compares
+// the two after every slice.
+template <class Machine, class Mode>
+void RunSideBySide(const std::vector<uint8_t>& image, uint64_t slice, Mode blocks_mode, Mode native_mode) {
+  Machine blocks(image, 1), native(image, 1);
+  uint64_t target = 0;
+  for (uint64_t n = 1; !(blocks.Finished() && native.Finished()) && target < kGiveUp; n++) {
+    target += slice;
+    blocks.cpu.Run(target, blocks_mode);
+    native.cpu.Run(target, native_mode);
+    ASSERT_EQ(Differences(blocks, native, true), "") << "after slice " << n;
+  }
+  ASSERT_TRUE(native.Finished());
 }
 
 // what a hook saw: where, the status register and every register
@@ -119,15 +128,7 @@ TEST(ExactM68K, NativeEndsLikeTheInterpreter) {
 class ExactM68KSlices : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(ExactM68KSlices, NativeMatchesBlocksAfterEverySlice) {
-  M68KMachine blocks(Program(), 1), native(Program(), 1);
-  uint64_t target = 0;
-  for (uint64_t n = 1; !(blocks.Finished() && native.Finished()) && target < kGiveUp; n++) {
-    target += GetParam();
-    blocks.cpu.Run(target, M68K::Mode::Blocks);
-    native.cpu.Run(target, M68K::Mode::Native);
-    ASSERT_EQ(Differences(blocks, native, true), "") << "after slice " << n;
-  }
-  ASSERT_TRUE(native.Finished());
+  RunSideBySide<M68KMachine>(Program(), GetParam(), M68K::Mode::Blocks, M68K::Mode::Native);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ExactM68KSlices, testing::Values(1, 7, 64, 1000000));
@@ -143,7 +144,7 @@ M68KMachine CallRoutine(uint32_t address) {
   machine.cpu.pc = address;
   machine.cpu.limit = std::numeric_limits<uint64_t>::max();
   machine.cpu.instruction_cycles = 12345;
-  NativeRoutine routine = RoutineAt(address);
+  NativeRoutine routine = NativeRoutineAt(address);
   EXPECT_NE(routine, nullptr);
   if (routine) routine(machine.cpu);
   return machine;
@@ -195,15 +196,7 @@ TEST(ExactZ80, PrefixedControlFlowKeepsItsTime) {
 class Z80ExactSlices : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(Z80ExactSlices, NativeMatchesBlocksAfterEverySlice) {
-  Z80Machine blocks(ReadFile(Z80_EXACT), 1), native(ReadFile(Z80_EXACT), 1);
-  uint64_t target = 0;
-  for (uint64_t n = 1; !(blocks.Finished() && native.Finished()) && target < kGiveUp; n++) {
-    target += GetParam();
-    blocks.cpu.Run(target, Z80::kBlocks);
-    native.cpu.Run(target, Z80::kNative);
-    ASSERT_EQ(Differences(blocks, native, true), "") << "after slice " << n;
-  }
-  ASSERT_TRUE(native.Finished());
+  RunSideBySide<Z80Machine>(ReadFile(Z80_EXACT), GetParam(), Z80::kBlocks, Z80::kNative);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Z80ExactSlices, testing::Values(1, 9, 1000));

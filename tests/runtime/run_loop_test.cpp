@@ -15,12 +15,6 @@ constexpr uint32_t kTriggerIdle = 0x510, kHandler = 0x540, kStopper = 0x580, kLe
 constexpr uint32_t kWaitCaller = 0x6E0, kWaitAfter = 0x6E6, kSlow = 0x6C0;
 constexpr uint32_t kWaitFlag = 0xFF0600;
 
-NativeRoutine RoutineAt(uint32_t address) {
-  for (uint64_t i = 0; i < kNativeCode.entry_count; i++)
-    if (kNativeCode.entries[i].address == address) return kNativeCode.entries[i].routine;
-  return nullptr;
-}
-
 // Runs both boards in the same slices and compares them after each.
 void RunSideBySide(M68KBoard& blocks, M68KBoard& native, uint64_t slice, int slices) {
   for (int i = 1; i <= slices; i++) {
@@ -316,7 +310,7 @@ TEST(RunLoopDeathTest, CheckModeEndsTheRun) {
 TEST(RunLoopDeathTest, RoutineEnteredWhereItHasNoBlock) {
   M68KBoard board;
   board.m.pc = 0x402;
-  EXPECT_DEATH(RoutineAt(kMain)(board.m),
+  EXPECT_DEATH(NativeRoutineAt(kMain)(board.m),
                Exactly("translated routine 000400 entered at 000402, where it has no block\n"));
 }
 

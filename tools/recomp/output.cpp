@@ -361,7 +361,7 @@ struct Kind {
 };
 
 const Kind kM68K = {"recomp_m68k.h", "m68k_code_", "m68k_table.cpp", "fn_", 6, "M68K",
-                    "#include \"core/m68k/flags.h\"\n#include \"core/runtime/runtime.h\"\n", kM68KHelpers};
+                    "#include <bit>\n\n#include \"core/m68k/flags.h\"\n#include \"core/runtime/runtime.h\"\n", kM68KHelpers};
 const Kind kZ80 = {"recomp_z80.h", "z80_code_", "z80_table.cpp", "zfn_", 4, "Z80",
                    "#include \"core/runtime/runtime.h\"\n#include \"core/z80/z80_frame.h\"\n", ""};
 
@@ -399,7 +399,7 @@ bool Write(const Kind& kind, const Translation& translation, const std::string& 
            const std::string& folder, int files, std::string& message) {
   const std::string record = kind.record;
   std::string header = kBanner;
-  header += "// the translated routines' shared helpers and declarations\n#pragma once\n\n#include <bit>\n#include <cstdint>\n#include <utility>\n\n";
+  header += "// the translated routines' shared helpers and declarations\n#pragma once\n\n#include <cstdint>\n#include <utility>\n\n";
   header += kind.includes + includes;
   header += "\nnamespace kbx2recomp {\n";
   header += kind.helpers + helpers;
