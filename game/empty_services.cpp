@@ -1,7 +1,12 @@
-// The services of the enhancements and the widescreen that are not built
-// yet. Each does nothing: it registers nothing, writes no section and
-// answers false, so the game runs as the board alone. An enhancement that is
-// built takes its own out of this file.
+// The services of the enhancements that are not built yet. Each does
+// nothing: it registers nothing, writes no section and answers false, so the
+// game runs as the board alone. An enhancement that is built takes its own
+// out of this file.
+//
+// An operation one enhancement asks of another is declared in its owner's
+// header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
+// owner is not built, a placeholder here answers as the owner does when its
+// mode is off; the owner removes it when it lands.
 #include "game/services.h"
 
 namespace kbx2recomp {
@@ -23,7 +28,6 @@ void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
 void RegisterFrames() {}
-void RegisterWidescreen() {}
 void RegisterTitle() {}
 void RegisterColours() {}
 
@@ -31,7 +35,6 @@ void BoardBeforeFrame(Machine&) {}
 namespace colours {
 void BeforeFrame(Machine&) {}
 }
-void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void BattleBeforeFrame(Machine&) {}
@@ -53,8 +56,5 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
-
-void WideForSpare(Machine&) {}
-void WideForPort(Machine&) {}
 
 }  // namespace kbx2recomp
