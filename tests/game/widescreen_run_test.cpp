@@ -6,6 +6,7 @@
 // KBX2RECOMP_TEST_PNG_DIR keeps a few of the frames as PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -25,10 +26,12 @@ constexpr uint32_t kCameraX = 0xFF8290;
 // list (objects.s) holds the object that needs the board's picture in frames
 // 20 to 23 of every 32
 constexpr uint32_t kStageFrame = 0xFF0110;
+constexpr uint32_t kBlocks = 0xFF4302;  // the plan's 8 block numbers
+constexpr uint32_t kBackX = 0xFF8220;
 
-// a stage's first, last and another sweep frame, an interlude and a frame
-// of the object
-constexpr uint64_t kKept[] = {6, 29, 55, 101, 116};
+// stage 12's first wide frame at its left end, its middle, its right end,
+// a frame of the object, and stage 1 from its right end
+constexpr uint64_t kKept[] = {7, 29, 52, 54, 61};
 constexpr int kFrames = 240;  // stage 12, stages 1 to 4 and some of 5
 
 bool InRange(int camera, uint16_t stage) {
@@ -54,9 +57,17 @@ TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
     const bool needs_board = (RamWord(kStageFrame) & 31) >= 20 && (RamWord(kStageFrame) & 31) < 24;
     const bool allowed = InRange(camera, stage) && InRange(previous, stage) && !needs_board;
     previous = camera;
+    const uint64_t blocks = uint64_t(RamLong(kBlocks)) << 32 | RamLong(kBlocks + 4);
+    const int back_x = int16_t(RamWord(kBackX));
     port.RunFrame();
     const int width = port.machine->width;
     EXPECT_EQ(width, allowed ? 512 : 384) << "frame " << frame << ", camera " << camera;
+    if (width == 512) {
+      // what the tile source reads while the frame is drawn stays what the
+      // map was drawn from: the same blocks, the back plane near its place
+      EXPECT_EQ(uint64_t(RamLong(kBlocks)) << 32 | RamLong(kBlocks + 4), blocks) << "frame " << frame;
+      EXPECT_LT(std::abs(int16_t(RamWord(kBackX)) - back_x), 64) << "frame " << frame;
+    }
     (width == 512 ? wide : narrow)++;
     object += needs_board && InRange(camera, stage);
     if (keep && std::find(std::begin(kKept), std::end(kKept), frame) != std::end(kKept)) {

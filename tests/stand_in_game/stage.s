@@ -3,6 +3,10 @@
 | camera sweeps from one end stop to the other, the back plane following
 | it, drawn on the 8x8 layer from the stage plan (plan.s). Stage 12 comes
 | first, then 1 to 11, over and over; the sweeps go right and left in turn.
+| What the video and the widescreen read while a frame is drawn changes only
+| between frames that show it alike: the plan's blocks change a frame after
+| the camera left the range and the layer went off, and the layer comes back
+| a frame before the camera is in range twice.
         .include "game.inc"
 
         .equ    INTERLUDE,      4               | frames before the sweep
@@ -23,6 +27,8 @@ stage_step:
         addq.w  #1, STAGE_FRAME
         move.w  STAGE_FRAME, %d0
         cmp.w   #1, %d0
+        beq     end_stage
+        cmp.w   #2, %d0
         beq     begin_stage
         cmp.w   #INTERLUDE, %d0
         blo     9f
@@ -40,8 +46,16 @@ stage_step:
 1:      clr.w   STAGE_FRAME
 9:      rts
 
-| the next stage's RAM: its number, its blocks, its end stops, the camera
-| out of range and nothing shown
+| the camera out of range and nothing shown from the next vertical blank;
+| the back plane stays where it is
+end_stage:
+        clr.w   CAMERA+PLANE_X
+        clr.w   CAMERA+PLANE_PLACED_X
+        clr.b   BACK+PLANE_PLAN
+        move.w  #LAYERS_OFF, LAYERS
+        rts
+
+| the next stage's RAM: its number, its blocks, its end stops
 begin_stage:
         move.w  STAGES, %d0
         addq.w  #1, STAGES
@@ -70,10 +84,7 @@ begin_stage:
         move.w  #736, CAMERA+CAMERA_RIGHT
 2:      move.w  #-64, BACK+PLANE_SCROLL_X       | the scroll value shows x at column 0
         move.w  #-16, BACK+PLANE_SCROLL_Y       | ... and y at the picture's first line
-        clr.b   BACK+PLANE_PLAN
-        move.w  #LAYERS_OFF, LAYERS
-        clr.w   CAMERA+PLANE_X
-        bra     place_planes
+        rts
 
 | the camera at its first end stop, the plan drawn around it and shown
 show_stage:
