@@ -90,20 +90,21 @@ void TakeRomFile(const std::string& folder, std::string& messages) {
   }
 
   const std::vector<ColourRange> joined = Joined(ColourRanges());
+  uint8_t* program = Program(uint32_t(place));
   int colours = 0, outside = 0;
   uint32_t first_outside = 0;
-  for (uint64_t a = place; a < place + size; a += 2) {
-    const uint64_t offset = a - place;
+  for (uint64_t offset = 0; offset < size; offset += 2) {
     const uint8_t high = file[offset ^ s], low = file[(offset + 1) ^ s];
-    uint8_t* word = Program(uint32_t(a));
+    uint8_t* word = program + offset;
     if (word[0] == high && word[1] == low) continue;
-    if (Inside(joined, uint32_t(a))) {
+    const uint32_t a = uint32_t(place + offset);
+    if (Inside(joined, a)) {
       // the whole word, the palette's brightness bits too
       word[0] = high;
       word[1] = low;
       colours++;
     } else if (outside++ == 0) {
-      first_outside = uint32_t(a);
+      first_outside = a;
     }
   }
   if (outside > 0)

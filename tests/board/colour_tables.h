@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kbx2recomp::testing {
@@ -42,6 +43,14 @@ inline void AddColourTables(std::vector<uint8_t>& program) {
     for (uint32_t k = 0; k < kEffectBlockBytes / 2; k++)
       put16(kEffectBlocksAt + i * kEffectBlockBytes + 2 * k, uint16_t(0x8000 | ((k * 11 + i * 53) & 0xFFF)));
   }
+}
+
+// The program ROM file that holds them (mt3j.10b) as a set stores it: the
+// program's 512 KiB from 0x380000, each word low byte first.
+inline std::string ColourRomFile(const std::vector<uint8_t>& program) {
+  std::string file(0x80000, '\0');
+  for (uint32_t k = 0; k < 0x80000; k++) file[k ^ 1] = char(program[0x380000 + k]);
+  return file;
 }
 
 }  // namespace kbx2recomp::testing
