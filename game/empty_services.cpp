@@ -7,7 +7,9 @@
 // header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
+#include "game/colour_editor.h"
 #include "game/services.h"
+#include "recomp/game.h"
 
 namespace kbx2recomp {
 
@@ -29,12 +31,8 @@ void RegisterEdges() {}
 void RegisterPieces() {}
 void RegisterFrames() {}
 void RegisterTitle() {}
-void RegisterColours() {}
 
 void BoardBeforeFrame(Machine&) {}
-namespace colours {
-void BeforeFrame(Machine&) {}
-}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void BattleBeforeFrame(Machine&) {}
@@ -56,5 +54,16 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
+
+// the colour editor: its page alone, and no check
+namespace colours {
+void RegisterEditor() {
+  TheGame()->pages.push_back({"Colour editor", "Alternative modes",
+                              "The characters' colours changed while you watch: any set, the character's own "
+                              "colours or its effects', 16 levels of red, green and blue.",
+                              0});
+}
+void EditorCheck() {}
+}  // namespace colours
 
 }  // namespace kbx2recomp

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rom/rom_set.h"
+#include "tests/board/colour_tables.h"
 #include "tests/game/rewrite_check.h"
 
 namespace kbx2recomp {
@@ -40,7 +41,7 @@ TEST(StandInGame, SetHoldsTheAssembledProgram) {
   std::vector<uint8_t> image = testing::ReadBinary(STAND_IN_GAME_PROGRAM);
   ASSERT_GT(image.size(), 0x35C918u);  // the plan's tiles
   ASSERT_EQ(set.program.size(), testing::kRigProgramSize);
-  image.resize(set.program.size(), 0);
+  testing::AddColourTables(image);  // the set writer adds the game's colour tables
   // but for the last four bytes of each of its eight files, which match it
   // to its CRC-32
   for (uint32_t end = 0x80000; end <= set.program.size(); end += 0x80000) {

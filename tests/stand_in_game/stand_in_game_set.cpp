@@ -1,12 +1,14 @@
 // stand_in_game_set: writes the stand-in game as this game's zip.
 //   stand_in_game_set PROGRAM SOUND_PROGRAM FOLDER
-// The program is the assembled stand-in game, the sound program the board
+// The program is the assembled stand-in game with the game's colour tables
+// added (as the board's stand-in set has them), the sound program the board
 // test's; the graphics are drawn here: the stage plan's 8x8 tiles (plan.s)
 // and the objects' blocks (objects.s).
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/board/colour_tables.h"
 #include "tests/board/test_set.h"
 
 namespace {
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   bool ok = kbx2recomp::testing::ReadImage(argv[1], images.program, error) &&
             kbx2recomp::testing::ReadImage(argv[2], images.sound, error);
   if (ok) {
+    kbx2recomp::testing::AddColourTables(images.program);
     images.graphics = Graphics();
     images.samples = kbx2recomp::testing::TestSamples();
     ok = kbx2recomp::testing::WriteImagesSet(images, argv[3], rom_path, error);
