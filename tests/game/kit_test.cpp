@@ -143,12 +143,12 @@ void RandomPlane(Rig& rig, std::mt19937& random) {
   rig.cpu().d[1] = random();
 }
 
-TEST(RewriteCheck, PassesTheRoutinesOwnWork) {
+TEST(SameAsTheGame, PassesTheRoutinesOwnWork) {
   AddRewrite(kBack8Placed, "Back8Placed", Placed<0x1FF, false>, kMaskFlags, 124);
   EXPECT_TRUE(SameAsTheGame(StandIn(), kBack8Placed, kStates, RandomPlane, 40));
 }
 
-TEST(RewriteCheck, NamesTheStatesARewriteGetsWrong) {
+TEST(SameAsTheGame, NamesTheStatesARewriteGetsWrong) {
   // the wrong wrap shows only where a value passes 0x1FF
   AddRewrite(kBack8Placed, "Back8Placed", Placed<0x3FF, false>, kMaskFlags, 124);
   const ::testing::AssertionResult wrap = SameAsTheGame(StandIn(), kBack8Placed, kStates);

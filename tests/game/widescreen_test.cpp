@@ -61,9 +61,9 @@ PlanTile PlanAt(int x, int y) {
   return {uint16_t(cell), uint16_t((x % 32) / 8 * 4 + (y % 32) / 8)};
 }
 
-class Widescreen : public ::testing::Test {
+class WidescreenCore : public ::testing::Test {
  protected:
-  Widescreen() { rig.PutWord(kStage, kFirst); }
+  WidescreenCore() { rig.PutWord(kStage, kFirst); }
 
   // A frame with the camera at previous, then one with it at now: true
   // when the second is drawn wide.
@@ -107,7 +107,7 @@ struct CameraCase {
   bool wide;
 };
 
-TEST_F(Widescreen, CameraInTheStagesRangeOnBothCallsMakesTheFrameWide) {
+TEST_F(WidescreenCore, CameraInTheStagesRangeOnBothCallsMakesTheFrameWide) {
   Features("widescreen");
   const CameraCase cases[] = {
       {kFirst, 256, 256, true},      {kFirst, 640, 640, true},     {kFirst, 255, 255, false},
@@ -131,7 +131,7 @@ struct ShiftCase {
   int shift;
 };
 
-TEST_F(Widescreen, ViewShiftKeepsThePictureOnTheStageFromTheCameraOneFrameEarlier) {
+TEST_F(WidescreenCore, ViewShiftKeepsThePictureOnTheStageFromTheCameraOneFrameEarlier) {
   const ShiftCase cases[] = {
       {kFirst, 256, 256, -64}, {kFirst, 300, 300, -20}, {kFirst, 320, 320, 0},  {kFirst, 448, 448, 0},
       {kFirst, 576, 576, 0},   {kFirst, 600, 600, 24},  {kFirst, 640, 640, 64}, {kFirst, 256, 400, -64},
@@ -151,7 +151,7 @@ TEST_F(Widescreen, ViewShiftKeepsThePictureOnTheStageFromTheCameraOneFrameEarlie
   }
 }
 
-TEST_F(Widescreen, MarginIsWidePlaysAlone) {
+TEST_F(WidescreenCore, MarginIsWidePlaysAlone) {
   Features("widescreen");
   Frames(400, 400);
   EXPECT_TRUE(WidePlay());
@@ -169,7 +169,7 @@ TEST_F(Widescreen, MarginIsWidePlaysAlone) {
   EXPECT_EQ(WideSide(), 0);
 }
 
-TEST_F(Widescreen, VideoGetsTheFunctionsOnlyForAWideFrame) {
+TEST_F(WidescreenCore, VideoGetsTheFunctionsOnlyForAWideFrame) {
   Features("widescreen");
   rig.PutByte(kPlanShown, 1);
   ASSERT_TRUE(Frames(600, 600));
@@ -188,7 +188,7 @@ TEST_F(Widescreen, VideoGetsTheFunctionsOnlyForAWideFrame) {
   EXPECT_EQ(video.wide_tile, nullptr);
 }
 
-TEST_F(Widescreen, OffLeavesEverythingAsTheBoards) {
+TEST_F(WidescreenCore, OffLeavesEverythingAsTheBoards) {
   Features("widescreen,widescreen_walls");
   rig.PutByte(kPlanShown, 1);
   ASSERT_TRUE(Frames(640, 640));
@@ -208,7 +208,7 @@ TEST_F(Widescreen, OffLeavesEverythingAsTheBoards) {
   EXPECT_EQ(TheGame()->picture_width(), 384);
 }
 
-TEST_F(Widescreen, PanelObjectsStayWhereTheBoardPutsThem) {
+TEST_F(WidescreenCore, PanelObjectsStayWhereTheBoardPutsThem) {
   Features("widescreen,widescreen_walls");
   ASSERT_TRUE(Frames(640, 640));
   const struct {
@@ -229,7 +229,7 @@ struct ObjectCase {
   bool wide;
 };
 
-TEST_F(Widescreen, ObjectNeedingTheBoardsPictureKeepsTheFrameNarrow) {
+TEST_F(WidescreenCore, ObjectNeedingTheBoardsPictureKeepsTheFrameNarrow) {
   Features("widescreen");
   const std::array<uint16_t, 4> other = {10, 20, 0x0300, 0x0007};
   const std::array<uint16_t, 4> end = {0, 0x8000, 0, 0};
@@ -265,7 +265,7 @@ TEST_F(Widescreen, ObjectNeedingTheBoardsPictureKeepsTheFrameNarrow) {
   EXPECT_FALSE(Frames(400, 400));
 }
 
-TEST_F(Widescreen, TileSourceTakesThePlansTileTheColumnShows) {
+TEST_F(WidescreenCore, TileSourceTakesThePlansTileTheColumnShows) {
   Features("widescreen");
   LayPlan();
   rig.PutByte(kPlanShown, 1);
@@ -297,7 +297,7 @@ TEST_F(Widescreen, TileSourceTakesThePlansTileTheColumnShows) {
   }
 }
 
-TEST_F(Widescreen, TileSourceReadsBlocksFromRamAndThePlanFromTheProgram) {
+TEST_F(WidescreenCore, TileSourceReadsBlocksFromRamAndThePlanFromTheProgram) {
   Features("widescreen");
   LayPlan();
   rig.PutByte(kPlanShown, 1);
@@ -308,7 +308,7 @@ TEST_F(Widescreen, TileSourceReadsBlocksFromRamAndThePlanFromTheProgram) {
   EXPECT_EQ(Tile(8 * 12 + 4 * 3 + 1 - 64, 4 * 2 + 3, 504), (PlanTile{77, 7}));  // x 872, y 88
 }
 
-TEST_F(Widescreen, SpareFramesGetTheirOwnViewShiftAndTheLiveOneComesBack) {
+TEST_F(WidescreenCore, SpareFramesGetTheirOwnViewShiftAndTheLiveOneComesBack) {
   Features("widescreen,widescreen_walls");
   // the spare's board: its camera at the right end of stage 1
   Spare spare;
@@ -366,7 +366,7 @@ uint32_t MapEntry(uint32_t map, int x, int y) {
   return map + column * 128 + (row & 31) * 4 + (row >> 5) * 0x2000;
 }
 
-TEST_F(Widescreen, PlanComparisonReportsEvery1000FramesAndWhenItStops) {
+TEST_F(WidescreenCore, PlanComparisonReportsEvery1000FramesAndWhenItStops) {
   ASSERT_TRUE(kComparisonOn);
   Features("-widescreen");  // it runs whether widescreen is on or not
   LayPlan();
