@@ -1,7 +1,7 @@
 // What the game's registration leaves behind before the first frame: the
 // widescreen's features and the picture width, its tile source with no
 // machine yet, and the hook-site file that a translated build of the game is
-// made with. Nothing here runs a frame.
+// made with. Nothing in this program runs the widescreen's step.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,8 +1,10 @@
-// The game program's run of the stand-in game with widescreen on: every
-// frame is drawn 512 columns wide where the camera allows (in its stage's
-// range on this frame's and the last frame's reading, and no object that
-// needs the board's picture) and 384 elsewhere, and the plan agrees with
-// the map under the board's picture all along (MTOV_WIDE_CHECK).
+// The stand-in game run with widescreen on, frame by frame as the game
+// program runs it (the game record's step before each frame, then the
+// board's frame): every frame is drawn 512 columns wide where the camera
+// allows (in its stage's range on this frame's and the last frame's
+// reading, and no object that needs the board's picture) and 384
+// elsewhere, and the plan agrees with the map under the board's picture all
+// along (MTOV_WIDE_CHECK, set for this program in widescreen_test.cpp).
 // KBX2RECOMP_TEST_PNG_DIR keeps a few of the frames as PNG files.
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include <string>
 
 #include "core/image/png.h"
-#include "port/port.h"
+#include "core/rom/rom_set.h"
+#include "game/services.h"
+#include "recomp/game.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
@@ -39,15 +43,24 @@ bool InRange(int camera, uint16_t stage) {
 }
 
 TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
-  setenv("MTOV_WIDE_CHECK", "1", 1);
-  port::Port port;
-  port.options.rom = STAND_IN_GAME;
-  port.options.headless = true;
-  port.options.features = "widescreen";
+  RomSet set;
   std::string error;
-  ASSERT_TRUE(port.Init(error)) << error;
+  ASSERT_TRUE(LoadRomSet(STAND_IN_GAME, GameRomList(), set, error)) << error;
+  Machine machine(set);
+  SetRam(machine.work_ram.data());
+  SetProgram(set.program.data(), uint32_t(set.program.size()));
+  SetEeprom(&machine.eeprom);
+  static const bool registered = [] {
+    RegisterGame();
+    return true;
+  }();
+  (void)registered;
+  LoadFeatures("", "widescreen");
   const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR");
 
+  // a frame the plan's comparison does not apply to says what an earlier
+  // test of this program counted
+  WidescreenBeforeFrame(machine);
   ::testing::internal::CaptureStderr();
   int wide = 0, narrow = 0, object = 0;
   int previous = int16_t(RamWord(kCameraX));
@@ -59,8 +72,9 @@ TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
     previous = camera;
     const uint64_t blocks = uint64_t(RamLong(kBlocks)) << 32 | RamLong(kBlocks + 4);
     const int back_x = int16_t(RamWord(kBackX));
-    port.RunFrame();
-    const int width = port.machine->width;
+    TheGame()->before_frame(machine);
+    machine.RunFrame();
+    const int width = machine.width;
     EXPECT_EQ(width, allowed ? 512 : 384) << "frame " << frame << ", camera " << camera;
     if (width == 512) {
       // what the tile source reads while the frame is drawn stays what the
@@ -73,7 +87,7 @@ TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
     if (keep && std::find(std::begin(kKept), std::end(kKept), frame) != std::end(kKept)) {
       const std::string path = std::string(keep) + "/widescreen_" + std::to_string(frame) + ".png";
       std::string message;
-      EXPECT_TRUE(WritePng(path, width, kPictureRows, port.machine->picture.data(), message)) << message;
+      EXPECT_TRUE(WritePng(path, width, kPictureRows, machine.picture.data(), message)) << message;
     }
   }
   const std::string said = ::testing::internal::GetCapturedStderr();
