@@ -101,3 +101,19 @@ function(kbx2_test name)
   target_precompile_headers(${name} REUSE_FROM kbx2_test_pch)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kbx2_test_paths(TARGET NAME PATH [NAME PATH]...) tells a test program (or a
+# benchmark) where files of the build or of the source tree lie: each NAME is
+# defined as its PATH (a generator expression too) from the program's own
+# folder, and kbx2test::TestPath(NAME) (tests/file/test_paths.h) gives the
+# whole path back at run time. An absolute path in a definition would tie the
+# objects to this checkout: a clone in another folder would compile them again.
+function(kbx2_test_paths target)
+  set(pairs ${ARGN})
+  set(definitions)
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
