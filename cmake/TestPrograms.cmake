@@ -63,6 +63,16 @@ function(kbx2_z80_program name source)
   set(${name}_BIN ${bin} PARENT_SCOPE)
 endfunction()
 
+# kbx2_beside_tests(TARGET...) marks programs that no test runs (benchmarks,
+# picture makers, tools run by hand): the sanitizer build is there for the
+# tests and leaves them out of its default build (each stays buildable by
+# name); the other builds build them.
+function(kbx2_beside_tests)
+  if(KBX2_SANITIZE)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
+endfunction()
+
 # kbx2_test(NAME SOURCE... [OWN_CODE_TABLES] [LIBS lib...]) builds a
 # GoogleTest program and registers each of its tests with ctest, every test in
 # its own process. The program links the generated code tables unless it
