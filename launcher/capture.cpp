@@ -68,7 +68,7 @@ bool App::capture(const SDL_Event& event) {
     case SDL_EVENT_GAMEPAD_AXIS_MOTION: {
       const int axis = event.gaxis.axis;
       const bool trigger = axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
-      if (!pad || !trigger || event.gaxis.value <= 16000) return false;
+      if (!pad || !trigger || event.gaxis.value <= port::kAxisPressed) return false;
       capture_row = -1;
       gamepad_hold = true;
       bind(p, true, r, SDL_SCANCODE_UNKNOWN, recomp::PadInput{-1, axis});

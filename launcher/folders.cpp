@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/rom/rom_set.h"
 #include "launcher/app.h"
 
 namespace launcher {
@@ -22,7 +23,7 @@ std::filesystem::path find_data_folder() {
   const char* home = std::getenv("MURKEL_TOVRIN_HOME");
   if (home && *home) {
     folder = home;
-  } else if (char* pref = SDL_GetPrefPath("", "Murkel Tovrin")) {
+  } else if (char* pref = SDL_GetPrefPath("", kbx2recomp::kGameTitle)) {
     folder = pref;
     SDL_free(pref);
   } else {

@@ -8,7 +8,6 @@
 namespace launcher {
 namespace {
 
-constexpr const char* kFullName = "Murkel Tovrin: Gravenhold (Japan 970519)";
 constexpr int kSearchedFolders = 8;  // the start folder and seven of its ancestors
 
 }  // namespace
@@ -23,9 +22,9 @@ CheckResult check_rom_set(const std::string& path) {
   std::string error;
   if (kbx2recomp::LoadRomSet(path, kbx2recomp::GameRomList(), set, error)) {
     result.state = 0;
-    result.message = kFullName;
+    result.message = kbx2recomp::kGameFullName;
   } else {
-    result.message = "Not usable: " + error + ". This port needs the set mtovj (" + kFullName +
+    result.message = "Not usable: " + error + ". This port needs the set " + kbx2recomp::kGameSetName + " (" + kbx2recomp::kGameFullName +
                      "). Other versions and regions of the game will not work.";
   }
   return result;

@@ -28,6 +28,10 @@ namespace port {
 constexpr int kMaxPlayers = 2;
 constexpr int kMaxInputRows = 32;
 
+// A stick or a trigger counts as pressed past this, of SDL's 32,767 (16,001
+// and more, or -16,001 and less).
+constexpr int kAxisPressed = 16000;
+
 // One input of the table.
 struct InputRow {
   const char* id;     // its key in the binding sections
@@ -54,8 +58,8 @@ struct Bindings {
 };
 
 // bindings.cpp
-// The game's table: up, down, left, right (the input word's 0x8, 0x4, 0x2,
-// 0x1), then lp, mp, hp, lk, mk, hk, start and coin (0x10 up to 0x800).
+// The game's table: up, down, left, right, then lp, mp, hp, lk, mk, hk,
+// start and coin, in the order of the input word's kInputOrder.
 InputTable BindingTable();
 // Each player's defaults from the table's rows.
 Bindings DefaultBindings(const InputTable& table);

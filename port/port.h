@@ -18,9 +18,6 @@
 
 namespace port {
 
-// The program's title, in its messages and message boxes.
-constexpr char kTitle[] = "Murkel Tovrin";
-
 struct Port {
   Options options;
   kbx2recomp::RomSet roms;

@@ -29,7 +29,7 @@ bool StartLauncher() {
   struct stat info;
   if (lstat(launcher.c_str(), &info) != 0) return false;
   bool play = false;
-  if (char* folder = SDL_GetPrefPath("", "Murkel Tovrin")) {
+  if (char* folder = SDL_GetPrefPath("", kbx2recomp::kGameTitle)) {
     recomp::Ini ini(std::string(folder) + "launcher.ini");
     ini.load();
     play = !ini.get("game", "rom").empty();
@@ -44,8 +44,8 @@ bool StartLauncher() {
 
 int StartFailure(std::string message, bool bare, bool headless) {
   if (bare) message += kLauncherSentence;
-  std::fprintf(stderr, "%s: %s\n", port::kTitle, message.c_str());
-  if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, port::kTitle, message.c_str(), nullptr);
+  std::fprintf(stderr, "%s: %s\n", kbx2recomp::kGameTitle, message.c_str());
+  if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kbx2recomp::kGameTitle, message.c_str(), nullptr);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // and Play with why it cannot start or how the last run ended.
 #include <string>
 
+#include "core/rom/rom_set.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "launcher/ui/ui.h"
@@ -21,7 +22,7 @@ void App::game_page(float width) {
   const bool running = process.running;
   const bool program_there = launcher::something_at(game_program());
 
-  ui::page_title("Murkel Tovrin", description.game_file_text, width);
+  ui::page_title(kbx2recomp::kGameTitle, description.game_file_text, width);
   ui::heading(description.game_file_title);
   const ImVec2 card = ImGui::GetCursorScreenPos();
   const std::string path = ui::fit_start(game_file.empty() ? description.no_game_file_text : game_file,

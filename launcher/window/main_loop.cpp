@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/image/png.h"
+#include "core/rom/rom_set.h"
 #include "imgui.h"
 #include "imgui_impl_sdl3.h"
 #include "imgui_impl_sdlrenderer3.h"
@@ -19,7 +20,6 @@
 namespace launcher {
 namespace {
 
-constexpr const char* kTitle = "Murkel Tovrin";
 constexpr const char* kIdentifier = "io.github.murkel_tovrin.launcher";
 constexpr int kWarmFrames = 44;  // a picture is taken from the 45th frame on
 constexpr int kFirstPress = 10;  // the press sequence starts at this frame
@@ -28,9 +28,9 @@ bool SystemDark() { return SDL_GetSystemTheme() == SDL_SYSTEM_THEME_DARK; }
 
 void ShowError(const Loop& loop) {
   if (loop.error_box) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, SDL_GetError(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kbx2recomp::kGameTitle, SDL_GetError(), nullptr);
   } else {
-    std::fprintf(stderr, "%s: %s\n", kTitle, SDL_GetError());
+    std::fprintf(stderr, "%s: %s\n", kbx2recomp::kGameTitle, SDL_GetError());
   }
 }
 
@@ -171,7 +171,7 @@ bool start_window(Loop& loop, const Options& options) {
   const SDL_DisplayID display = SDL_GetPrimaryDisplay();
   float scale = SDL_GetDisplayContentScale(display);
   if (!(scale > 0)) scale = 1.0f;
-  loop.window = SDL_CreateWindow(kTitle, int(float(options.width) * scale), int(float(options.height) * scale),
+  loop.window = SDL_CreateWindow(kbx2recomp::kGameTitle, int(float(options.width) * scale), int(float(options.height) * scale),
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
   if (loop.window) loop.renderer = SDL_CreateRenderer(loop.window, nullptr);
   if (!loop.window || !loop.renderer) {
@@ -292,7 +292,7 @@ void shut_down(Loop& loop) {
 
 int run_launcher(int argc, const char* const* argv) {
   const Options options = parse_options(argc, argv);
-  SDL_SetAppMetadata(kTitle, "0.1", kIdentifier);
+  SDL_SetAppMetadata(kbx2recomp::kGameTitle, "0.1", kIdentifier);
   if (options.play) {
     const int status = play_directly();
     SDL_Quit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/rom/rom_set.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "launcher/ui/ui.h"
@@ -82,7 +83,7 @@ void App::sidebar(float height) {
   const ui::Palette& palette = ui::palette();
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   ImGui::SetCursorScreenPos(origin + ImVec2(ui::px(24), ui::px(28)));
-  ui::text("Murkel Tovrin", ui::Font::semibold, 17, palette.text);
+  ui::text(kbx2recomp::kGameTitle, ui::Font::semibold, 17, palette.text);
   ImGui::SetCursorScreenPos(origin + ImVec2(ui::px(24), ui::px(50)));
   ui::text(description.tagline, ui::Font::regular, 12.5f, palette.text_dim);
 
