@@ -39,7 +39,7 @@ Description Build() {
       "set.";
   d.file_filter_name = "ROM set (zip)";
   d.file_filter_pattern = "zip";
-  d.game_file_key = "rom";
+  d.game_file_key = recomp::launcher_ini::kGameFileKey;
   d.check = check_rom_set;
   d.check_in_background = false;
   d.find = find_rom_set;

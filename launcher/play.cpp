@@ -25,10 +25,10 @@ std::filesystem::path LogPath(const std::filesystem::path& data) {
 int play_directly() {
   const Description& description = describe();
   std::filesystem::path data = find_data_folder();
-  recomp::Ini launcher_ini(data / "launcher.ini");
+  recomp::Ini launcher_ini(data / recomp::launcher_ini::kFileName);
   launcher_ini.load();
   if (description.has_game_file &&
-      description.check(launcher_ini.get("game", description.game_file_key)).state == 2) {
+      description.check(recomp::launcher_ini::GameFile(launcher_ini, description.game_file_key)).state == 2) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kbx2recomp::kGameTitle,
                              description.not_set_up_text.c_str(), nullptr);
     return 1;

@@ -179,7 +179,8 @@ struct Window {
     }
   }
 
-  void Sound(bool ran) {
+  // slow: the slow-motion divisor in force when the tick began
+  void Sound(bool ran, int slow) {
     kbx2recomp::Machine& machine = *port.machine;
     if (stream) {
       const bool muted = audio_log || port.menu.muted;
@@ -188,7 +189,6 @@ struct Window {
         silent = muted;
       }
       if (ran && !machine.audio.empty()) {
-        const int slow = port.paused ? 1 : port.menu.SlowBy();
         const QueueStep step = QueueControl(queue, SDL_GetAudioStreamQueued(stream), slow);
         if (step.clear) SDL_ClearAudioStream(stream);
         SDL_SetAudioStreamFrequencyRatio(stream, step.ratio);
@@ -228,8 +228,10 @@ struct Window {
       SDL_Delay(8);
       deadline = SDL_GetTicksNS();
     } else {
+      // read before the tick: a speed change made in it counts from the next turn
+      const int slow = port.paused ? 1 : port.menu.SlowBy();
       const bool ran = port.Tick();
-      Sound(ran);
+      Sound(ran, slow);
       port.Shown(shown);
       presenter.Show(shown.data(), machine.width, kbx2recomp::kPictureRows, rect);
       if (!port.options.unthrottled && !kbx2recomp::FastForward()) {

@@ -69,9 +69,9 @@ void App::game_page(float width) {
     ui::heading("SOUND");
     ui::begin_card(width);
     ui::row("Muted", "Start the game with no sound. The game's menu switches it back on.", 42, 24, [&] {
-      const bool muted = launcher_ini.get("audio", "muted") == "1";
+      const bool muted = recomp::launcher_ini::Muted(launcher_ini);
       if (ui::toggle("##muted", muted)) {
-        launcher_ini.set("audio", "muted", muted ? "0" : "1");
+        recomp::launcher_ini::SetMuted(launcher_ini, !muted);
         launcher_ini.save();
       }
     });

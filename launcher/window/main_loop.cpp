@@ -46,21 +46,22 @@ void Dispatch(Loop& loop, const SDL_Event& event) {
 
 }  // namespace
 
-void save_picture(SDL_Renderer* renderer, const std::string& path) {
+bool save_picture(SDL_Renderer* renderer, const std::string& path, std::string& message) {
   // SDL 3.2 has no SDL_SavePNG: the pixels read back go through our writer
   SDL_Surface* shot = SDL_RenderReadPixels(renderer, nullptr);
   SDL_Surface* rgba = shot ? SDL_ConvertSurface(shot, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  bool written = true;  // pixels that cannot be read are passed over
   if (rgba) {
     std::vector<uint32_t> pixels(size_t(rgba->w) * size_t(rgba->h));
     for (int y = 0; y < rgba->h; y++) {
       std::memcpy(&pixels[size_t(y) * size_t(rgba->w)],
                   static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
     }
-    std::string message;
-    kbx2recomp::WritePng(path, rgba->w, rgba->h, pixels.data(), message);
+    written = kbx2recomp::WritePng(path, rgba->w, rgba->h, pixels.data(), message);
   }
   SDL_DestroySurface(rgba);
   SDL_DestroySurface(shot);
+  return written;
 }
 
 SDL_JoystickID attach_test_gamepad() {
@@ -155,7 +156,16 @@ void AfterDrawing(Loop& loop) {
     loop.counter++;
     return;
   }
-  save_picture(loop.renderer, options.screenshot + (options.pressing ? "" : std::to_string(loop.shot)) + ".png");
+  std::string message;
+  if (!save_picture(loop.renderer, options.screenshot + (options.pressing ? "" : std::to_string(loop.shot)) + ".png",
+                    message)) {
+    // a picture that cannot be written (its folder missing, say): the run
+    // ends at once, with a message and status 1
+    std::fprintf(stderr, "--screenshot: %s\n", message.c_str());
+    loop.status = 1;
+    loop.last_turn = true;
+    return;
+  }
   loop.counter = 0;
   if (options.pressing || ++loop.shot == app.page_count()) loop.last_turn = true;
 }
@@ -253,7 +263,10 @@ bool turn(Loop& loop) {
   loop.last_frame = now;
   ImGui_ImplSDLRenderer3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
-  if (loop.options.pressing) io.DeltaTime = seconds;
+  // Dear ImGui steps by the kit's capped time: after an idle wait the back
+  // end would hand it the whole wait, and a key held through it would count
+  // as held past its repeat delay at once
+  if (ui::time_step() > 0) io.DeltaTime = ui::time_step();
   ImGui::NewFrame();
   BeforeDrawing(loop);
   if (loop.frame_hook) loop.frame_hook(false);
@@ -303,7 +316,7 @@ int run_launcher(int argc, const char* const* argv) {
   while (turn(loop)) {
   }
   shut_down(loop);
-  return 0;
+  return loop.status;
 }
 
 }  // namespace launcher
