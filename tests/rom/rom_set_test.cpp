@@ -327,14 +327,13 @@ TEST_F(SmallSet, SkipsLaterZipsThatAreNoZips) {
   ExpectLoaded(WriteZip("given.zip", {}));
 }
 
-TEST_F(SmallSet, AWrongFileInAZipIsNotMatched) {
+TEST_F(SmallSet, AWrongFileInAZipIsNotMatchedButNamed) {
+  // not taken by its name: the message is the folder's, not "the set has no"
   std::vector<NamedBytes> all = All();
   all[7].bytes[0] ^= 0xFF;  // m0
   std::string path = WriteZip("kid.zip", Entries(all));
   EXPECT_FALSE(Load(path));
-  EXPECT_EQ(
-      error,
-      "the set has no m0 (it may be in the parent set's zip, which should be beside this one)");
+  EXPECT_EQ(error, CrcMessage("m0", test::Crc(all[7].bytes), test::Crc(samples[0].bytes)));
 }
 
 TEST_F(SmallSet, TheFirstMatchIsTheOnlyOneTried) {
