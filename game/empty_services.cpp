@@ -22,7 +22,6 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterFrames() {}
 void RegisterWidescreen() {}
 void RegisterTitle() {}
 void RegisterColours() {}
@@ -53,6 +52,8 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
+
+int WideSide() { return 0; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}
