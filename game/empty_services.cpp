@@ -12,9 +12,7 @@ void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
 void RegisterTraining() {}
-void RegisterCollision() {}
 void RegisterFight() {}
-void RegisterInput() {}
 void RegisterChoosing() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}

@@ -26,10 +26,12 @@ struct FightBoard {
     Word(address, uint16_t(value >> 16));
     Word(address + 2, uint16_t(value));
   }
-  // the program's data, as the game's tables lie in it
+  // the program, as the game's tables and instructions lie in it
   void ProgramWord(uint32_t address, uint16_t value) {
-    set.program[address] = uint8_t(value >> 8);
-    set.program[address + 1] = uint8_t(value);
+    for (std::vector<uint8_t>* view : {&set.program, &set.instructions}) {
+      (*view)[address] = uint8_t(value >> 8);
+      (*view)[address + 1] = uint8_t(value);
+    }
   }
   void ProgramBox(uint32_t address, int16_t x, int16_t y, int16_t half_width, int16_t half_height) {
     ProgramWord(address, uint16_t(x));
