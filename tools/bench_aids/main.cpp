@@ -2,8 +2,11 @@
 // through the hook at the per-player routine (frame data and the move log),
 // the HUD's lines and boxes (frame data, meter, input display, combos) and
 // the hit boxes of 36 objects. The goal is under 20 us a frame; a copy of the
-// board's picture, measured in the same run, is the reference.
-//   bench_aids [frames]
+// board's picture, measured in the same run, is the reference. Given the
+// stand-in game's program, also the frame's hit tests and push apart done
+// natively beside the interpreter running the stand-in's routines, from the
+// fight of its 120th frame (goal: 5 times as fast).
+//   bench_aids [frames [stand-in game program]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,9 @@
 #include "game/hit_boxes.h"
 #include "game/input_display.h"
 #include "recomp/game.h"
+#include "core/runtime/runtime.h"
+#include "game/services.h"
+#include "tests/board/board_fixture.h"
 #include "tests/training_aids/fight_board.h"
 
 namespace {
@@ -52,6 +58,43 @@ void Pose(testing::FightBoard& fight, uint32_t player, int k) {
   const uint8_t attack = moving && phase >= 12 && phase < 16 ? 1 : 0;
   fight.Long(player + 0x1C, testing::FightBoard::kFrames + 0x20 * attack);
   fight.Byte(0xFF8058 + 4 * ((player >> 10) & 1), uint8_t(moving ? 0x01 : 0));
+}
+
+// The stand-in game's fight after 120 frames, and its frame's hit tests and
+// push apart called natively and interpreted from that state again and again.
+void Collisions(const char* program_path, int repeats) {
+  std::vector<uint8_t> program = testing::ReadBinary(program_path);
+  if (program.empty()) {
+    std::fprintf(stderr, "bench_aids: cannot read %s\n", program_path);
+    std::exit(1);
+  }
+  program.resize(0x400000, 0);
+  RomSet set = testing::MakeSet(std::move(program));
+  Machine machine(set);
+  SetRam(machine.work_ram.data());
+  SetProgram(set.program.data(), uint32_t(set.program.size()));
+  RegisterCollision();
+  RegisterInput();
+  for (int frame = 0; frame < 120; frame++) machine.RunFrame();
+  const std::vector<uint8_t> fight = machine.work_ram;
+  M68K& m = machine.m68k;
+  m.a[5] = 0xFF8000;
+  m.a[7] = 0xFFFF00;
+  std::printf("the stand-in's fight, its frame's collision routines, best of 5 x %d calls:\n", repeats);
+  for (const auto& [name, address] : {std::pair{"AllHitTests", 0x17F0Cu}, std::pair{"PushApart", 0x1926Au}}) {
+    double us[2];
+    for (const bool interpreted : {false, true}) {
+      SetRewrites(false, interpreted);
+      us[interpreted] = Time(repeats, [&](int) {
+        // the state again: the players' places, and what the routine counts
+        std::memcpy(machine.work_ram.data() + 0x8400, fight.data() + 0x8400, 0x1000);
+        Call(m, address);
+      });
+    }
+    SetRewrites(false, false);
+    std::printf("  %-12s %8.2f us natively, %8.2f us interpreted: %5.1f x as fast (goal 5)\n", name, us[0], us[1],
+                us[1] / us[0]);
+  }
 }
 
 }  // namespace
@@ -111,5 +154,6 @@ int main(int argc, char** argv) {
   std::printf("  both players' steps %7.2f us\n", steps);
   std::printf("  the hit boxes       %7.2f us\n", hit_boxes);
   std::filesystem::remove_all(folder);
+  if (argc > 2) Collisions(argv[2], std::max(1, frames / 4));
   return 0;
 }
