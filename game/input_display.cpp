@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/board/input_word.h"
+
 namespace kbx2recomp::fight {
 
 namespace {
 
-// the control word's bits, as the input word has them
-constexpr uint16_t kRight = 0x1, kLeft = 0x2, kDown = 0x4, kUp = 0x8;
-constexpr uint16_t kFirstButton = 0x10;
+constexpr uint16_t kButtons[6] = {kInputLightPunch, kInputMediumPunch, kInputHardPunch,
+                                  kInputLightKick,  kInputMediumKick,  kInputHardKick};
 constexpr const char* kButtonNames[6] = {"LP", "MP", "HP", "LK", "MK", "HK"};
 
 constexpr uint16_t kMostFrames = 999;
@@ -22,18 +23,19 @@ int SideAlign(int player) { return player == 0 ? -1 : 1; }
 
 }  // namespace
 
+// the game's buttons byte: punches in bits 0-2, kicks in 4-6
 uint16_t ControlWord(uint8_t buttons, uint8_t stick) {
-  return uint16_t(((buttons << 4) & 0x70) | (stick & 0xF) | ((buttons & 0x70) << 3));
+  return uint16_t(((buttons << 4) & kInputPunches) | (stick & kInputStick) | ((buttons & 0x70) << 3));
 }
 
 std::string Notation(uint16_t word, bool mirrored) {
-  const uint16_t toward = mirrored ? kRight : kLeft;  // the digit's left column
-  const uint16_t away = mirrored ? kLeft : kRight;
-  const int row = (word & kDown) ? 1 : (word & kUp) ? 7 : 4;
+  const uint16_t toward = mirrored ? kInputRight : kInputLeft;  // the digit's left column
+  const uint16_t away = mirrored ? kInputLeft : kInputRight;
+  const int row = (word & kInputDown) ? 1 : (word & kInputUp) ? 7 : 4;
   const int column = (word & toward) ? 0 : (word & away) ? 2 : 1;
   std::string text(1, char('0' + row + column));
   for (int k = 0; k < 6; k++) {
-    if (word & (kFirstButton << k)) {
+    if (word & kButtons[k]) {
       text += ' ';
       text += kButtonNames[k];
     }

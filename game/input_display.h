@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/board/input_word.h"
 #include "recomp/hud.h"
 
 namespace kbx2recomp::fight {
 
-// A control word: the stick and the six buttons of the input word, its low
-// ten bits.
-constexpr uint16_t kControlBits = 0x3FF;
+// A control word: the stick and the six buttons of the input word.
+constexpr uint16_t kControlBits = kInputStick | kInputAttacks;
 
 // The control word of the two bytes the game reads a player's controls into
 // (buttons: punches in bits 0-2, kicks in 4-6; stick in the low four bits).
