@@ -10,6 +10,7 @@
 #include "core/runtime/runtime.h"
 #include "recomp/game.h"
 #include "tests/port/run_support.h"
+#include "tests/fresh_process.h"
 
 namespace port {
 namespace {
@@ -28,12 +29,14 @@ TEST(Program, ListFeatures) {
 
 // Features kept in launcher.ini (flag 0x10) are the launcher's own: left out.
 TEST(Program, ListFeaturesLeavesOutTheLaunchersVideoKeys) {
-  kbx2recomp::TheGame()->features.push_back({"video_key", "Display", "Video key", "", 0x10, {}});
-  kbx2recomp::TheGame()->features.push_back({"listed_key", "Display", "Listed key", "Help.", 0x2, {}});
-  const testing::Ran ran = RunProgram({"--list-features"});
-  EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out.find("video_key"), std::string::npos);
-  EXPECT_EQ(ran.out.find("listed_key\tDisplay\t2\tListed key\tHelp.\n"), 0u) << ran.out;
+  kbx2test::InAFreshProcess([&] {
+    kbx2recomp::TheGame()->features.push_back({"video_key", "Display", "Video key", "", 0x10, {}});
+    kbx2recomp::TheGame()->features.push_back({"listed_key", "Display", "Listed key", "Help.", 0x2, {}});
+    const testing::Ran ran = RunProgram({"--list-features"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out.find("video_key"), std::string::npos);
+    EXPECT_EQ(ran.out.find("listed_key\tDisplay\t2\tListed key\tHelp.\n"), 0u) << ran.out;
+  });
 }
 
 TEST(Program, UnknownOptionsGiveTheUsage) {
