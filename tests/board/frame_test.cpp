@@ -9,6 +9,7 @@
 
 #include "core/board/machine.h"
 #include "tests/board/board_fixture.h"
+#include "tests/file/test_paths.h"
 #include "tests/fresh_process.h"
 
 namespace kbx2recomp {
@@ -261,7 +262,7 @@ namespace {
 // The handler reads the raster position back: the interrupt came 256 cycles
 // into line 100, at the board's own rate whatever the speed.
 TEST(RasterSplit, ComesAfter256CyclesWhateverTheSpeed) {
-  RomSet set = testing::MakeSet(testing::ReadBinary(TIMING_PROGRAM));
+  RomSet set = testing::MakeSet(testing::ReadBinary(kbx2test::TestPath(TIMING_PROGRAM)));
   uint16_t seen[2];
   for (int speed : {1, 2}) {
     Machine board(set);
