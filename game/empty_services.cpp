@@ -19,9 +19,7 @@ void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
 void RegisterTraining() {}
-void RegisterCollision() {}
 void RegisterFight() {}
-void RegisterInput() {}
 void RegisterChoosing() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
@@ -29,7 +27,6 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterFrames() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
