@@ -2,14 +2,17 @@
 // yet. Each does nothing: it registers nothing, writes no section and
 // answers false, so the game runs as the board alone. An enhancement that is
 // built takes its own out of this file.
+#include "game/battle.h"
+#include "game/battle_record.h"
 #include "game/colour_editor.h"
+#include "game/modes.h"
+#include "game/widescreen.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
 
 void RegisterModes() {}
-void RegisterBattle() {}
 void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
@@ -29,27 +32,37 @@ void BoardBeforeFrame(Machine&) {}
 void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
-void BattleBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
 void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
-void BattleFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 void TitleFrame(Machine&) {}
 void CheatsFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
-bool BattleMode() { return false; }
 bool ModelViewer() { return false; }
 
 void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
-void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
 int WideSide() { return 0; }
+int WideMargin() { return 0; }
+
+// attract mode and the stage viewer: none runs
+void EndModes() {}
+
+// the battle modes' stages drawn on spare machines, and ring out's own
+// states: nothing drawn, nobody let out
+void FadeStages(Machine&, int) {}
+void RingOutBeforeFrame(Machine&) {}
+void RingOutTest(Machine&) {}
+void MakeDrop(Machine&) {}
+void RingOutFalling(Machine&) {}
+void DropStep(Machine&) {}
+bool RingOutLetsOut(uint32_t) { return false; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}
