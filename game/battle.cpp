@@ -370,21 +370,10 @@ int StateWork(Machine& machine, bool& stage_ran) {
   }
 }
 
-// every pixel times (256 - darkness) / 256; black from 256 on
-void Darken(Machine& machine, int darkness) {
-  const uint32_t keep = uint32_t(std::max(kFull - darkness, 0));
-  uint32_t* pixel = machine.picture.data();
-  const size_t count = size_t(machine.width) * kPictureRows;
-  for (size_t i = 0; i < count; i++) {
-    const uint32_t p = pixel[i];
-    pixel[i] = ((p & 0xFF00FF) * keep >> 8 & 0xFF00FF) | ((p & 0xFF00) * keep >> 8 & 0xFF00);
-  }
-}
-
 void Picture(Machine& machine, int darkness, bool stage_ran) {
   const BattleRecord& r = battle.record;
   if (r.stage_kind == kOneStage) {
-    if (darkness != 0) Darken(machine, darkness);
+    if (darkness != 0) Darken(machine.picture.data(), size_t(machine.width) * kPictureRows, darkness);
     return;
   }
   if (!stage_ran) {
@@ -482,6 +471,15 @@ int DrawCharacter(int not_this, int nor_this) {
 }
 
 int DrawStage() { return int(NextRandom() % kStages) + 1; }
+
+void Darken(uint32_t* pixels, size_t count, int darkness) {
+  const uint32_t keep = uint32_t(std::clamp(kFull - darkness, 0, kFull));
+  for (size_t i = 0; i < count; i++) {
+    const uint32_t p = pixels[i];
+    // red and blue together, green apart: neither product reaches the next colour
+    pixels[i] = ((p & 0xFF00FF) * keep >> 8 & 0xFF00FF) | ((p & 0xFF00) * keep >> 8 & 0xFF00);
+  }
+}
 
 int ScrollSpeed() {
   constexpr int kSpeeds[] = {64, 128, 256};

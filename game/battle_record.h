@@ -97,6 +97,9 @@ void ClearBattle();
 // one; a stage 1 to 12.
 int DrawCharacter(int not_this, int nor_this);
 int DrawStage();
+// Every pixel times (256 - darkness) / 256, black from 256 on; the top byte
+// (the marking) cleared.
+void Darken(uint32_t* pixels, size_t count, int darkness);
 // Scroll: 1/256 pixel a frame; shuffle: frames fought on a stage.
 int ScrollSpeed();
 int ShufflePeriod();
