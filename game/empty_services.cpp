@@ -1,12 +1,16 @@
-// The services of the enhancements and the widescreen that are not built
-// yet. Each does nothing: it registers nothing, writes no section and
-// answers false, so the game runs as the board alone. An enhancement that is
-// built takes its own out of this file.
+// The services of the enhancements that are not built yet. Each does
+// nothing: it registers nothing, writes no section and answers false, so the
+// game runs as the board alone. An enhancement that is built takes its own
+// out of this file.
+//
+// An operation one enhancement asks of another is declared in its owner's
+// header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
+// owner is not built, a placeholder here answers as the owner does when its
+// mode is off; the owner removes it when it lands.
 #include "game/battle.h"
 #include "game/battle_record.h"
 #include "game/colour_editor.h"
 #include "game/modes.h"
-#include "game/widescreen.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
@@ -25,11 +29,9 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterWidescreen() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
-void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
@@ -48,9 +50,6 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void ModelState(Archive&) {}
 
-int WideSide() { return 0; }
-int WideMargin() { return 0; }
-
 // attract mode and the stage viewer: none runs
 void EndModes() {}
 
@@ -63,9 +62,6 @@ void MakeDrop(Machine&) {}
 void RingOutFalling(Machine&) {}
 void DropStep(Machine&) {}
 bool RingOutLetsOut(uint32_t) { return false; }
-
-void WideForSpare(Machine&) {}
-void WideForPort(Machine&) {}
 
 // the colour editor: its page alone, and no check
 namespace colours {
