@@ -121,9 +121,15 @@ FormProgram M68KForms(Selection selection, uint32_t first, uint32_t count) {
 FormProgram Z80Forms() {
   FormProgram program;
   std::vector<uint8_t>& image = program.image;
-  // the restart addresses land too
+  // the restart addresses land too. Each landing ends with a RET that no
+  // run reaches (a HALT stops it first): it ends the translator's walk, so
+  // each form is a routine of its own, not one of a thousand blocks of a
+  // routine falling through from the restart at 38h into every form after
+  // it (a function the compiler took longer on than on all other forms).
+  constexpr uint8_t kRet = 0xC9;
   image.assign(0x100, 0);
-  for (uint32_t at = 0; at < 0x40; at += 8) image[at] = 0xD3, image[at + 1] = 0x30, image[at + 2] = 0x76;
+  for (uint32_t at = 0; at < 0x40; at += 8)
+    image[at] = 0xD3, image[at + 1] = 0x30, image[at + 2] = 0x76, image[at + 3] = kRet;
   std::vector<std::vector<uint8_t>> forms;
   for (int op = 0; op < 256; op++) {
     forms.push_back({uint8_t(op)});
@@ -157,7 +163,7 @@ FormProgram Z80Forms() {
     }
     image.insert(image.end(), code.begin(), code.end());
     form.text = HexBytes(image, form.address, length);
-    image.insert(image.end(), {0xD3, 0x10, 0x76, 0xD3, 0x20, 0x76});  // out (n),a; halt: not taken, taken
+    image.insert(image.end(), {0xD3, 0x10, 0x76, 0xD3, 0x20, 0x76, kRet});  // out (n),a; halt: not taken, taken
     program.forms.push_back(form);
   }
   return program;

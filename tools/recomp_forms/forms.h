@@ -6,8 +6,9 @@
 // device (the access is logged with its cycle count) and stops. Work RAM is
 // filled with TRAP #15, so a jump anywhere ends there too. A Z80 form
 // program holds each form followed by two landings, not taken and taken,
-// each an OUT (logged with its cycle count) and HALT; jumps, calls and
-// returns of the forms are aimed at the taken landing.
+// each an OUT (logged with its cycle count) and HALT, then a RET no run
+// reaches; jumps, calls and returns of the forms are aimed at the taken
+// landing.
 #pragma once
 
 #include <cstdint>
