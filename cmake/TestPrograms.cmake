@@ -84,7 +84,8 @@ endfunction()
 
 # kbx2_test(NAME SOURCE... [OWN_CODE_TABLES] [SEPARATE_SOURCES] [LIBS lib...])
 # builds a GoogleTest program and registers each of its tests with ctest,
-# every test in its own process. The program links the generated code
+# every test in its own process (in the sanitizer build the program runs
+# whole, see kbx2_test_run). The program links the generated code
 # tables unless it defines its own (OWN_CODE_TABLES): the runtime in core
 # refers to them, and any program may pull the runtime in. Its sources are
 # compiled as one (see kbx2_test_sources) unless SEPARATE_SOURCES is given,
@@ -156,7 +157,43 @@ function(kbx2_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   kbx2_test_options(${name})
   target_precompile_headers(${name} REUSE_FROM kbx2_test_pch)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  kbx2_test_run(${name})
+endfunction()
+
+# The optimized build runs each test in a process of its own: each holds
+# whatever ran before it, or none. The sanitizer build runs each program
+# whole, one process, as `ctest -R NAME` names it: the same tests meet the
+# same checks (the leak check at exit then covers all of them at once), and
+# its process start-up and exit, half a second of processor time under the
+# sanitizers and a virtual display's start for the window tests, comes once
+# a program instead of once a test. Both builds run the same sources, and
+# every program is also run whole there, so a test that leans on what ran
+# before it fails in one build or the other. A program on a virtual display
+# takes longest: ctest starts it first (the higher cost), so that it does
+# not run on alone at the end.
+function(kbx2_test_run name)
+  if(KBX2_SANITIZE)
+    add_test(NAME ${name} COMMAND ${name})
+    set(cost 1)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      set(cost 100)
+    endif()
+    # a whole program under the sanitizers takes up to minutes
+    set_tests_properties(${name} PROPERTIES COST ${cost} TIMEOUT 900)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# kbx2_test_whole(PROGRAM...) runs test programs whole besides test by test,
+# for tests of what a process reads or counts once (the test NAME_whole;
+# the sanitizer build runs every program whole already).
+function(kbx2_test_whole)
+  if(NOT KBX2_SANITIZE)
+    foreach(program IN LISTS ARGN)
+      add_test(NAME ${program}_whole COMMAND ${program})
+    endforeach()
+  endif()
 endfunction()
 
 # kbx2_test_library(NAME SOURCE... [LIBS lib...]) compiles helpers that
