@@ -11,7 +11,10 @@ namespace {
 
 // --auto's stick directions: none, left, right, up, down, down-left,
 // down-right, up-left, up-right, none, right, left
-constexpr uint16_t kAutoDirections[12] = {0, 0x2, 0x1, 0x8, 0x4, 0x6, 0x5, 0xA, 0x9, 0, 0x1, 0x2};
+using namespace kbx2recomp;
+constexpr uint16_t kAutoDirections[12] = {
+    0, kInputLeft, kInputRight, kInputUp, kInputDown, kInputDown | kInputLeft, kInputDown | kInputRight,
+    kInputUp | kInputLeft, kInputUp | kInputRight, 0, kInputRight, kInputLeft};
 
 uint64_t XorShift(uint64_t s) {
   s ^= s << 13;
@@ -24,15 +27,15 @@ uint64_t XorShift(uint64_t s) {
 uint16_t MenuKeyWord(char key) {
   switch (key) {
     case 'u':
-      return 0x8;
+      return kInputUp;
     case 'd':
-      return 0x4;
+      return kInputDown;
     case 'l':
-      return 0x2;
+      return kInputLeft;
     case 'r':
-      return 0x1;
+      return kInputRight;
     case 'a':
-      return 0x10;
+      return kInputLightPunch;
     default:
       return 0;
   }
@@ -142,10 +145,10 @@ void Port::RunFrame() {
       // one time in eight the player's word changes
       s = auto_state = XorShift(auto_state);
       const uint32_t low = uint32_t(s);
-      uint16_t word = uint16_t(((low >> 16) & (low >> 8)) & 0x3F0);
+      uint16_t word = uint16_t(((low >> 16) & (low >> 8)) & kInputAttacks);
       word |= kAutoDirections[s % 12];
-      if (uint32_t(s >> 32) % 24 == 0) word |= 0x400;
-      if (uint32_t(s >> 40) % 96 == 0) word |= 0x800;
+      if (uint32_t(s >> 32) % 24 == 0) word |= kInputStart;
+      if (uint32_t(s >> 40) % 96 == 0) word |= kInputCoin;
       auto_words[i] = word;
     }
     input[0] = auto_words[0];
@@ -185,11 +188,11 @@ void Port::RunFrame() {
   // the board's inputs, with the menu's pulses
   uint16_t words[2] = {input[0], input[1]};
   if (coin_frames > 0) {
-    words[0] |= 0x800;
+    words[0] |= kbx2recomp::kInputCoin;
     coin_frames--;
   }
   if (start2_frames > 0) {
-    words[1] |= 0x400;
+    words[1] |= kbx2recomp::kInputStart;
     start2_frames--;
   }
   board.players[0] = words[0];
@@ -234,7 +237,7 @@ void Port::RunFrame() {
                   static_cast<unsigned long long>(frame));
     std::vector<uint32_t> pixels;
     Shown(pixels);
-    WritePng(name, pixels.data(), board.width, 224);
+    WritePng(name, pixels.data(), board.width, kbx2recomp::kPictureRows);
   }
 }
 

@@ -16,19 +16,21 @@
 
 namespace launcher {
 
+// The labels of gamepad inputs in the gamepad chips, by SDL's names.
+constexpr const char* pad_labels[][2] = {
+    {"a", "A / Cross (bottom)"},         {"b", "B / Circle (right)"},
+    {"x", "X / Square (left)"},          {"y", "Y / Triangle (top)"},
+    {"leftshoulder", "Left shoulder"},   {"rightshoulder", "Right shoulder"},
+    {"lefttrigger", "Left trigger"},     {"righttrigger", "Right trigger"},
+    {"dpup", "D-pad up"},                {"dpdown", "D-pad down"},
+    {"dpleft", "D-pad left"},            {"dpright", "D-pad right"},
+    {"start", "Start"},                  {"back", "Back / Select"},
+    {"guide", "Guide"},                  {"leftstick", "Left stick click"},
+    {"rightstick", "Right stick click"}, {"none", "Not set"},
+};
+
 const char* pad_label(const std::string& name) {
-  static const char* const kLabels[][2] = {
-      {"a", "A / Cross (bottom)"},      {"b", "B / Circle (right)"},
-      {"x", "X / Square (left)"},       {"y", "Y / Triangle (top)"},
-      {"leftshoulder", "Left shoulder"}, {"rightshoulder", "Right shoulder"},
-      {"lefttrigger", "Left trigger"},  {"righttrigger", "Right trigger"},
-      {"dpup", "D-pad up"},             {"dpdown", "D-pad down"},
-      {"dpleft", "D-pad left"},         {"dpright", "D-pad right"},
-      {"start", "Start"},               {"back", "Back / Select"},
-      {"guide", "Guide"},               {"leftstick", "Left stick click"},
-      {"rightstick", "Right stick click"}, {"none", "Not set"},
-  };
-  for (const auto& label : kLabels) {
+  for (const auto& label : pad_labels) {
     if (name == label[0]) return label[1];
   }
   return nullptr;
@@ -130,8 +132,8 @@ void App::controllers_page(float width) {
   }
 
   const port::InputTable& table = description.inputs;
-  const int rows = table.rows ? std::clamp(table.count, 0, port::kMaxInputRows) : 0;
-  const int players = std::clamp(table.players, 0, port::kMaxPlayers);
+  const int rows = port::TableRows(table);
+  const int players = port::TablePlayers(table);
   if (rows > 0 && players > 0) {
     // their button and axis events reach the capture only once opened
     for (SDL_JoystickID id : gamepads) {
@@ -161,15 +163,7 @@ void App::controllers_page(float width) {
         bindings.pad[player][r] = usual.pad[player][r];
       }
       // a restored key is taken from the other players
-      for (int q = 0; q < players; q++) {
-        if (q == player) continue;
-        for (int j = 0; j < rows; j++) {
-          for (int r = 0; r < rows; r++) {
-            const int key = usual.keyboard[player][r];
-            if (key != 0 && bindings.keyboard[q][j] == key) bindings.keyboard[q][j] = 0;
-          }
-        }
-      }
+      for (int r = 0; r < rows; r++) port::TakeKeyFromOtherPlayers(bindings, table, player, usual.keyboard[player][r]);
       capture_row = -1;
       save_bindings();
     }

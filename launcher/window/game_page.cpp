@@ -2,6 +2,7 @@
 // and Play with why it cannot start or how the last run ended.
 #include <string>
 
+#include "core/rom/rom_set.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "launcher/ui/ui.h"
@@ -21,7 +22,7 @@ void App::game_page(float width) {
   const bool running = process.running;
   const bool program_there = launcher::something_at(game_program());
 
-  ui::page_title("Murkel Tovrin", description.game_file_text, width);
+  ui::page_title(kbx2recomp::kGameTitle, description.game_file_text, width);
   ui::heading(description.game_file_title);
   const ImVec2 card = ImGui::GetCursorScreenPos();
   const std::string path = ui::fit_start(game_file.empty() ? description.no_game_file_text : game_file,
@@ -68,9 +69,9 @@ void App::game_page(float width) {
     ui::heading("SOUND");
     ui::begin_card(width);
     ui::row("Muted", "Start the game with no sound. The game's menu switches it back on.", 42, 24, [&] {
-      const bool muted = launcher_ini.get("audio", "muted") == "1";
+      const bool muted = recomp::launcher_ini::Muted(launcher_ini);
       if (ui::toggle("##muted", muted)) {
-        launcher_ini.set("audio", "muted", muted ? "0" : "1");
+        recomp::launcher_ini::SetMuted(launcher_ini, !muted);
         launcher_ini.save();
       }
     });
