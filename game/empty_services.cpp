@@ -2,19 +2,19 @@
 // yet. Each does nothing: it registers nothing, writes no section and
 // answers false, so the game runs as the board alone. An enhancement that is
 // built takes its own out of this file.
+#include "game/battle.h"
 #include "game/colour_editor.h"
+#include "game/hidden_characters.h"
+#include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
 
-void RegisterModes() {}
 void RegisterBattle() {}
 void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
-void RegisterTraining() {}
-void RegisterFight() {}
 void RegisterChoosing() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
@@ -27,12 +27,10 @@ void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
 void WidescreenBeforeFrame(Machine&) {}
-void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void BattleBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
-void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
 void BattleFrame(Machine&) {}
 void ModelFrame(Machine&) {}
@@ -44,12 +42,22 @@ bool StageViewer() { return false; }
 bool BattleMode() { return false; }
 bool ModelViewer() { return false; }
 
-void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
 int WideSide() { return 0; }
+int WideMargin() { return 0; }
+int WideStage() { return 0; }
+
+// the hidden characters: every character is itself
+int HiddenForm(int, int character) { return character; }
+// attract mode and the stage viewer: none runs
+void EndModes() {}
+// the battle modes: none runs
+void EndBattle() {}
+bool BattleNoKnockOut() { return false; }
+bool BattleNoClock() { return false; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}

@@ -16,7 +16,7 @@
 #include "tests/game/rig.h"
 #include "tests/training/training_fixture.h"
 
-namespace kbx2recomp {
+namespace kbx2recomp::fight_rewrites {
 namespace {
 
 using testing::Features;
@@ -409,4 +409,4 @@ TEST(GuardStanding, AsTheComingAttackNeeds) {
 }
 
 }  // namespace
-}  // namespace kbx2recomp
+}  // namespace kbx2recomp::fight_rewrites

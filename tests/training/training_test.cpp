@@ -18,7 +18,7 @@
 #include "tests/game/rig.h"
 #include "tests/training/training_fixture.h"
 
-namespace kbx2recomp {
+namespace kbx2recomp::session {
 namespace {
 
 using testing::Features;
@@ -511,4 +511,4 @@ TEST(TrainingMode, NoClockAndNoKnockOutOnlyInASession) {
 }
 
 }  // namespace
-}  // namespace kbx2recomp
+}  // namespace kbx2recomp::session
