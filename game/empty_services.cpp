@@ -1,7 +1,12 @@
-// The services of the enhancements and the widescreen that are not built
-// yet. Each does nothing: it registers nothing, writes no section and
-// answers false, so the game runs as the board alone. An enhancement that is
-// built takes its own out of this file.
+// The services of the enhancements that are not built yet. Each does
+// nothing: it registers nothing, writes no section and answers false, so the
+// game runs as the board alone. An enhancement that is built takes its own
+// out of this file.
+//
+// An operation one enhancement asks of another is declared in its owner's
+// header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
+// owner is not built, a placeholder here answers as the owner does when its
+// mode is off; the owner removes it when it lands.
 #include "game/battle.h"
 #include "game/colour_editor.h"
 #include "game/hidden_characters.h"
@@ -22,11 +27,9 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterWidescreen() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
-void WidescreenBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void BattleBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
@@ -46,10 +49,6 @@ void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
-int WideSide() { return 0; }
-int WideMargin() { return 0; }
-int WideStage() { return 0; }
-
 // the hidden characters: every character is itself
 int HiddenForm(int, int character) { return character; }
 // attract mode and the stage viewer: none runs
@@ -58,9 +57,6 @@ void EndModes() {}
 void EndBattle() {}
 bool BattleNoKnockOut() { return false; }
 bool BattleNoClock() { return false; }
-
-void WideForSpare(Machine&) {}
-void WideForPort(Machine&) {}
 
 // the colour editor: its page alone, and no check
 namespace colours {

@@ -16,6 +16,7 @@
 #include "game/modes.h"
 #include "game/battle.h"
 #include "game/services.h"
+#include "game/widescreen.h"
 #include "recomp/game.h"
 #include "recomp/game_ram.h"
 #include "recomp/hud.h"

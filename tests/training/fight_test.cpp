@@ -13,14 +13,14 @@
 #include "game/frame_data.h"
 #include "game/input_display.h"
 #include "game/training.h"
-#include "tests/training/training_board.h"
+#include "tests/game/rig.h"
 #include "tests/training/training_fixture.h"
 
 namespace kbx2recomp::fight_rewrites {
 namespace {
 
 using testing::Features;
-using Rig = testing::TrainingBoard;
+using testing::Rig;
 
 constexpr uint32_t kTakeDamage = 0x18AB0, kRoundFighting = 0x97DC, kHitLands = 0x18230;
 constexpr uint32_t kGuardRange = 0x27694, kGuardRangeAttack = 0x276A6;

@@ -15,14 +15,14 @@
 #include "game/training.h"
 #include "recomp/game.h"
 #include "recomp/hud.h"
-#include "tests/training/training_board.h"
+#include "tests/game/rig.h"
 #include "tests/training/training_fixture.h"
 
 namespace kbx2recomp::session {
 namespace {
 
 using testing::Features;
-using Rig = testing::TrainingBoard;
+using testing::Rig;
 
 constexpr uint16_t kRight = 0x1, kLeft = 0x2, kDown = 0x4, kUp = 0x8;
 constexpr uint16_t kLightPunch = 0x10, kMediumPunch = 0x20, kStart = 0x400, kCoin = 0x800;
@@ -293,6 +293,19 @@ TEST(TrainingRestart, TheStickHeldChoosesThePlace) {
 }
 
 
+TEST(TrainingRestart, TheRightCornerLeavesRoomForTheWidePlayArea) {
+  for (const char* features : {"widescreen", "widescreen,widescreen_walls", ""}) {
+    Features(std::string("training_mode,restart_at=2,") + features);
+    FreshSession();
+    Rig rig;
+    WidescreenBeforeFrame(rig.machine);
+    Round(rig);
+    Frame(rig);
+    RestartTraining(rig.machine);
+    EXPECT_EQ(rig.Word(0xFF8290), std::string(features) == "widescreen" ? 576 : 640) << features;
+  }
+}
+
 TEST(TrainingRestart, ASnapshotThatDoesNotLoadLeavesTheBoardAndIsDropped) {
   Features("training_mode");
   FreshSession();
@@ -428,7 +441,7 @@ TEST(ChooseStage, TheWantedFightAndTrainingsStage) {
     EXPECT_EQ(rig.Word(0xFF8100), c.stage_word) << c.what;
     if (c.chosen) {
       EXPECT_EQ(rig.cpu().pc, 0x123456u) << c.what;
-      EXPECT_EQ(rig.cpu().a[7], testing::kBoardStack + 4) << c.what;
+      EXPECT_EQ(rig.cpu().a[7], testing::kRigStack + 4) << c.what;
       EXPECT_EQ(rig.cpu().cycles, cycles + 16) << c.what;
     }
   }
