@@ -21,23 +21,11 @@
 #include "recomp/hud.h"
 #include "recomp/ram_words.h"
 #include "tests/training_aids/fight_board.h"
+#include "tools/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace kbx2recomp;
-
-// the best of five rounds, in microseconds per call
-template <typename Work>
-double Time(int repeats, Work&& work) {
-  double best = 1e30;
-  for (int round = 0; round < 5; round++) {
-    const auto start = Clock::now();
-    for (int i = 0; i < repeats; i++) work(i);
-    best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats);
-  }
-  return best;
-}
 
 // A round as the game keeps it: the mode words, both players fighting at
 // full health, the clock running.
@@ -81,18 +69,19 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> ram = machine.work_ram;
 
   std::vector<uint32_t> picture(384 * 224, 0xFF102030), copy(picture.size());
-  const double reference = Time(frames, [&](int) { std::memcpy(copy.data(), picture.data(), picture.size() * 4); });
-  const double before = Time(frames, [&](int k) {
+  const double reference =
+      bench::BestOfFive(frames, [&](int) { std::memcpy(copy.data(), picture.data(), picture.size() * 4); });
+  const double before = bench::BestOfFive(frames, [&](int k) {
     machine.players[0] = uint16_t(k % 32 < 16 ? 0x0011 : 0x0002);
     machine.players[1] = 0;
     TrainingBeforeFrame(machine);
   });
-  const double after = Time(frames, [&](int k) {
+  const double after = bench::BestOfFive(frames, [&](int k) {
     if (k % 60 == 0) TrainingHit(1, 12, 4);
     TrainingFrame(machine);
   });
   const size_t lines = Hud().size(), boxes = Boxes().size();
-  const double restart = Time(std::max(1, frames / 20), [&](int) {
+  const double restart = bench::BestOfFive(std::max(1, frames / 20), [&](int) {
     machine.players[0] = 0;
     RestartTraining(machine);
   });
