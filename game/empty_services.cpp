@@ -8,6 +8,7 @@
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
 #include "game/battle.h"
+#include "game/battle_record.h"
 #include "game/colour_editor.h"
 #include "game/hidden_characters.h"
 #include "game/modes.h"
@@ -16,7 +17,6 @@
 
 namespace kbx2recomp {
 
-void RegisterBattle() {}
 void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
@@ -31,32 +31,34 @@ void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
-void BattleBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
 void ModesFrame(Machine&) {}
-void BattleFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 void TitleFrame(Machine&) {}
 void CheatsFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
-bool BattleMode() { return false; }
 bool ModelViewer() { return false; }
 
 void ModesState(Archive&) {}
-void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
 // the hidden characters: every character is itself
 int HiddenForm(int, int character) { return character; }
 // attract mode and the stage viewer: none runs
 void EndModes() {}
-// the battle modes: none runs
-void EndBattle() {}
-bool BattleNoKnockOut() { return false; }
-bool BattleNoClock() { return false; }
+
+// the battle modes' stages drawn on spare machines, and ring out's own
+// states: nothing drawn, nobody let out
+void FadeStages(Machine&, int) {}
+void RingOutBeforeFrame(Machine&) {}
+void RingOutTest(Machine&) {}
+void MakeDrop(Machine&) {}
+void RingOutFalling(Machine&) {}
+void DropStep(Machine&) {}
+bool RingOutLetsOut(uint32_t) { return false; }
 
 // the colour editor: its page alone, and no check
 namespace colours {
