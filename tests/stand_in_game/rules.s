@@ -44,7 +44,8 @@ keep_floor:
 
 | ---- the round's frame: its clock and knock-out
         at      0x97DC
-        .global round_fighting
+        jmp     round_fighting
+        own
 round_fighting:
         tst.b   0x8A(%a5)
         beq     1f
@@ -93,7 +94,8 @@ round_fighting:
 
 | ---- an attack lands: A6 the attacker, A1 the object hit, A3 the attack
         at      0x18230
-        .global hit_lands
+        jmp     hit_lands
+        own
 hit_lands:
         movem.l %d1-%d4/%a2, -(%sp)
         move.b  #1, 0x39(%a6)

@@ -7,7 +7,6 @@
 // reference.
 //   bench_training [frames]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +19,7 @@
 #include "recomp/game_ram.h"
 #include "recomp/hud.h"
 #include "recomp/ram_words.h"
-#include "tests/training_aids/fight_board.h"
+#include "tests/game/fight_scene.h"
 #include "tools/bench_time.h"
 
 namespace {
@@ -45,16 +44,16 @@ void Fighting() {
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   RegisterGame();
-  testing::FightBoard fight;
-  SetProgram(fight.set.program.data(), uint32_t(fight.set.program.size()));
-  fight.Scene(400, 0);
+  testing::Rig rig;
+  testing::FightScene(rig, 400, 0);
   for (uint32_t slot = 0; slot < 32; slot += 2)
-    fight.Object(0xFF9400 + slot * 0x100, int16_t(420 + 10 * slot), int16_t(slot * 3), slot & 1, {{4, 0, 0}, 0, 3});
+    testing::FightObject(rig, 0xFF9400 + slot * 0x100, int16_t(420 + 10 * slot), int16_t(slot * 3), slot & 1,
+                         {{4, 0, 0}, 0, 3});
   // player 1 attacks: the dummy asks whether to guard every frame
-  fight.Byte(0xFF8400 + 0x105, 1);
-  fight.Word(0xFF8800 + 0x32, 0x8400);
+  rig.PutByte(0xFF8400 + 0x105, 1);
+  rig.PutWord(0xFF8800 + 0x32, 0x8400);
   Fighting();
-  Machine& machine = fight.board;
+  Machine& machine = rig.machine;
 
   LoadFeatures("",
                "training_mode,damage_readout,input_display,hit_boxes,frame_data,frame_meter,health_refill,"

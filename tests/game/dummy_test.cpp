@@ -9,7 +9,7 @@
 #include "game/dummy.h"
 #include "game/frame_data.h"
 #include "recomp/game.h"
-#include "tests/training/training_fixture.h"
+#include "tests/game/training_fixture.h"
 
 namespace kbx2recomp::fight {
 namespace {

@@ -16,7 +16,7 @@
 #include "recomp/game.h"
 #include "recomp/hud.h"
 #include "tests/game/rig.h"
-#include "tests/training/training_fixture.h"
+#include "tests/game/training_fixture.h"
 
 namespace kbx2recomp::session {
 namespace {

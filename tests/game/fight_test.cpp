@@ -14,7 +14,7 @@
 #include "game/input_display.h"
 #include "game/training.h"
 #include "tests/game/rig.h"
-#include "tests/training/training_fixture.h"
+#include "tests/game/training_fixture.h"
 
 namespace kbx2recomp::fight_rewrites {
 namespace {
