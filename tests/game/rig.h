@@ -6,9 +6,8 @@
 // rewrite registered in its place.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/board/machine.h"
