@@ -94,6 +94,7 @@ title:
         clr.w   MODES+8(%a5)
         clr.w   MODES+12(%a5)
         clr.b   SCREEN(%a5)
+        clr.b   CLOCK(%a5)                      | no round's clock before the first round
         clr.w   FLOW_FRAME
         bra     joins
 9:      rts
