@@ -75,6 +75,32 @@ TEST_F(RunsTest, StateSavedAt300CarriesTheRunOn) {
             std::vector<std::string>(loaded.begin() + 300, loaded.end()));
 }
 
+// A training session on the stand-in game (started by its command,
+// made-up input choosing and fighting, every aid on) saved in the middle of
+// its fight and loaded in a fresh run with the session on: the same course
+// from there.
+TEST_F(RunsTest, TrainingSavedMidFightCarriesTheSessionOn) {
+  const auto game = [](std::vector<std::string> more) {
+    more.insert(more.begin(), {"--rom", kbx2test::TestPath(STAND_IN_GAME)});
+    return more;
+  };
+  const std::string state = Path("training.bin");
+  const std::string aids = "damage_readout,input_display,hit_boxes,frame_data,frame_meter,health_refill,dummy_guard=1";
+  const auto saved = Logged("training_saved.log",
+                            game({"--keys", "1:ctraining_start", "--auto", "3", "--features", aids, "--state-save",
+                                  "400:" + state, "--trace", "8000-800F:" + Path("modes.bin")}),
+                            700);
+  // the round is fought at frame 400
+  const std::string modes = ReadWhole(Path("modes.bin"));
+  ASSERT_EQ(modes.size(), 700u * 16);
+  EXPECT_EQ(modes.substr(399 * 16, 16), std::string("\0\x02\0\0\0\x04\0\0\0\x04\0\0\0\x06\0\0", 16));
+  const auto loaded = Logged(
+      "training_loaded.log",
+      game({"--auto", "3", "--features", "training_mode," + aids, "--state-load", "400:" + state}), 700);
+  EXPECT_EQ(std::vector<std::string>(saved.begin() + 400, saved.end()),
+            std::vector<std::string>(loaded.begin() + 400, loaded.end()));
+}
+
 TEST_F(RunsTest, RefusedStatesRestartTheBoardAndTheRunGoesOn) {
   const std::string good = Path("good.bin");
   Logged("good.log", {"--state-save", "100:" + good}, 310);
