@@ -248,7 +248,8 @@ bool Picture(const State& state, const char* size, bool dark, const Path& out) {
   }
   if (state.while_playing) {
     for (int i = 0; i < 60; i++) turn(loop);
-    save_picture(loop.renderer, prefix + ".png");  // the frame just shown
+    std::string message;
+    if (!save_picture(loop.renderer, prefix + ".png", message)) std::fprintf(stderr, "%s\n", message.c_str());
     WriteText(home / "go", "");
     while (loop.app->process.running) turn(loop);
   } else {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "port/sound_test.h"
+#include "port/sound_test_commands.h"
 #include "tests/port/sound_test_support.h"
 
 namespace {
