@@ -14,9 +14,7 @@ void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
 void RegisterTraining() {}
-void RegisterCollision() {}
 void RegisterFight() {}
-void RegisterInput() {}
 void RegisterChoosing() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
@@ -24,7 +22,6 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterFrames() {}
 void RegisterWidescreen() {}
 void RegisterTitle() {}
 
@@ -51,6 +48,8 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
+
+int WideSide() { return 0; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}

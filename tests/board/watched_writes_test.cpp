@@ -14,6 +14,7 @@
 #include "core/runtime/runtime.h"
 #include "tests/board/board_fixture.h"
 #include "tests/board/test_set.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -35,7 +36,7 @@ struct Seen {
 };
 
 Seen RunProgram(Path path) {
-  std::vector<uint8_t> sound = testing::ReadBinary(WATCHED_PROGRAM);
+  std::vector<uint8_t> sound = testing::ReadBinary(kbx2test::TestPath(WATCHED_PROGRAM));
   sound.resize(0x8000, 0);
   testing::MarkForDriver(sound);
   RomSet set = testing::MakeSet(testing::LoopingProgram(), sound);

@@ -20,6 +20,7 @@
 
 #include "core/board/machine.h"
 #include "core/z80/z80_flat_bus.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -115,9 +116,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench_z80: %s is empty\n", path);
     return 1;
   }
-  if (translated && (!ReadImage(TRANSLATED_WORKLOAD, workload) || workload != image)) {
+  const std::string translated_workload = kbx2test::TestPath(TRANSLATED_WORKLOAD);
+  if (translated && (!ReadImage(translated_workload.c_str(), workload) || workload != image)) {
     fprintf(stderr, "bench_z80: the translated code was made from %s, and %s is another program\n",
-            TRANSLATED_WORKLOAD, path);
+            translated_workload.c_str(), path);
     return 1;
   }
 
