@@ -1,15 +1,22 @@
-// The services of the enhancements and the widescreen that are not built
-// yet. Each does nothing: it registers nothing, writes no section and
-// answers false, so the game runs as the board alone. An enhancement that is
-// built takes its own out of this file.
+// The services of the enhancements that are not built yet. Each does
+// nothing: it registers nothing, writes no section and answers false, so the
+// game runs as the board alone. An enhancement that is built takes its own
+// out of this file.
+//
+// An operation one enhancement asks of another is declared in its owner's
+// header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
+// owner is not built, a placeholder here answers as the owner does when its
+// mode is off; the owner removes it when it lands.
+#include "game/battle.h"
+#include "game/battle_record.h"
 #include "game/colour_editor.h"
+#include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
 
 void RegisterModes() {}
-void RegisterBattle() {}
 void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
@@ -22,37 +29,39 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterWidescreen() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
-void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
-void BattleBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
 void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
-void BattleFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 void TitleFrame(Machine&) {}
 void CheatsFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
-bool BattleMode() { return false; }
 bool ModelViewer() { return false; }
 
 void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
-void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
-int WideSide() { return 0; }
+// attract mode and the stage viewer: none runs
+void EndModes() {}
 
-void WideForSpare(Machine&) {}
-void WideForPort(Machine&) {}
+// the battle modes' stages drawn on spare machines, and ring out's own
+// states: nothing drawn, nobody let out
+void FadeStages(Machine&, int) {}
+void RingOutBeforeFrame(Machine&) {}
+void RingOutTest(Machine&) {}
+void MakeDrop(Machine&) {}
+void RingOutFalling(Machine&) {}
+void DropStep(Machine&) {}
+bool RingOutLetsOut(uint32_t) { return false; }
 
 // the colour editor: its page alone, and no check
 namespace colours {
