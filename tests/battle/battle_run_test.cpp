@@ -151,7 +151,7 @@ TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
   EXPECT_EQ(run->machine->frame, 0u) << "the board was reset";
   Frame(*run);
   EXPECT_TRUE(FastForward());
-  ASSERT_TRUE(Until(*run, kFighting));
+  ASSERT_TRUE(Until(*run, kFightOn));
   EXPECT_FALSE(FastForward());
   EXPECT_EQ(Lines(), std::vector<std::string>{"Beaten: 0"});
 
@@ -178,7 +178,7 @@ TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
   EXPECT_EQ(r.state, kKnockedDown);
   Keep(*run, "survival_229");
   Frame(*run);  // 230: the next fight is the live game, the picture black
-  EXPECT_EQ(r.state, kFighting);
+  EXPECT_EQ(r.state, kFightOn);
   EXPECT_TRUE(TheBattle().next_fight.state.empty());
   EXPECT_EQ(RamWord(kHealth1), 288);
   EXPECT_EQ(RamWord(kHealth2), 288);
@@ -193,7 +193,7 @@ TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
   KnockDownNext(1, -5, -20);
   Frame(*run);
   EXPECT_EQ(r.beaten, 2);
-  ASSERT_TRUE(Until(*run, kFighting));
+  ASSERT_TRUE(Until(*run, kFightOn));
   EXPECT_EQ(int16_t(RamWord(kHealth1)), 48);
   EXPECT_EQ(int16_t(RamWord(kHealth2)), 48);
 
@@ -225,7 +225,7 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
   Command(*run, "endless_start");
   const BattleRecord& r = TheBattle().record;
   EXPECT_EQ(r.character1, 0);
-  ASSERT_TRUE(Until(*run, kFighting));
+  ASSERT_TRUE(Until(*run, kFightOn));
   Frame(*run);
   EXPECT_EQ(*Ram(kComputer1), 1);
   EXPECT_EQ(*Ram(kComputer2), 1);
@@ -263,7 +263,7 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
     Frame(*run);
     EXPECT_EQ(Wanted()->character1, r.character1);
     EXPECT_EQ(Wanted()->stage, 5);
-    ASSERT_TRUE(Until(*run, kFighting));
+    ASSERT_TRUE(Until(*run, kFightOn));
   }
   EXPECT_EQ(r.beaten, 3);
   EXPECT_TRUE(Hud().empty());
@@ -297,7 +297,7 @@ std::string WaitingState(port::Port& run, const std::string& path, int32_t frame
 TEST_F(BattleRun, ANextFightThatDoesNotComeKeepsThePictureBlackThenEndsTheMode) {
   auto run = Run();
   Command(*run, "survival_start");
-  ASSERT_TRUE(Until(*run, kFighting));
+  ASSERT_TRUE(Until(*run, kFightOn));
   KnockDownNext(1);
   Frame(*run);
   const std::string late = WaitingState(*run, Path("late.bin"), 225, 0);
@@ -349,7 +349,7 @@ std::vector<std::string> LogAfter(const std::string& path, uint64_t frame) {
 // Survival to its first fight, the opponent down, some frames on.
 void ToAKnockDown(port::Port& run, int after) {
   Command(run, "survival_start");
-  ASSERT_TRUE(Until(run, kFighting));
+  ASSERT_TRUE(Until(run, kFightOn));
   KnockDownNext(1, 250);
   for (int k = 0; k <= after; k++) Frame(run);
   ASSERT_EQ(TheBattle().record.state, kKnockedDown);
@@ -364,7 +364,7 @@ TEST_F(BattleRun, TheSectionCarriesTheRunIntoAFreshRun) {
     saved_at = run->frame;
     run->options.state_save = std::to_string(saved_at + 1) + ":" + state;
     for (int k = 0; k < 400; k++) Frame(*run);  // promoted at 230
-    EXPECT_EQ(TheBattle().record.state, kFighting);
+    EXPECT_EQ(TheBattle().record.state, kFightOn);
     run->Finish();
   }
   {
@@ -373,7 +373,7 @@ TEST_F(BattleRun, TheSectionCarriesTheRunIntoAFreshRun) {
     run->options.state_load = std::to_string(saved_at + 1) + ":" + state;
     // another course up to the load
     for (uint64_t k = 0; k < saved_at + 400; k++) Frame(*run, k <= saved_at && k % 7 == 0 ? 0x11 : 0);
-    EXPECT_EQ(TheBattle().record.state, kFighting);
+    EXPECT_EQ(TheBattle().record.state, kFightOn);
     run->Finish();
   }
   const std::vector<std::string> saved = LogAfter(Path("saved.log"), saved_at + 1);
@@ -426,7 +426,7 @@ TEST_F(BattleRun, RefusedSectionsAndADamagedSpareLeaveTheRunGoingOn) {
   for (int k = 4; k < 230; k++) Frame(*run);
   const uint64_t frames = run->machine->frame;
   Frame(*run);
-  EXPECT_EQ(TheBattle().record.state, kFighting);
+  EXPECT_EQ(TheBattle().record.state, kFightOn);
   EXPECT_TRUE(TheBattle().next_fight.state.empty());
   EXPECT_EQ(run->machine->frame, frames + 1) << "the live game went on";
 
@@ -439,7 +439,7 @@ TEST_F(BattleRun, RefusedSectionsAndADamagedSpareLeaveTheRunGoingOn) {
   EXPECT_EQ(TheBattle().next_fight.frames, 100);
   Frame(*run);
   EXPECT_LE(TheBattle().next_fight.frames, 4) << "booted afresh";
-  ASSERT_TRUE(Until(*run, kFighting));
+  ASSERT_TRUE(Until(*run, kFightOn));
 }
 
 TEST_F(BattleRun, ALoadWithdrawsTheFastForwardTheModeAsked) {
@@ -467,11 +467,11 @@ TEST_F(BattleRun, OneSeedRunsAlike) {
     for (int k = 0; k < 10; k++) Frame(*run);
     Command(*run, "endless_start");
     const int fighters = TheBattle().record.character1 << 4 | TheBattle().record.character2;
-    EXPECT_TRUE(Until(*run, kFighting));
+    EXPECT_TRUE(Until(*run, kFightOn));
     for (int n = 0; n < 3; n++) {
       KnockDownNext(uint8_t(1 + n % 2));
       Frame(*run);
-      EXPECT_TRUE(Until(*run, kFighting));
+      EXPECT_TRUE(Until(*run, kFightOn));
     }
     for (int k = 0; k < 50; k++) Frame(*run, k % 5 ? 0 : 0x14);
     run->Finish();
