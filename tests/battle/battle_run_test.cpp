@@ -25,6 +25,7 @@
 #include "recomp/game.h"
 #include "recomp/hud.h"
 #include "recomp/ram_words.h"
+#include "core/board/input_word.h"
 #include "tests/file/file_test_support.h"
 #include "tests/file/test_paths.h"
 
@@ -44,6 +45,9 @@ constexpr uint32_t kKnockDown = 0xFF810C;  // 1 player 2 went down, 2 player 1
 constexpr uint32_t kHealth1 = 0xFF8452, kHealth2 = 0xFF8450;
 constexpr uint32_t kComputer1 = 0xFF87B4, kComputer2 = 0xFF8BB4;
 constexpr uint32_t kClock = 0xFF8109;
+constexpr uint32_t kScreen = 0xFF808D;      // 3 while the characters are chosen
+constexpr uint32_t kCharacter1 = 0xFF8782;  // player 1's character
+constexpr uint32_t kHealthWords[4] = {0xFF8450, 0xFF8452, 0xFF8850, 0xFF8852};
 
 // ---- between the game's frame and the enhancements' steps after it
 
@@ -52,11 +56,14 @@ struct KnockDown {
   int16_t health1, health2;  // player 1's two health words then
 };
 std::optional<KnockDown> knock_down;  // on the next frame
+bool keep_health = false;  // both players' health full after each frame: the game knocks nobody out
 std::vector<uint32_t> drawn;  // the picture as the game drew it, this frame
 void (*game_after)(Machine&) = nullptr;
 
 void AfterTheGame(Machine& machine) {
   drawn.assign(machine.picture.begin(), machine.picture.begin() + size_t(machine.width) * kPictureRows);
+  if (keep_health)
+    for (uint32_t word : kHealthWords) PutRamWord(word, 288);
   if (knock_down) {
     *Ram(kKnockDown) = knock_down->who;
     PutRamWord(kHealth1, uint16_t(knock_down->health1));
@@ -107,6 +114,7 @@ class BattleRun : public ::testing::Test {
   BattleRun() {
     SetBattleSeed(kSeed);
     knock_down.reset();
+    keep_health = false;
   }
   ~BattleRun() override {
     EndBattle();
@@ -144,15 +152,37 @@ class BattleRun : public ::testing::Test {
   TempFolder folder{"battle_run"};
 };
 
+bool ChoiceOnScreen() { return RamWord(kMainMode) == 2 && RamWord(kMainMode + 4) == 2 && *Ram(kScreen) == 3; }
+
 TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
-  auto run = Run();
+  auto run = Run("training_mode");
   for (int k = 0; k < 20; k++) Frame(*run);
+  ASSERT_TRUE(FeatureOn("training_mode"));
   Command(*run, "survival_start");
+  EXPECT_FALSE(FeatureOn("training_mode"));
   EXPECT_EQ(run->machine->frame, 0u) << "the board was reset";
-  Frame(*run);
-  EXPECT_TRUE(FastForward());
-  ASSERT_TRUE(Until(*run, kFightOn));
+
+  // Fast-forward to the character choice, which runs at normal speed with
+  // player 1's controls (the cursor moved twice to the right, a punch), then
+  // fast-forward to the round.
+  std::string speeds;  // F fast, N normal, a letter each change
+  int normal = 0;
+  for (int k = 0; k < kLimit && TheBattle().record.state == kToRound; k++) {
+    const bool choosing = ChoiceOnScreen();
+    const uint16_t words[] = {0, 0, 0, kInputRight, 0, 0, 0, kInputRight, 0, 0, 0, kInputLightPunch};
+    Frame(*run, choosing && normal < 12 ? words[normal] : 0);
+    const char speed = FastForward() ? 'F' : 'N';
+    if (TheBattle().record.state == kToRound && (speeds.empty() || speeds.back() != speed)) speeds += speed;
+    if (speed == 'N' && TheBattle().record.state == kToRound) {
+      EXPECT_TRUE(ChoiceOnScreen() || choosing) << "normal speed outside the choice";
+      normal++;
+    }
+  }
+  ASSERT_EQ(TheBattle().record.state, kFightOn);
+  EXPECT_EQ(speeds, "FNF");
   EXPECT_FALSE(FastForward());
+  EXPECT_EQ(*Ram(kCharacter1), 2) << "player 1 chose Fenwold";
+  EXPECT_EQ(TheBattle().record.character1, 2);
   EXPECT_EQ(Lines(), std::vector<std::string>{"Beaten: 0"});
 
   // the opponent down with 300 left: 288 carried into the next fight
@@ -219,6 +249,7 @@ TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
 
 TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
   auto run = Run("");
+  keep_health = true;
   SetFeatureValue("endless_one", 1);  // Pellory
   SetFeatureValue("endless_two", 0);  // Random
   SetFeatureValue("endless_stage", 6);  // Ashmanor
@@ -245,14 +276,15 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
   Frame(*run);
   EXPECT_EQ(*Ram(kComputer1), 1);
 
-  // Pellory down: a draw; the draw down: Pellory again; the stage wanted anew
-  for (int expected : {-1, 0, -1}) {
+  // Pellory down: a draw; the draw down: Pellory again; the stage wanted
+  // anew each time
+  for (int n = 0; n < 3; n++) {
     const int before = r.character1, other = r.character2;
     KnockDownNext(2);
     Frame(*run);
     ASSERT_EQ(r.state, kKnockedDown);
-    if (expected >= 0) {
-      EXPECT_EQ(r.character1, expected);
+    if (before != 0) {
+      EXPECT_EQ(r.character1, 0);
     } else {
       EXPECT_NE(r.character1, before);
       EXPECT_NE(r.character1, other);
@@ -260,10 +292,9 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
     }
     EXPECT_EQ(r.character2, other);
     EXPECT_EQ(r.stage, 5);
-    Frame(*run);
-    EXPECT_EQ(Wanted()->character1, r.character1);
-    EXPECT_EQ(Wanted()->stage, 5);
     ASSERT_TRUE(Until(*run, kFightOn));
+    EXPECT_EQ(*Ram(kCharacter1), r.character1) << "the next fight's player 1";
+    EXPECT_EQ(RamWord(0xFF8100), 2 * (5 - 1)) << "on the stage wanted";
   }
   EXPECT_EQ(r.beaten, 3);
   EXPECT_TRUE(Hud().empty());
@@ -276,13 +307,27 @@ std::string Saved(port::Port& run, const std::string& path) {
   return path;
 }
 
+TEST_F(BattleRun, AResetFromTheMenuDuringAFightEndsTheMode) {
+  auto run = Run();
+  Command(*run, "survival_start");
+  ASSERT_TRUE(Until(*run, kFightOn));
+  Frame(*run);
+  ASSERT_FALSE(Hud().empty());
+  run->MenuAct(port::Menu::Reset);
+  Frame(*run);
+  EXPECT_FALSE(BattleMode());
+  EXPECT_TRUE(Hud().empty());
+}
+
 // A state of survival a little after a knock-down, the next fight's spare
 // made from a game that never gets to its round, its frame count and the
 // state's as given.
 std::string WaitingState(port::Port& run, const std::string& path, int32_t frames, int32_t spare_frames) {
   Machine& machine = *run.machine;
   const std::vector<uint8_t> ram = machine.work_ram;
-  for (uint32_t k = 0; k < 4; k++) PutRamWord(kMainMode + 4 * k, 0x0100);
+  // playing, but neither choosing nor fighting: the game waits there for ever
+  const uint16_t stuck[4] = {2, 6, 0, 0};
+  for (uint32_t k = 0; k < 4; k++) PutRamWord(kMainMode + 4 * k, stuck[k]);
   Spare& next = TheBattle().next_fight;
   next.state.clear();
   Archive archive{&next.state, 0, 1, 1};
@@ -391,8 +436,10 @@ struct Refused {
 
 TEST_F(BattleRun, RefusedSectionsAndADamagedSpareLeaveTheRunGoingOn) {
   auto run = Run();
-  ToAKnockDown(*run, 3);
-  const std::string good = ReadWhole(Saved(*run, Path("state.bin")));
+  ToAKnockDown(*run, 120);
+  ASSERT_TRUE(TheBattle().next_fight.ready);
+  const std::string good_path = Saved(*run, Path("state.bin"));
+  const std::string good = ReadWhole(good_path);
   const size_t body = BodyAt(std::vector<uint8_t>(good.begin(), good.end()));
   std::string error;
 
@@ -405,10 +452,13 @@ TEST_F(BattleRun, RefusedSectionsAndADamagedSpareLeaveTheRunGoingOn) {
     std::string changed = good;
     std::memcpy(&changed[body + damage.offset], &damage.value, 4);
     WriteWhole(Path("refused.bin"), changed);
+    ASSERT_TRUE(run->LoadState(good_path, error)) << error;
     const BattleRecord before = TheBattle().record;
     EXPECT_FALSE(run->LoadState(Path("refused.bin"), error));
     EXPECT_EQ(std::memcmp(&TheBattle().record, &before, sizeof before), 0);
+    // the board reset by the refusal ends the mode
     for (int k = 0; k < 3; k++) Frame(*run);
+    EXPECT_FALSE(BattleMode());
   }
 
   // The next fight's bytes damaged within their length (its first
@@ -420,10 +470,9 @@ TEST_F(BattleRun, RefusedSectionsAndADamagedSpareLeaveTheRunGoingOn) {
   ASSERT_GT(length, 64u);
   std::string damaged = good;
   damaged[body + 128] = char(damaged[body + 128] ^ 0xFF);
-  ASSERT_TRUE(TheBattle().next_fight.ready);
   WriteWhole(Path("damaged.bin"), damaged);
   ASSERT_TRUE(run->LoadState(Path("damaged.bin"), error)) << error;
-  for (int k = 4; k < 230; k++) Frame(*run);
+  for (int k = 121; k < 230; k++) Frame(*run);
   const uint64_t frames = run->machine->frame;
   Frame(*run);
   EXPECT_EQ(TheBattle().record.state, kFightOn);
