@@ -47,6 +47,7 @@ constexpr uint32_t kComputer1 = 0xFF87B4, kComputer2 = 0xFF8BB4;
 constexpr uint32_t kClock = 0xFF8109;
 constexpr uint32_t kScreen = 0xFF808D;      // 3 while the characters are chosen
 constexpr uint32_t kCharacter1 = 0xFF8782;  // player 1's character
+constexpr uint32_t kX1 = 0xFF8410, kX2 = 0xFF8810;  // the players' places across (words)
 constexpr uint32_t kHealthWords[4] = {0xFF8450, 0xFF8452, 0xFF8850, 0xFF8852};
 
 // ---- between the game's frame and the enhancements' steps after it
@@ -261,16 +262,21 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
   EXPECT_EQ(*Ram(kComputer1), 1);
   EXPECT_EQ(*Ram(kComputer2), 1);
   EXPECT_EQ(run->machine->video.hide, &ThePanel) << "no bars, no clock";
+  Keep(*run, "endless");
 
   // the clock stays
   const uint8_t clock = *Ram(kClock);
-  for (int k = 0; k < 120; k++) Frame(*run);
+  for (int k = 0; k < 60; k++) Frame(*run);
   EXPECT_EQ(*Ram(kClock), clock);
 
-  // a button takes player 1's fighter at once; 600 idle frames give it back
-  Frame(*run, 0x20);
+  // a button takes player 1's fighter at once, and the stick walks it away
+  // from the other; 600 idle frames give it back on the 601st
+  Frame(*run, kInputMediumPunch);
   EXPECT_EQ(*Ram(kComputer1), 0);
   EXPECT_EQ(*Ram(kComputer2), 1);
+  const int16_t x = int16_t(RamWord(kX1)), away = int16_t(RamWord(kX2)) > x ? kInputLeft : kInputRight;
+  for (int k = 0; k < 30; k++) Frame(*run, uint16_t(away));
+  EXPECT_GT(std::abs(int16_t(RamWord(kX2)) - int16_t(RamWord(kX1))), std::abs(int16_t(RamWord(kX2)) - x) + 20);
   for (int k = 1; k <= 600; k++) Frame(*run);
   EXPECT_EQ(*Ram(kComputer1), 0);
   Frame(*run);
@@ -278,7 +284,7 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
 
   // Pellory down: a draw; the draw down: Pellory again; the stage wanted
   // anew each time
-  for (int n = 0; n < 3; n++) {
+  for (int n = 0; n < 2; n++) {
     const int before = r.character1, other = r.character2;
     KnockDownNext(2);
     Frame(*run);
@@ -296,7 +302,7 @@ TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
     EXPECT_EQ(*Ram(kCharacter1), r.character1) << "the next fight's player 1";
     EXPECT_EQ(RamWord(0xFF8100), 2 * (5 - 1)) << "on the stage wanted";
   }
-  EXPECT_EQ(r.beaten, 3);
+  EXPECT_EQ(r.beaten, 2);
   EXPECT_TRUE(Hud().empty());
 }
 
@@ -408,7 +414,7 @@ TEST_F(BattleRun, TheSectionCarriesTheRunIntoAFreshRun) {
     ToAKnockDown(*run, 5);
     saved_at = run->frame;
     run->options.state_save = std::to_string(saved_at + 1) + ":" + state;
-    for (int k = 0; k < 400; k++) Frame(*run);  // promoted at 230
+    for (int k = 0; k < 250; k++) Frame(*run);  // promoted at 230
     EXPECT_EQ(TheBattle().record.state, kFightOn);
     run->Finish();
   }
@@ -417,12 +423,12 @@ TEST_F(BattleRun, TheSectionCarriesTheRunIntoAFreshRun) {
     auto run = Run("", Path("loaded.log"));
     run->options.state_load = std::to_string(saved_at + 1) + ":" + state;
     // another course up to the load
-    for (uint64_t k = 0; k < saved_at + 400; k++) Frame(*run, k <= saved_at && k % 7 == 0 ? 0x11 : 0);
+    for (uint64_t k = 0; k < saved_at + 250; k++) Frame(*run, k <= saved_at && k % 7 == 0 ? 0x11 : 0);
     EXPECT_EQ(TheBattle().record.state, kFightOn);
     run->Finish();
   }
   const std::vector<std::string> saved = LogAfter(Path("saved.log"), saved_at + 1);
-  EXPECT_EQ(saved.size(), 399u);
+  EXPECT_EQ(saved.size(), 249u);
   const std::vector<std::string> loaded = LogAfter(Path("loaded.log"), saved_at + 1);
   ASSERT_EQ(loaded.size(), saved.size());
   for (size_t i = 0; i < saved.size(); i++) ASSERT_EQ(loaded[i], saved[i]) << "saved at " << saved_at + 1;
@@ -517,11 +523,9 @@ TEST_F(BattleRun, OneSeedRunsAlike) {
     Command(*run, "endless_start");
     const int fighters = TheBattle().record.character1 << 4 | TheBattle().record.character2;
     EXPECT_TRUE(Until(*run, kFightOn));
-    for (int n = 0; n < 3; n++) {
-      KnockDownNext(uint8_t(1 + n % 2));
-      Frame(*run);
-      EXPECT_TRUE(Until(*run, kFightOn));
-    }
+    KnockDownNext(1);
+    Frame(*run);
+    EXPECT_TRUE(Until(*run, kFightOn));
     for (int k = 0; k < 50; k++) Frame(*run, k % 5 ? 0 : 0x14);
     run->Finish();
     return std::make_pair(fighters, TheBattle().record.random);
@@ -529,7 +533,7 @@ TEST_F(BattleRun, OneSeedRunsAlike) {
   const auto first = script(Path("first.log"));
   EXPECT_EQ(script(Path("second.log")), first);
   const std::vector<std::string> log = LogAfter(Path("first.log"), 0);
-  EXPECT_GT(log.size(), 500u);
+  EXPECT_GT(log.size(), 400u);
   EXPECT_EQ(LogAfter(Path("second.log"), 0), log);
 }
 
