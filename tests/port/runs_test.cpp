@@ -192,13 +192,16 @@ TEST_F(RunsTest, RamDumpsAndPokes) {
   EXPECT_FALSE(std::filesystem::exists(Path("ram.51")));
 }
 
-// One trace a process: each of these two tests is its own.
+// One trace a process (a test above traces too): each of these two tests
+// is its own.
 TEST_F(RunsTest, TraceAppendsTheRangeEveryFrame) {
-  const testing::Ran ran = RunProgram(StandIn(10, {"--trace", "ff0028-ff002b:" + Path("t.bin")}));
-  EXPECT_EQ(ran.status, 0);
-  const std::string trace = ReadWhole(Path("t.bin"));
-  ASSERT_EQ(trace.size(), 40u);
-  EXPECT_EQ(trace.substr(36), std::string("\x00\x64\x00\x50", 4));  // ball 1 at (100, 80)
+  kbx2test::InAFreshProcess([&] {
+    const testing::Ran ran = RunProgram(StandIn(10, {"--trace", "ff0028-ff002b:" + Path("t.bin")}));
+    EXPECT_EQ(ran.status, 0);
+    const std::string trace = ReadWhole(Path("t.bin"));
+    ASSERT_EQ(trace.size(), 40u);
+    EXPECT_EQ(trace.substr(36), std::string("\x00\x64\x00\x50", 4));  // ball 1 at (100, 80)
+  });
 }
 
 TEST_F(RunsTest, TraceWithHighBelowLowWritesNothing) {
