@@ -24,8 +24,6 @@ void RegisterChoosing() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
 void RegisterRows() {}
-void RegisterPicture() {}
-void RegisterEdges() {}
 void RegisterPieces() {}
 void RegisterTitle() {}
 
