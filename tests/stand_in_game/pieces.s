@@ -681,11 +681,11 @@ take_slot:
 | a number: the calls so far times 5, plus 3
 game_number:
         addq.w  #1, LOG+8*16
+        move.l  %d0, LOG+8*16+4
         moveq   #0, %d0
         move.w  LOG+8*16, %d0
         mulu.w  #5, %d0
         addq.l  #3, %d0
-        move.l  %d0, LOG+8*16+4
         rts
 
 | 16 colours from A0 to video RAM at A1
@@ -874,6 +874,7 @@ pieces_step:
         moveq   #31, %d5
 3:      tst.b   (%a6)
         beq     4f
+        jsr     0x1551A
         jsr     0x1549A
 4:      lea     0x100(%a6), %a6
         dbra    %d5, 3b
@@ -893,17 +894,15 @@ place_player:
         tst.w   HALF_WIDTH(%a6)
         bne     1f
         move.w  #20, HALF_WIDTH(%a6)
-1:      moveq   #0, %d2
+1:      jsr     0x1559E
+        jsr     0x15572
+        moveq   #0, %d2
         jmp     0x1BBC2
 
 | the pieces' draw lists as objects, after the list's others
 draw_pieces:
-        lea     OBJECTS, %a1
-1:      tst.w   2(%a1)
-        bmi     2f
-        addq.l  #8, %a1
-        bra     1b
-2:      lea     PIECES_LISTS(%a5), %a2
+        movea.l OBJECTS_END, %a1
+        lea     PIECES_LISTS(%a5), %a2
         lea     PIECES_COUNTS(%a5), %a3
         moveq   #3, %d5
 3:      movea.l (%a2)+, %a4
