@@ -878,7 +878,10 @@ pieces_step:
         jsr     0x1549A
 4:      lea     0x100(%a6), %a6
         dbra    %d5, 3b
-        | the edges
+        | the edges, outside the rounds the game's flow runs (the fighters
+        | there are steered by tests of their own, whose camera does not
+        | follow them)
+        if_round draw_pieces
         move.w  #0x8800, ONE+0x32(%a5)          | each one's opponent
         move.w  #0x8400, TWO+0x32(%a5)
         lea     ONE(%a5), %a6
