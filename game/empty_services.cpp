@@ -11,11 +11,8 @@ namespace kbx2recomp {
 void RegisterModes() {}
 void RegisterBattle() {}
 void RegisterModel() {}
-void RegisterBoard() {}
-void RegisterCheats() {}
 void RegisterTraining() {}
 void RegisterFight() {}
-void RegisterChoosing() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
 void RegisterRows() {}
@@ -23,9 +20,7 @@ void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
 void RegisterWidescreen() {}
-void RegisterTitle() {}
 
-void BoardBeforeFrame(Machine&) {}
 void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
@@ -36,8 +31,6 @@ void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
 void BattleFrame(Machine&) {}
 void ModelFrame(Machine&) {}
-void TitleFrame(Machine&) {}
-void CheatsFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
@@ -50,6 +43,7 @@ void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
 int WideSide() { return 0; }
+bool Booting() { return false; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}

@@ -68,6 +68,8 @@ void ModelState(Archive& archive);
 // built a placeholder's answer for an absent feature
 // columns the widescreen adds on each side of this frame's picture
 int WideSide();
+// training boots the board to the character choice
+bool Booting();
 
 // ---- widescreen across a spare's swap
 // once the spare's state is in the machine
