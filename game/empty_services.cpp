@@ -1,9 +1,15 @@
-// The services of the enhancements and the widescreen that are not built
-// yet. Each does nothing: it registers nothing, writes no section and
-// answers false, so the game runs as the board alone. An enhancement that is
-// built takes its own out of this file.
+// The services of the enhancements that are not built yet. Each does
+// nothing: it registers nothing, writes no section and answers false, so the
+// game runs as the board alone. An enhancement that is built takes its own
+// out of this file.
+//
+// An operation one enhancement asks of another is declared in its owner's
+// header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
+// owner is not built, a placeholder here answers as the owner does when its
+// mode is off; the owner removes it when it lands.
 #include "game/colour_editor.h"
 #include "game/services.h"
+#include "game/training.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
@@ -19,9 +25,7 @@ void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterWidescreen() {}
 
-void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void BattleBeforeFrame(Machine&) {}
@@ -42,11 +46,8 @@ void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
 
-int WideSide() { return 0; }
+// training: no boot runs
 bool Booting() { return false; }
-
-void WideForSpare(Machine&) {}
-void WideForPort(Machine&) {}
 
 // the colour editor: its page alone, and no check
 namespace colours {

@@ -11,6 +11,7 @@
 #include "core/runtime/runtime.h"
 #include "game/frame_log.h"
 #include "game/services.h"
+#include "game/widescreen.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {

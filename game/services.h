@@ -64,13 +64,6 @@ void ModesState(Archive& archive);
 void BattleState(Archive& archive);
 void ModelState(Archive& archive);
 
-// ---- asked of one another: the owner's answer, or while the owner is not
-// built a placeholder's answer for an absent feature
-// columns the widescreen adds on each side of this frame's picture
-int WideSide();
-// training boots the board to the character choice
-bool Booting();
-
 // ---- widescreen across a spare's swap
 // once the spare's state is in the machine
 void WideForSpare(Machine& machine);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/services.h"
+#include "game/training.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
