@@ -7,4 +7,5 @@
 frame_steps:
         .long   stage_step                      | stage.s: the stages, the camera, the back plane
         .long   object_step                     | objects.s: the object list
+        .long   settings_step                   | settings.s: the settings read, games begun
         .long   0
