@@ -7,6 +7,7 @@
 
 #include "game/services.h"
 #include "recomp/game.h"
+#include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
@@ -36,8 +37,6 @@ constexpr uint32_t kClock = 0xFF8109;  // byte: the round's seconds
 constexpr uint8_t kLongestRound = 99;
 constexpr uint32_t kGauge1 = 0xFF8509, kGauge2 = 0xFF8909;  // bytes
 constexpr uint8_t kFullGauge = 99;
-
-uint16_t RamWord(uint32_t address) { return uint16_t(*Ram(address) << 8 | *Ram(address + 1)); }
 
 // Health words beyond full or a clock outside a round's seconds: no round is
 // being fought, and the gauges are left alone.

@@ -7,6 +7,7 @@
 #include "game/services.h"
 #include "game/training.h"
 #include "recomp/game.h"
+#include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
@@ -34,8 +35,6 @@ struct Skip {
 };
 
 Skip skip;
-
-uint16_t RamWord(uint32_t address) { return uint16_t(*Ram(address) << 8 | *Ram(address + 1)); }
 
 bool ModeSteersFastForward() {
   return AttractMode() || StageViewer() || BattleMode() || ModelViewer() || FeatureOn("training_mode");
