@@ -72,9 +72,11 @@ TEST(BoardSettings, RegisteredOnTheirPageWithTheirHooks) {
       {"ReadSettingsWords", 0x214C},   {"WriteSettingsWords", 0x2214}};
   ASSERT_GE(named.size(), expected.size());
   EXPECT_EQ(std::vector(named.begin(), named.begin() + 5), expected);
-  for (const Hook& hook : Hooks())
-    if (hook.address == kSettingsRead || hook.address == kGameBegins || hook.address == kGameBeginsTwo)
+  for (const Hook& hook : Hooks()) {
+    if (hook.address == kSettingsRead || hook.address == kGameBegins || hook.address == kGameBeginsTwo) {
       EXPECT_NE(hook.hook, nullptr) << hook.name;
+    }
+  }
 }
 
 // Each choice v writes v - 1 into its setting's byte and nothing else.

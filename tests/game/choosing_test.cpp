@@ -174,7 +174,9 @@ TEST(ChooseColours, NoTwoIdenticalFighters) {
     if (!c.clash_possible) rig.PutByte(kSideBits, 2);  // not the other's side (0)
     const Chosen chosen = Choose(rig);
     EXPECT_EQ(chosen.colour, c.colour) << c.features << ", " << int(c.character) << " against " << int(c.other);
-    if (c.clash_possible) EXPECT_EQ(rig.cpu().d[0] & 0xFF, chosen.character);
+    if (c.clash_possible) {
+      EXPECT_EQ(rig.cpu().d[0] & 0xFF, chosen.character);
+    }
   }
 }
 
