@@ -1,10 +1,10 @@
 | The operator's settings and the games begun. At its first frame the
 | stand-in reads its settings as the board does when it starts: five words
 | of the EEPROM (from word 8) through the game's routine that copies EEPROM
-| words into work RAM (0x214C, which the game program does natively; the
-| stand-in has no routine of its own there), then the ten bytes from them,
-| and on through 0x116E, where the game has read its settings. Each stage
-| begins a game: through 0x8F56 on the even stages, 0xA4BA on the odd ones.
+| words into work RAM (0x214C, bit by bit through the EEPROM's port; the
+| game program does it natively), then the ten bytes from them, and on
+| through 0x116E, where the game has read its settings. Each stage begins a
+| game: through 0x8F56 on the even stages, 0xA4BA on the odd ones.
         .include "game.inc"
 
         .equ    READ_WORDS,     0x214C          | the game's EEPROM word reader
@@ -12,6 +12,13 @@
         .equ    WORDS_OFFSET,   -0x7290         | word: first word's byte offset, RAM and EEPROM
         .equ    WORDS_COUNT,    -0x7294         | word: words less one
         .equ    FIRST_WORD,     8               | the settings' first EEPROM word
+        .equ    WAIT_FLAG,      0x87            | byte: 1 while the EEPROM is talked to
+
+        .equ    EEPROM_LINES,   0x804040        | byte: chip select 0x40, clock 0x20, data in 0x10
+        .equ    EEPROM_OUT,     0x804020        | word: bit 0 the EEPROM's data out
+        .equ    SELECT,         0x40
+        .equ    CLOCK,          0x20
+        .equ    DATA_IN,        0x10
 
         .equ    SETTINGS_READ,  OWN_RAM+0x40    | byte: not 0 once read
         .equ    GAMES,          OWN_RAM+0x42    | word: games begun through 0x8F56
@@ -67,4 +74,48 @@ game_begins:
         at      0xA4BA
 game_begins_two:
         addq.w  #1, GAMES_TWO
+        rts
+
+| The game's reading of EEPROM words into work RAM: the word count less one
+| at A5-0x7294, the first word's byte offset at A5-0x7290 (from the RAM
+| copy's address at A5-0x729A and, halved, the first EEPROM word). One read
+| command, then the chip runs on from word to word. Leaves D0 the last word,
+| D3 0xFFFF, D4's low word the read command after the last word's, D5's low
+| word 0xFFFF and A0 past the last word; D1 and D2 are its scratch.
+        at      0x214C
+read_words:
+        move.b  #1, WAIT_FLAG(%a5)
+        move.w  WORDS_OFFSET(%a5), %d1
+        movea.l WORDS_BASE(%a5), %a0
+        adda.w  %d1, %a0
+        and.w   #0xFF, %d1
+        lsr.w   #1, %d1                         | the first word
+        move.w  #0x180, %d4                     | start bit, read (10), the word
+        add.w   %d1, %d4
+        move.w  %d4, %d2
+        and.w   #0x1BF, %d2                     | the word's six bits
+        clr.b   EEPROM_LINES                    | a command from its start
+        moveq   #8, %d3                         | nine bits, the start bit first
+1:      btst    %d3, %d2
+        sne     %d0
+        and.b   #DATA_IN, %d0
+        or.b    #SELECT, %d0
+        move.b  %d0, EEPROM_LINES
+        or.b    #CLOCK, %d0
+        move.b  %d0, EEPROM_LINES               | taken on the rising edge
+        dbra    %d3, 1b
+        move.w  WORDS_COUNT(%a5), %d5
+2:      moveq   #0, %d0
+        moveq   #15, %d3                        | sixteen bits, the highest first
+3:      move.b  #SELECT, EEPROM_LINES
+        move.b  #SELECT+CLOCK, EEPROM_LINES     | the next bit on the line
+        move.w  EEPROM_OUT, %d1
+        lsr.w   #1, %d1
+        roxl.w  #1, %d0
+        dbra    %d3, 3b
+        move.w  %d0, (%a0)+
+        addq.w  #1, %d4
+        dbra    %d5, 2b
+        clr.b   EEPROM_LINES
+        clr.b   WAIT_FLAG(%a5)
         rts

@@ -59,3 +59,20 @@
         stub    23
         at      0x15036
         stub    24
+
+| what a landed hit calls (the hit routine first), and the frame's
+| preparation of the hit tests
+        at      0x18230
+        stub    25
+        at      0x189BA
+        stub    26
+        at      0x188BA
+        stub    27
+        at      0x18E8A
+        stub    28
+        at      0x19030
+        stub    29
+        at      0x1904E
+        stub    30
+        at      0x1A728
+        stub    31
