@@ -12,15 +12,11 @@
 #include "game/colour_editor.h"
 #include "game/modes.h"
 #include "game/services.h"
-#include "game/training.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
 
-void RegisterModes() {}
 void RegisterModel() {}
-void RegisterTraining() {}
-void RegisterFight() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
 void RegisterRows() {}
@@ -28,11 +24,9 @@ void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
 
-void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
-void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 
@@ -40,12 +34,8 @@ bool AttractMode() { return false; }
 bool StageViewer() { return false; }
 bool ModelViewer() { return false; }
 
-void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void ModelState(Archive&) {}
-
-// training: no boot runs
-bool Booting() { return false; }
 
 // attract mode and the stage viewer: none runs
 void EndModes() {}

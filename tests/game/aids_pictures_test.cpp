@@ -35,7 +35,8 @@ std::vector<uint32_t> PlainPicture(int width) {
 }
 
 // Steps of both players that fill the meter with every code and leave a
-// result on each side and an advantage for player 1.
+// result on each side and an advantage: player 1's after its hit, then
+// player 2's after its own (the one shown, on the right).
 fight::Frames FightFrames() {
   fight::Frames frames;
   frames.Reset();

@@ -108,9 +108,9 @@ TEST_F(BoardRun, TheTestSwitchShowsTheBoardsOwnUntilAGameBegins) {
 // A choice made on the menu's page is taken at the next reading of the
 // settings: the menu's reset.
 TEST_F(BoardRun, AMenuChoiceIsTakenAtTheReset) {
-  // Board (three rows down), Difficulty three to the right ("3"), Back
+  // Board (four rows down), Difficulty three to the right ("3"), Back
   // (ten rows down), then Reset (nine rows below Board)
-  const std::string keys = "ddda" "rrr" + std::string(10, 'd') + "a" + std::string(9, 'd') + "a";
+  const std::string keys = "dddda" "rrr" + std::string(10, 'd') + "a" + std::string(9, 'd') + "a";
   const After after = RunTo(20, {"--menu", "10:" + keys});
   Settings expected = kBoard;
   expected[0] = 2;
@@ -122,7 +122,7 @@ TEST_F(BoardRun, ThePagePicture) {
   std::filesystem::create_directories("pictures");
   const std::string png = "pictures/board_page.png";
   std::filesystem::remove(png);
-  RunTo(20, {"--menu", "10:ddda" "rrr" "ddddd" "rr:" + png});
+  RunTo(20, {"--menu", "10:dddda" "rrr" "ddddd" "rr:" + png});
   EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
 }
 

@@ -6,11 +6,10 @@
 // rewrite registered in its place.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/board/machine.h"

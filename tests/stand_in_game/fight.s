@@ -569,6 +569,7 @@ set_up_fight:
         move.w  #288, 0x52(%a0)
         bra     1b
 9:      move.l  #punch, COMPANION1+FRAME(%a5)   | the first companion punches
+        move.b  #99, 0x109(%a5)                 | the round's clock
         rts
 | slot, facing, side, x, target mask, character
 fighters:

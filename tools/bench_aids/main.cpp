@@ -9,7 +9,6 @@
 // fast).
 //   bench_aids [frames [stand-in game program]]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,26 +25,14 @@
 #include "core/runtime/runtime.h"
 #include "game/services.h"
 #include "tests/game/fight_scene.h"
+#include "tools/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace kbx2recomp;
 
 constexpr uint32_t kPlayerStep = 0x2244C;
 constexpr uint32_t kPlayers[2] = {0xFF8400, 0xFF8800};
-
-// the best of five rounds, in microseconds per call
-template <typename Work>
-double Time(int repeats, Work&& work) {
-  double best = 1e30;
-  for (int round = 0; round < 5; round++) {
-    const auto start = Clock::now();
-    for (int i = 0; i < repeats; i++) work(i);
-    best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats);
-  }
-  return best;
-}
 
 // A player's step k of a repeating round: standing, a move of start-up,
 // active and recovery steps, a jump, reeling from the other's hit.
@@ -88,7 +75,7 @@ void Collisions(const char* program_path, int repeats) {
     double us[2];
     for (const bool interpreted : {false, true}) {
       SetRewrites(false, interpreted);
-      us[interpreted] = Time(repeats, [&](int) {
+      us[interpreted] = bench::BestOfFive(repeats, [&](int) {
         place_again();
         Call(m, address);
       });
@@ -140,16 +127,16 @@ int main(int argc, char** argv) {
     FramesHud(true, true, lines, boxes);
   };
   std::vector<uint32_t> picture(384 * 224, 0xFF102030), copy(picture.size());
-  const double reference = Time(frames, [&](int) { std::memcpy(copy.data(), picture.data(), picture.size() * 4); });
-  const double aids = Time(frames, frame);
-  const double steps = Time(frames, [&](int k) {
+  const double reference = bench::BestOfFive(frames, [&](int) { std::memcpy(copy.data(), picture.data(), picture.size() * 4); });
+  const double aids = bench::BestOfFive(frames, frame);
+  const double steps = bench::BestOfFive(frames, [&](int k) {
     for (int player = 0; player < 2; player++) {
       m.a[6] = kPlayers[player];
       RunHook(m, kPlayerStep);
     }
     (void)k;
   });
-  const double hit_boxes = Time(frames, [&](int) { boxes = fight::HitBoxes(rig.machine); });
+  const double hit_boxes = bench::BestOfFive(frames, [&](int) { boxes = fight::HitBoxes(rig.machine); });
   std::printf("a fighting frame's training aids, best of 5 x %d frames (%zu boxes, %zu lines):\n", frames,
               boxes.size(), lines.size());
   std::printf("  all of them:        %7.2f us a frame (goal under 20), %5.2f x a copy of the picture (%.2f us)\n",
