@@ -11,14 +11,19 @@
 
 namespace kbx2recomp::testing {
 
-// The run's features as the --features text gives them, over a game
+// The game record, registered once in the process.
+inline Game& Registered() {
+  static Game& game = []() -> Game& {
+    RegisterGame();
+    return *TheGame();
+  }();
+  return game;
+}
+
+// The run's features as the --features text gives them, over the game
 // registered once.
 inline void Features(const char* text) {
-  static const bool registered = [] {
-    RegisterGame();
-    return true;
-  }();
-  (void)registered;
+  Registered();
   LoadFeatures("", text);
 }
 

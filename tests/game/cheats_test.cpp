@@ -111,7 +111,7 @@ TEST(Cheats, FreePlayKeepsTwoCredits) {
 TEST(Cheats, FreePlayWaitsForTheAttractModesShow) {
   Features("free_play");
   const Command* start = nullptr;
-  for (const Command& command : TheGame()->commands)
+  for (const Command& command : testing::Registered().commands)
     if (std::string(command.name) == "attract_start") start = &command;
   if (!start) GTEST_SKIP() << "attract mode is not built yet: nothing can start its show";
   kbx2test::InAFreshProcess([&] {

@@ -46,7 +46,7 @@ class Title : public ::testing::Test {
   }
   // A mode's start command, when its mode is built.
   const Command* Start(const char* name) {
-    for (const Command& command : TheGame()->commands)
+    for (const Command& command : testing::Registered().commands)
       if (std::string(command.name) == name) return &command;
     return nullptr;
   }
