@@ -10,4 +10,5 @@ frame_steps:
         .long   object_step                     | objects.s: the object list
         .long   pieces_step                     | pieces.s: the stage pieces, the placing, the edges
         .long   fight_step                      | fight.s: the players' steps, hit tests, push apart
+        .long   settings_step                   | settings.s: the settings read, games begun
         .long   0
