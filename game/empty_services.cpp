@@ -20,8 +20,6 @@ void RegisterModel() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
 void RegisterRows() {}
-void RegisterPicture() {}
-void RegisterEdges() {}
 void RegisterPieces() {}
 
 void ModesBeforeFrame(Machine&) {}
