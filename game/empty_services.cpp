@@ -20,7 +20,6 @@ void RegisterModel() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
 void RegisterRows() {}
-void RegisterPieces() {}
 
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
