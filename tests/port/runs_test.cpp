@@ -228,8 +228,8 @@ TEST_F(RunsTest, EntryFilesSayWhatIsNew) {
 }
 
 // The menu's first page on this game: the page Alternative modes, Save
-// state, Load state, Slot, the pages Game and Display, Speed, Sound, Insert
-// coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
+// state, Load state, Slot, the pages Board, Game, Cheats and Display, Speed,
+// Sound, Insert coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
 std::string Down(int rows) { return std::string(size_t(rows), 'd'); }
 
 TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
@@ -260,7 +260,7 @@ TEST_F(RunsTest, EepromWithoutAFolder) {
 TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
   const std::string movie = Path("run.movie");
   const testing::Ran ran = RunProgram(
-      StandIn(100, {"--menu", "30:" + Down(8) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
+      StandIn(100, {"--menu", "30:" + Down(10) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ReadWhole(Path("ram"))[0x31], 1);  // the stand-in counted one coin
   EXPECT_EQ(Lines(movie), (std::vector<std::string>{
@@ -269,7 +269,7 @@ TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
 
 TEST_F(RunsTest, MenuScriptQuits) {
   const std::string log = Path("quit.log");
-  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(12) + "a", "--hash-log", log}));
+  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(14) + "a", "--hash-log", log}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(Lines(log).size(), 51u);  // the tick of the quit still runs its frame
 }
