@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,26 @@ TEST_F(BoardRun, ThePagePicture) {
   std::filesystem::remove(png);
   RunTo(20, {"--menu", "10:dddda" "rrr" "ddddd" "rr:" + png});
   EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
+}
+
+// The character choice's two rewrites against the game's own routines:
+// only the game's set has them. KBX2RECOMP_TEST_SET names it (a zip or a
+// folder); made-up input with free play reaches the choice again and again
+// in the frames run, and every call of either rewrite is compared.
+TEST(RealSet, TheCharacterChoiceIsAsTheGamesOwn) {
+  const char* set = std::getenv("KBX2RECOMP_TEST_SET");
+  if (!set || !*set) GTEST_SKIP() << "needs the game's own set: KBX2RECOMP_TEST_SET=path/to/mtovj.zip";
+  const port::testing::Ran ran =
+      RunProgram({"--rom", set, "--headless", "--frames", "20000", "--check-rewrites", "--features",
+                  "free_play,skip_intro", "--auto", "7"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  for (const char* name : {"ChooseColours", "CountShadowCode"}) {
+    std::smatch match;
+    const std::regex line(std::string("rewrite ") + name + " +([0-9]+) calls, ([0-9]+) differed");
+    ASSERT_TRUE(std::regex_search(ran.err, match, line)) << name << " not in the report:\n" << ran.err;
+    EXPECT_GT(std::stoull(match[1]), 0u) << name << ": the choice was never reached";
+    EXPECT_EQ(match[2], "0") << ran.err;
+  }
 }
 
 }  // namespace

@@ -114,6 +114,36 @@ TEST_F(Title, AResetSkipsAgain) {
   EXPECT_FALSE(Frame(0));
 }
 
+// The stand-in game's own boot, run as the program runs it (the game
+// record's steps around every frame): the main mode word 0, 4 (the board's
+// test), 6 (the notices), then the title (24, the word after it 16). The
+// boot runs fast-forward to the frame that shows the title, and again after
+// a reset.
+TEST_F(Title, TheStandInsBootRunsUnseenToItsTitle) {
+  Reset("skip_intro");
+  Game& game = testing::Registered();
+  for (int boot = 0; boot < 2; boot++) {
+    rig.machine.Reset();
+    int frame = 1;
+    for (; frame <= 200; frame++) {
+      game.before_frame(rig.machine);
+      rig.machine.RunFrame();
+      game.after_frame(rig.machine);
+      if (rig.Word(kMode) == 24) break;
+      ASSERT_TRUE(FastForward()) << "boot " << boot << ", frame " << frame << ", mode " << rig.Word(kMode);
+    }
+    ASSERT_LE(frame, 200) << "the title never came";
+    EXPECT_EQ(rig.Word(kModeNext), 16);
+    EXPECT_FALSE(FastForward());
+    for (int more = 0; more < 10; more++) {
+      game.before_frame(rig.machine);
+      rig.machine.RunFrame();
+      game.after_frame(rig.machine);
+      EXPECT_FALSE(FastForward()) << more;
+    }
+  }
+}
+
 // Training switched on from the menu, without its boot, never asks for
 // fast-forward itself: the skip's request is withdrawn so that the fight is
 // seen and heard. The skip does not resume once training is off again.
