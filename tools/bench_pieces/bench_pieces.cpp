@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/board/machine.h"
@@ -109,13 +110,21 @@ void Call(Machine& machine, uint32_t address, uint32_t object, bool rewrite) {
   }
 }
 
+// What the pieces change of work RAM, put back before each call so that
+// every call starts from the scene's state: the slots, the draw lists'
+// pointers and counts, the free-slot stack.
+void Restore(Machine& machine, const std::vector<uint8_t>& ram) {
+  for (const auto& [from, to] : {std::pair{0xC800u, 0xD400u}, {0xF900u, 0xFA00u}, {0x7000u, 0x7480u}})
+    std::copy(ram.begin() + from, ram.begin() + to, machine.work_ram.begin() + from);
+}
+
 // Microseconds a call from the scene's state, the rewrite or the
 // stand-in's routine run by the interpreter.
 double Time(Machine& machine, const Routine& routine, const std::vector<uint8_t>& ram, int calls, bool rewrite) {
   machine.work_ram = ram;
   const uint32_t object = ObjectOf(routine.object);
-  return bench::BestOfFive(calls, [&](int k) {
-    if (k == 0) machine.work_ram = ram;
+  return bench::BestOfFive(calls, [&](int) {
+    Restore(machine, ram);
     Call(machine, routine.address, object, rewrite);
   });
 }
@@ -159,6 +168,13 @@ int main(int argc, char** argv) {
   *kbx2recomp::Ram(kGame + 0x79C1) = 0;
   const std::vector<uint8_t> ram = machine.work_ram;
 
+  // the harness alone (the state put back, the call prepared), taken off
+  // both sides' times
+  const double harness = bench::BestOfFive(calls, [&](int) {
+    Restore(machine, ram);
+    Prepare(machine.m68k, kSlots);
+  });
+  std::printf("each call's harness (state put back, call prepared): %.3f us, taken off below\n", harness);
   std::printf("%-20s %10s %12s %8s\n", "routine", "rewrite", "interpreter", "ratio");
   double least = 1e30;
   for (const Routine& routine : kRoutines) {
@@ -166,8 +182,8 @@ int main(int argc, char** argv) {
       std::printf("%-20s no rewrite in this build\n", routine.name);
       continue;
     }
-    const double rewrite = Time(machine, routine, ram, calls, true);
-    const double interpreter = Time(machine, routine, ram, calls, false);
+    const double rewrite = std::max(0.001, Time(machine, routine, ram, calls, true) - harness);
+    const double interpreter = std::max(0.001, Time(machine, routine, ram, calls, false) - harness);
     least = std::min(least, interpreter / rewrite);
     std::printf("%-20s %7.3f us %9.3f us %7.1fx\n", routine.name, rewrite, interpreter, interpreter / rewrite);
   }
@@ -176,8 +192,9 @@ int main(int argc, char** argv) {
   // the edges
   kbx2recomp::LoadFeatures("", "widescreen");
   kbx2recomp::WidescreenBeforeFrame(machine);
+  machine.work_ram = ram;
   const double frame = bench::BestOfFive(std::max(1, calls / 10), [&](int) {
-    machine.work_ram = ram;
+    Restore(machine, ram);
     Call(machine, 0x7D240, 0, true);
     for (uint32_t k = 0; k < 40; k++) {
       const uint32_t object = k < 24 ? kSlots + 0x80 * k : k < 26 ? kPlayer + 0x400 * (k - 24) : kThrown;
