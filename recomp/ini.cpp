@@ -1,9 +1,10 @@
 #include "recomp/ini.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include "core/file/read_file.h"
 #include "core/file/write_file.h"
 
 namespace recomp {
@@ -46,9 +47,11 @@ Ini::Ini(std::filesystem::path path) : path(std::move(path)) {}
 
 void Ini::load() {
   lines.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  unread.clear();
+  std::string text;
+  using kbx2recomp::FileRead;
+  const FileRead read = kbx2recomp::ReadWholeFile(path, kMaxSize, text, unread);
+  if (read == FileRead::kRead || read == FileRead::kMissing) unread.clear();
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -61,6 +64,15 @@ void Ini::load() {
 }
 
 bool Ini::save() const {
+  std::string ignored;
+  return save(ignored);
+}
+
+bool Ini::save(std::string& message) const {
+  if (!unread.empty()) {
+    message = path.string() + " could not be read (" + unread + "), so it is not written over";
+    return false;
+  }
   if (path.has_parent_path()) {
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
@@ -70,7 +82,9 @@ bool Ini::save() const {
     text += line;
     text += '\n';
   }
-  return kbx2recomp::WriteFileWhole(path, text.data(), text.size());
+  if (kbx2recomp::WriteFileWhole(path, text.data(), text.size())) return true;
+  message = "cannot write " + path.string() + ": " + std::strerror(errno);
+  return false;
 }
 
 std::string Ini::get(const std::string& section, const std::string& key) const {

@@ -4,6 +4,7 @@
 // survives a save. Used for settings.ini and launcher.ini by both programs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,16 +22,25 @@ bool IniSection(const std::string& line, std::string& name);
 bool IniKeyValue(const std::string& line, std::string& key, std::string& value);
 
 struct Ini {
+  // A settings file is a few KiB; one larger than this is not read.
+  static constexpr uint64_t kMaxSize = 16u << 20;
+
   std::filesystem::path path;
   std::vector<std::string> lines;  // without their line ends, in file order
+  // Why the file the last load found could not be read (a folder, a fifo, no
+  // permission, too large); empty when it was read or was not there. Such a
+  // file is never saved over: it holds the player's lines.
+  std::string unread;
 
   // ini.cpp
   explicit Ini(std::filesystem::path path = {});  // reads nothing yet
   // Replaces the lines with the file's; a file that cannot be read gives none.
   void load();
   // Creates the missing folders, then writes every line and a "\n" as a new
-  // file that replaces the old one only when it was written whole.
+  // file that replaces the old one only when it was written whole. False,
+  // with one message, when it was not written.
   bool save() const;
+  bool save(std::string& message) const;
   // The value of the first key line of section with that key; "" for none.
   std::string get(const std::string& section, const std::string& key) const;
   // Writes the line key "=" value: over the section's first line of that key,
