@@ -7,19 +7,24 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace recomp {
 
-// ini.cpp: the line tests that get and set share.
+// ini.cpp: the line tests that get and set share, each also on views into
+// the line (no copies: files of many lines are walked quickly).
 // Trimming takes away leading and trailing space, TAB and CR, nothing else.
 std::string IniTrim(const std::string& text);
+std::string_view IniTrimView(std::string_view text);
 // A header is a trimmed line of two or more characters from "[" to "]"; its
 // name is the text between the brackets, trimmed.
 bool IniSection(const std::string& line, std::string& name);
+bool IniSectionView(std::string_view line, std::string_view& name);
 // A key line is no header, not blank, not begun by "#" or ";", and holds an
 // "="; key and value are the trimmed texts before and after the first "=".
 bool IniKeyValue(const std::string& line, std::string& key, std::string& value);
+bool IniKeyValueView(std::string_view line, std::string_view& key, std::string_view& value);
 
 struct Ini {
   // A settings file is a few KiB; one larger than this is not read.
@@ -46,8 +51,9 @@ struct Ini {
   // Writes the line key "=" value: over the section's first line of that key,
   // else after the section's last line, else after its last header, else at
   // the end under a new header. A section, key or value holding a line end
-  // would put lines into the file that were never set: nothing is stored then.
-  void set(const std::string& section, const std::string& key, const std::string& value);
+  // would put lines into the file that were never set: nothing is stored then,
+  // and the result is false.
+  bool set(const std::string& section, const std::string& key, const std::string& value);
 };
 
 }  // namespace recomp

@@ -6,7 +6,6 @@
 #include "imgui_internal.h"
 #include "launcher/ui/ui.h"
 #include "launcher/window/window.h"
-#include "recomp/features.h"
 
 void App::game_page(float width) {
   const ui::Palette& palette = ui::palette();
@@ -38,6 +37,10 @@ void App::game_page(float width) {
     }
   });
   ui::end_card();
+  if (!game_file_note.empty()) {
+    ui::gap(8);
+    ui::text(game_file_note, ui::Font::regular, 12.5f, palette.danger, width);
+  }
   browser();
   if (!game_file.empty() && !check_runs) {
     const ImVec2 centre = card + ImVec2(-ui::px(14), ui::px(24));
@@ -71,7 +74,7 @@ void App::game_page(float width) {
       const bool muted = launcher_ini.get("audio", "muted") == "1";
       if (ui::toggle("##muted", muted)) {
         launcher_ini.set("audio", "muted", muted ? "0" : "1");
-        launcher_ini.save();
+        save(launcher_ini);
       }
     });
     ui::end_card();
@@ -80,7 +83,6 @@ void App::game_page(float width) {
   ui::gap(28);
   const bool can_play = !check_runs && state != 2 && program_there && !running;
   if (description.show_features_summary) {
-    const std::string preset = recomp::Preset(settings);
     const std::string summary = preset == "pure"       ? "Features: Pure (exactly as " + description.pure_phrase + ")"
                                 : preset == "enhanced" ? std::string("Features: Enhanced")
                                                        : std::string("Features: Custom");
