@@ -112,7 +112,8 @@ uint16_t LoadedColour(int32_t id, int32_t set, int32_t line, int32_t index);
 // the copies and the loads, as at the start of a run.
 void ForgetColoursForTesting();
 
-// ---- colour_load.cpp: the feature, the palettes folder and the load
+// ---- colour_load.cpp: the feature, the palettes folder, the load, and the
+// files it reads
 
 // Keeps a copy of d and registers custom_colours, the editor's page and
 // rows, colours_reload and colours_write.
@@ -124,9 +125,7 @@ void LoadColours();
 // "palettes" beside the settings file; "" without a settings file.
 std::string PalettesFolder();
 
-// ---- colour_text.cpp: the colour text files
-
-// The words of a line; a word of "#" and anything but a hexadecimal digit
+// The colour text files. The words of a line; a word of "#" and anything but a hexadecimal digit
 // starts a comment that runs to the line's end.
 std::vector<std::string> SplitColourLine(std::string_view line);
 // "#RGB" or "#RRGGBB" (channels to the board's 16 levels); -1 for any other word.
@@ -143,10 +142,9 @@ bool ReadTextFile(const std::string& path, std::string& text);
 // path. Gives the number of good set headers.
 int ReadColourText(std::string_view text, const std::string& path, int32_t id, std::string& messages);
 
-// ---- colour_rom_file.cpp: a changed copy of the program ROM file
-
-// Takes the colour words of folder/rom_file that differ from the program's,
-// inside the colour ranges only; what it says is added to messages.
+// A changed copy of the program ROM file: takes the colour words of
+// folder/rom_file that differ from the program's, inside the colour ranges
+// only; what it says is added to messages.
 void TakeRomFile(const std::string& folder, std::string& messages);
 
 // ---- colour_write.cpp: colour files written from the program

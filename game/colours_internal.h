@@ -11,8 +11,7 @@ Description& KeptDescription();
 // colour_load.cpp: whether a load has run; ForgetLoads: none has
 bool Loaded();
 void ForgetLoads();
-
-// colour_text.cpp: a count as a word ("no", "one" ... "eight", "several"),
+// a count as a word ("no", "one" ... "eight", "several"),
 // capitalised when asked ("several" never is)
 const char* CountWord(int32_t count, bool capital);
 // The next line of a text from start (its line feed dropped); false at the

@@ -27,7 +27,8 @@ void MarkForDriver(std::vector<uint8_t>& sound);
 bool ReadImage(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Writes the set made from the two programs as this game's zip into folder
-// (created when missing); rom_path is what LoadRomSet takes.
+// (created when missing), the program grown to 4 MiB with the game's colour
+// tables (tests/board/colour_tables.h); rom_path is what LoadRomSet takes.
 bool WriteTestSet(const std::string& board_program, std::vector<uint8_t> sound_program,
                   const std::string& folder, std::string& rom_path, std::string& error);
 

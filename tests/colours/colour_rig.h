@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 class ColourRig : public ::testing::Test {
  protected:
-  ColourRig() : folder("colours") {
+  ColourRig() : folder("colours"), record(*TheGame()) {
     std::vector<uint8_t> program = LoopingProgram(0x400000);
     AddColourTables(program);
     made = program;
@@ -37,6 +37,9 @@ class ColourRig : public ::testing::Test {
     palettes = (folder.path / "palettes").string();
     Settings("custom_colours");
   }
+  // the game record as it was: a game program run in this process may have
+  // filled it, once a process
+  ~ColourRig() override { *TheGame() = record; }
 
   // The settings file in the folder, and this run's --features text.
   void Settings(const std::string& features) { LoadFeatures((folder.path / "settings.ini").string(), features); }
@@ -69,6 +72,7 @@ class ColourRig : public ::testing::Test {
   }
 
   kbx2test::TempFolder folder;
+  Game record;
   std::vector<uint8_t> made;  // the program as built, before any colour changed
   RomSet set;
   std::unique_ptr<Machine> machine;

@@ -208,7 +208,7 @@ TEST_F(ColourLoad, OffOrWithoutASettingsFileTheGamesColoursStay) {
 }
 
 // A copy of mt3j.10b, changed as a palette tool changes it.
-class ColourRomFile : public ColourRig {
+class ChangedRomFile : public ColourRig {
  protected:
   std::string RomPath() const { return palettes + "/mt3j.10b"; }
   void PutRomFile(const std::string& bytes) { Palette("mt3j.10b", bytes); }
@@ -222,7 +222,7 @@ class ColourRomFile : public ColourRig {
   }
 };
 
-TEST_F(ColourRomFile, ChangedColoursAreTakenWholeAndNothingElse) {
+TEST_F(ChangedRomFile, ChangedColoursAreTakenWholeAndNothingElse) {
   std::string file = RomFile();
   Poke(file, PlaceAt(0, 0, 0, 1), 0x5A5A);
   Poke(file, PlaceAt(24, 9, 3, 15), 0x0123);
@@ -243,7 +243,7 @@ TEST_F(ColourRomFile, ChangedColoursAreTakenWholeAndNothingElse) {
   EXPECT_EQ(ProgramWord(PlaceAt(0, 0, 0, 1)), 0x5FED);
 }
 
-TEST_F(ColourRomFile, CountsAndTheFirstAddressOutside) {
+TEST_F(ChangedRomFile, CountsAndTheFirstAddressOutside) {
   std::string file = RomFile();
   Poke(file, 0x3FFF00, 0x2222);
   Poke(file, 0x380010, 0x3333);
@@ -258,7 +258,7 @@ TEST_F(ColourRomFile, CountsAndTheFirstAddressOutside) {
   EXPECT_EQ(set.program, made);
 }
 
-TEST_F(ColourRomFile, FilesOfAnotherVersionOrSizeAreLeftAlone) {
+TEST_F(ChangedRomFile, FilesOfAnotherVersionOrSizeAreLeftAlone) {
   std::string version = RomFile();
   Poke(version, 0x38C200, 0x1234);
   std::string shorter = RomFile(), longer = RomFile();
@@ -278,7 +278,7 @@ TEST_F(ColourRomFile, FilesOfAnotherVersionOrSizeAreLeftAlone) {
   }
 }
 
-TEST_F(ColourRomFile, AHugeFileIsNeverRead) {
+TEST_F(ChangedRomFile, AHugeFileIsNeverRead) {
   Palette("mt3j.10b", "");
   ASSERT_EQ(truncate(RomPath().c_str(), off_t(1) << 30), 0);
   const auto start = std::chrono::steady_clock::now();
@@ -288,14 +288,14 @@ TEST_F(ColourRomFile, AHugeFileIsNeverRead) {
   EXPECT_EQ(set.program, made);
 }
 
-TEST_F(ColourRomFile, AFolderOrNoFileSaysNothing) {
+TEST_F(ChangedRomFile, AFolderOrNoFileSaysNothing) {
   EXPECT_EQ(Said([] { LoadColours(); }), "");
   std::filesystem::create_directories(RomPath());
   EXPECT_EQ(Said([] { LoadColours(); }), "");
   EXPECT_EQ(set.program, made);
 }
 
-TEST_F(ColourRomFile, TheFileMustLieInsideTheProgram) {
+TEST_F(ChangedRomFile, TheFileMustLieInsideTheProgram) {
   std::string file = RomFile();
   Poke(file, PlaceAt(2, 2, 2, 2), 0x0FFF);
   PutRomFile(file);

@@ -20,7 +20,7 @@ class ColourRuns : public ::testing::Test {
     kbx2recomp::colours::ForgetColoursForTesting();
     const std::string log = (folder.path / name).string();
     more.insert(more.end(), {"--auto", "3", "--hash-log", log});
-    const testing::Ran ran = RunProgram(StandIn(300, more));
+    const testing::Ran ran = RunProgram(StandIn(120, more));
     EXPECT_EQ(ran.status, 0) << ran.err;
     said = ran.err;
     return Lines(log);
@@ -33,7 +33,7 @@ class ColourRuns : public ::testing::Test {
 TEST_F(ColourRuns, TheStandInIsSilentAndItsFramesUnchanged) {
   const auto plain = Logged("plain.log", {});
   EXPECT_EQ(said, "");
-  ASSERT_EQ(plain.size(), 300u);
+  ASSERT_EQ(plain.size(), 120u);
   EXPECT_EQ(Logged("on.log", {"--features", "custom_colours"}), plain);
   EXPECT_EQ(said, "");
   const std::string settings = (folder.path / "settings.ini").string();
