@@ -44,14 +44,14 @@ bool SameFile(int fd, const std::string& name) {
 }
 
 // Removes the temporary name when no writer holds it: a writer that died
-// left it. False when a writer holds it or it is no temporary of ours.
+// left it. False when a writer holds it, it is no temporary of ours, or it
+// cannot be removed (another user's, in a folder that keeps it).
 bool RemoveLeftover(const std::string& name) {
   const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool left = flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name);
-  if (left) unlink(name.c_str());
+  const bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name) && unlink(name.c_str()) == 0;
   close(fd);
-  return left;
+  return removed;
 }
 
 std::string TemporaryName(const std::string& folder, const std::string& stem, int slot) {

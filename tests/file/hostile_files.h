@@ -84,11 +84,9 @@ inline bool StillThere(Hostile kind, const std::filesystem::path& path, const st
   return false;
 }
 
-// Runs body where the unreadable file cannot be read: as it is for a user
-// who does not run as root, and in a child process turned into the user
-// nobody when the tests run as root (whom no permission stops). Its result.
-inline bool WhereUnreadable(Hostile kind, const std::function<bool()>& body) {
-  if (kind != Hostile::kUnreadable || geteuid() != 0) return body();
+// Runs body in a child process turned into the user nobody (the tests run
+// as root); its result.
+inline bool AsNobody(const std::function<bool()>& body) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -98,6 +96,14 @@ inline bool WhereUnreadable(Hostile kind, const std::function<bool()>& body) {
   }
   int status = 0;
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs body where the unreadable file cannot be read: as it is for a user
+// who does not run as root, and as nobody when the tests run as root (whom
+// no permission stops). Its result.
+inline bool WhereUnreadable(Hostile kind, const std::function<bool()>& body) {
+  if (kind != Hostile::kUnreadable || geteuid() != 0) return body();
+  return AsNobody(body);
 }
 
 }  // namespace kbx2test

@@ -14,6 +14,7 @@
 
 #include "core/file/write_file.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/hostile_files.h"
 
 namespace kbx2recomp {
 namespace {
@@ -181,6 +182,20 @@ TEST(WriteFileWhole, TemporariesOfKilledWritersAreRemoved) {
   ASSERT_TRUE(WriteFileWhole(path, last.data(), last.size()));
   EXPECT_EQ(ReadWhole(path), last);
   EXPECT_EQ(Names(folder.path), std::vector<std::string>{"state1.bin"});
+}
+
+// A leftover of another user in a folder that keeps others' files (a
+// shared folder with the sticky bit) cannot be removed: the next slot is
+// taken.
+TEST(WriteFileWhole, ALeftoverThatCannotBeRemovedIsPassedBy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: runs as root (as CI does)";
+  const kbx2test::TempFolder folder("write_file_test");
+  fs::permissions(folder.path, fs::perms::all | fs::perms::sticky_bit);
+  WriteWhole(folder.path / "settings.ini.tmp0", "root's");
+  const fs::path path = folder.path / "settings.ini";
+  EXPECT_TRUE(kbx2test::AsNobody([&] { return WriteFileWhole(path, "new\n", 4); }));
+  EXPECT_EQ(ReadWhole(path), "new\n");
+  EXPECT_EQ(Names(folder.path), (std::vector<std::string>{"settings.ini", "settings.ini.tmp0"}));
 }
 
 }  // namespace
