@@ -26,7 +26,7 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # is taken whole first: a grep that stops early would kill ninja mid-write,
 # and pipefail would count that as no generator)
 known=$(ninja -C "$out" -t targets all)
-has_generator() { grep -q "^fuzz_$1_seeds:" <<<"$known"; }
+has_generator() { [[ $'\n'$known == *$'\n'"fuzz_$1_seeds:"* ]]; }
 corpus_folders() { find tests -type d -path "*/corpus/$1"; }
 targets=()
 for name in "${names[@]}"; do

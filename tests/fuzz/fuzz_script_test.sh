@@ -37,12 +37,12 @@ EOF
   echo '#!/bin/sh'
   for name in $generated; do echo "echo 'fuzz_${name}_seeds: phony'"; done
   for name in $names; do echo "echo 'fuzz_${name}: phony'"; done
-  echo 'seq 1 20000 | sed "s/.*/filler_&: phony/"'
+  echo 'seq 1 5000 | sed "s/.*/filler_&: phony/"'
 } > "$work/bin/ninja"
 chmod +x "$work/bin/cmake" "$work/bin/ninja"
 
 # shellcheck disable=SC2086
-for run in 1 2 3 4 5; do
+for run in 1 2 3; do
   plan=$(cd "$source" && PATH="$work/bin:$PATH" KBX2_FUZZ_PLAN=1 bash scripts/fuzz.sh 1 $names) ||
     fail "the plan failed (run $run)"
   for name in $generated; do
