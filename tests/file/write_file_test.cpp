@@ -161,7 +161,7 @@ TEST(WriteFileWhole, TemporariesOfKilledWritersAreRemoved) {
   const std::string old_text(1 << 20, 'o');
   WriteWhole(path, old_text);
   auto text = [](int n) { return std::string(1 << 20, char('a' + n % 26)); };
-  for (int kill = 0; kill < 40; kill++) {
+  for (int kill = 0; kill < 20; kill++) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

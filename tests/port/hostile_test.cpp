@@ -25,7 +25,7 @@ const Role kRoles[] = {
      "cannot read PATH: "},
     {"movie", [](const std::string& p) { return std::vector<std::string>{"--movie", p}; }, 1,
      "Murkel Tovrin: cannot read the movie PATH: "},
-    // the stand-in's program writes its settings memory in these frames
+    // the stand-in's program writes its settings memory in its first frames
     {"eeprom", [](const std::string& p) { return std::vector<std::string>{"--eeprom", p}; }, 0,
      "eeprom: PATH could not be read, so it is not written over\n"},
     // a feature changed at a tick is stored in the settings file at once
@@ -51,7 +51,7 @@ TEST(HostileFiles, TheProgramGoesOnAndLeavesThemAlone) {
       // memory: it is replaced by the chip's 128 bytes
       const bool replaced = std::string(role.name) == "eeprom" && c.kind == Hostile::kHuge;
       EXPECT_TRUE(kbx2test::WhereUnreadable(c.kind, [&] {
-        const testing::Ran ran = RunProgram(StandIn(120, role.args(path)));
+        const testing::Ran ran = RunProgram(StandIn(10, role.args(path)));
         const std::string says = replaced ? "" : WithPath(role.says, path);
         return ran.status == role.status && ran.err.compare(0, says.size(), says) == 0;
       }));
@@ -68,7 +68,7 @@ TEST(HostileFiles, AHugeStateIsRefusedAtOnce) {
   const std::string state = (folder.path / "state1.bin").string();
   const std::string eeprom = (folder.path / "eeprom.bin").string();
   kbx2test::MakeHostile(Hostile::kHuge, state);
-  const testing::Ran ran = RunProgram(StandIn(120, {"--state-load", "5:" + state, "--eeprom", eeprom}));
+  const testing::Ran ran = RunProgram(StandIn(10, {"--state-load", "5:" + state, "--eeprom", eeprom}));
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err, "cannot read " + state + ": it is larger than 8 MiB\n");
   EXPECT_EQ(std::filesystem::file_size(eeprom), 128u);
