@@ -131,4 +131,18 @@ bool WriteFileWhole(const std::filesystem::path& path, const void* data, std::si
   return ok;
 }
 
+std::FILE* AppendToRegularFile(const std::filesystem::path& path) {
+  // not waiting for a fifo's other end: it is refused once open
+  const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "a+");
+  if (!file) close(fd);
+  return file;
+}
+
 }  // namespace kbx2recomp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 
 namespace kbx2recomp {
@@ -16,5 +17,11 @@ namespace kbx2recomp {
 // target is written. An old file keeps its permissions; a new one gets the
 // usual ones (0666 less the umask).
 bool WriteFileWhole(const std::filesystem::path& path, const void* data, std::size_t size);
+
+// write_file.cpp: a log the program adds lines to: the regular file at path
+// open for reading and for writing at its end, made when it is missing (the
+// usual permissions); null for anything else there (a folder, a fifo, a
+// device), which is never written to nor waited for.
+std::FILE* AppendToRegularFile(const std::filesystem::path& path);
 
 }  // namespace kbx2recomp
