@@ -22,10 +22,6 @@ boot:
         move.w  #MAP8>>8, REGS_A+1*2
         move.w  #0x0000, OUTPUT+2*2             | objects over every layer
         move.w  #LAYERS_OFF, LAYERS
-        move.w  #2, GAME+MODES                  | a round is fought
-        move.w  #4, GAME+MODES+4
-        move.w  #4, GAME+MODES+8
-        move.w  #6, GAME+MODES+12
         move.w  #0x2000, %sr                    | interrupts on
 
 main:   move.l  VBLANKS, %d0
@@ -79,6 +75,14 @@ colours:
         colour  OBJECT_COLOURS+2*32, 2, 0xF88F
         colour  OBJECT_COLOURS+8*32, 1, 0xFDD2
         colour  OBJECT_COLOURS+8*32, 2, 0xF872
+        | the fighters: player 1 (10), player 2 (16), their shadows (22)
+        colour  OBJECT_COLOURS+10*32, 1, 0xF46C
+        colour  OBJECT_COLOURS+10*32, 2, 0xF013
+        colour  OBJECT_COLOURS+10*32, 3, 0xFFE4
+        colour  OBJECT_COLOURS+16*32, 1, 0xFC54
+        colour  OBJECT_COLOURS+16*32, 2, 0xF310
+        colour  OBJECT_COLOURS+16*32, 3, 0xFFE4
+        colour  OBJECT_COLOURS+22*32, 1, 0xF111
         | the stage plan: a ground, grid lines and figures for each block
         .irp    block, 0, 1, 2, 3, 4, 5, 6, 7
         colour  BACK_COLOURS+\block*32, 2, 0xFCCC
