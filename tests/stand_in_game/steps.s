@@ -9,4 +9,5 @@ frame_steps:
         .long   stage_step                      | stage.s: the stages, the camera, the back plane
         .long   object_step                     | objects.s: the object list
         .long   fight_step                      | fight.s: the players' steps, hit tests, push apart
+        .long   settings_step                   | settings.s: the settings read, games begun
         .long   0
