@@ -20,9 +20,6 @@ void RegisterModel() {}
 void RegisterCamera() {}
 void RegisterPlanes() {}
 void RegisterRows() {}
-void RegisterPicture() {}
-void RegisterEdges() {}
-void RegisterPieces() {}
 
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
