@@ -3,6 +3,7 @@
 // answers false, so the game runs as the board alone. An enhancement that is
 // built takes its own out of this file.
 #include "game/services.h"
+#include "game/widescreen.h"
 
 namespace kbx2recomp {
 
@@ -16,9 +17,6 @@ void RegisterCollision() {}
 void RegisterFight() {}
 void RegisterInput() {}
 void RegisterChoosing() {}
-void RegisterCamera() {}
-void RegisterPlanes() {}
-void RegisterRows() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
@@ -53,6 +51,9 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
+
+// the board's play area while the widescreen is not built
+int WideMargin() { return 0; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}

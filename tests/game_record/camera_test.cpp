@@ -1,0 +1,291 @@
+// The camera rewrites on hand-built states, worked out by hand from what
+// the game's routines do: the players' extent, the step across and up with
+// its signed and unsigned tests, the lock, the chosen spot, and the end
+// stops as the board's margin leaves them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/camera.h"
+#include "tests/game_record/rewrite_rig.h"
+
+namespace kbx2recomp::testing {
+namespace {
+
+constexpr uint32_t kCamera = 0xFF8280;
+constexpr uint32_t kOne = 0xFF8400, kTwo = 0xFF8800;
+constexpr uint32_t kPlayersAcross = 0x1E8F4, kPlayersUp = 0x1E962;
+constexpr uint32_t kCameraAcross = 0x1E36E, kCameraUp = 0x1E3F2;
+
+class Camera : public RewriteRig {
+ protected:
+  Camera() {
+    m.a[6] = kCamera;
+    Stops(256, 640);
+    Word(kCamera + 0x40, 200);  // lowest camera y
+    Word(kCamera + 0x42, 0);    // highest
+  }
+  void Stops(uint16_t left, uint16_t right) {
+    Word(kCamera + 0x44, left);
+    Word(kCamera + 0x46, right);
+  }
+  void Player(uint32_t record, uint16_t x, uint16_t half_width, uint16_t y = 0, uint8_t down = 0, uint8_t back = 0) {
+    Word(record + 0x10, x);
+    Word(record + 0x132, half_width);
+    Word(record + 0x14, y);
+    Byte(record + 0x134, down);
+    Byte(record + 0x19A, back);
+  }
+};
+
+TEST_F(Camera, RegisteredInTheGamesOrder) {
+  const struct {
+    uint32_t address;
+    const char* name;
+    uint32_t charge;
+  } expected[] = {
+      {0x1E8F4, "PlayersAcross", 186}, {0x1E962, "PlayersUp", 100}, {0x1E450, "CameraSetAcross", 86},
+      {0x1E4A0, "CameraSetUp", 86},    {0x1E36E, "CameraAcross", 487}, {0x1E3F2, "CameraUp", 370},
+  };
+  ASSERT_GE(Hooks().size(), 6u);
+  for (size_t k = 0; k < 6; k++) {
+    const Hook& hook = Hooks()[k];
+    EXPECT_EQ(hook.address, expected[k].address) << k;
+    EXPECT_EQ(std::string(hook.name), expected[k].name) << k;
+    EXPECT_EQ(hook.charge, expected[k].charge) << expected[k].name;
+    EXPECT_EQ(hook.mask, 0x10000u) << expected[k].name;
+  }
+}
+
+TEST_F(Camera, PlayersAcrossGivesTheirEdges) {
+  const struct Case {
+    const char* name;
+    uint16_t x1, half1, x2, half2;
+    uint8_t down1, back1, down2, back2;
+    uint16_t left, right;
+    int d2;  // -1 unchanged
+  } cases[] = {
+      {"player 1 left", 400, 20, 500, 30, 0, 0, 0, 0, 380, 530, 530},
+      {"player 2 left", 500, 30, 400, 20, 0, 0, 0, 0, 380, 530, 420},
+      {"level", 400, 20, 400, 20, 0, 0, 0, 0, 380, 420, 420},
+      {"left edge below 0, signed", 5, 15, 100, 10, 0, 0, 0, 0, 0xFFF6, 110, 110},
+      {"right edge past 0x7FFF, signed", 100, 10, 0x7FF0, 0x20, 0, 0, 0, 0, 90, 110, 0x8010},
+      {"player 1 out", 400, 20, 500, 30, 0x80, 0, 0, 0, 470, 530, -1},
+      {"player 2 out", 400, 20, 500, 30, 0, 0, 0xC0, 0, 380, 420, -1},
+      {"both out: player 2", 400, 20, 500, 30, 0x80, 0, 0x80, 0, 470, 530, -1},
+      {"down but coming back", 400, 20, 500, 30, 0x80, 1, 0x80, 2, 380, 530, 530},
+      {"bit 7 only", 400, 20, 500, 30, 0x7F, 0, 0, 0, 380, 530, 530},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player(kOne, c.x1, c.half1, 0, c.down1, c.back1);
+    Player(kTwo, c.x2, c.half2, 0, c.down2, c.back2);
+    const Registers before = Now();
+    Run(kPlayersAcross);
+    ExpectRegisters(before, {{"d0", LowWord(before.d[0], c.left)},
+                             {"d1", LowWord(before.d[1], c.right)},
+                             {"d2", c.d2 < 0 ? before.d[2] : LowWord(before.d[2], uint16_t(c.d2))},
+                             {"a1", kOne},
+                             {"a2", kTwo}});
+  }
+}
+
+TEST_F(Camera, PlayersUpGivesTheSmallerYFirst) {
+  const struct Case {
+    const char* name;
+    uint16_t y1, y2;
+    uint8_t down1, down2;
+    bool exchanged;  // D0 and D1 exchanged whole
+    uint16_t d0, d1;
+  } cases[] = {
+      {"player 1 higher", 100, 150, 0, 0, false, 100, 150},
+      {"player 2 higher", 150, 100, 0, 0, true, 100, 150},
+      {"level", 100, 100, 0, 0, false, 100, 100},
+      {"signed", 5, 0xFFFB, 0, 0, true, 0xFFFB, 5},
+      {"player 1 down", 100, 150, 0x80, 0, false, 150, 150},
+      {"player 2 down", 100, 150, 0, 0x80, false, 100, 100},
+      {"both down: player 2", 100, 150, 0x80, 0x80, false, 150, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player(kOne, 0, 0, c.y1, c.down1);
+    Player(kTwo, 0, 0, c.y2, c.down2);
+    const Registers before = Now();
+    Run(kPlayersUp);
+    const uint32_t high0 = c.exchanged ? before.d[1] : before.d[0];
+    const uint32_t high1 = c.exchanged ? before.d[0] : before.d[1];
+    ExpectRegisters(before,
+                    {{"d0", LowWord(high0, c.d0)}, {"d1", LowWord(high1, c.d1)}, {"a1", kOne}, {"a2", kTwo}});
+  }
+}
+
+// The step across. The players' edges are their x (half widths 0).
+TEST_F(Camera, AcrossKeepsThePlayersInThePicture) {
+  const struct Case {
+    const char* name;
+    uint16_t camera, left_edge, right_edge, speed, left_stop, right_stop;
+    uint16_t d0;  // the place; the camera word after placing
+    int d2;       // -1 unchanged
+  } cases[] = {
+      {"100 apart, the left 50 in: left by 46", 400, 450, 550, 64, 256, 640, 354, 46},
+      {"left at most the speed", 400, 450, 550, 8, 256, 640, 392, 8},
+      {"both well inside: stays", 400, 520, 600, 64, 256, 640, 400, 24},
+      {"right one near the side: right", 400, 600, 700, 64, 256, 640, 412, 12},
+      {"far apart: centred, right", 400, 420, 800, 64, 256, 640, 418, 18},
+      {"far apart: centred, left", 400, 300, 600, 64, 256, 640, 336, 64},
+      {"right end stop", 630, 900, 1000, 64, 256, 640, 640, 64},
+      {"left end stop", 260, 250, 300, 64, 256, 640, 256, 64},
+      {"apart taken unsigned", 400, 0x8AD0, 30000, 64, 256, 640, 336, 64},
+      {"sum taken unsigned", 20000, 20000, 20400, 64, 0, 0x7FFF, 20008, 8},
+      {"right side signed", 0x8AD0, 4900, 5000, 64, 0x8000, 0x7FFF, 0x8A90, 64},
+      {"speed unsigned", 400, 450, 550, 0x8000, 256, 640, 354, 46},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(kCamera + 0x20, c.camera);
+    Word(kCamera + 0x5C, c.speed);
+    Stops(c.left_stop, c.right_stop);
+    Player(kOne, c.left_edge, 0);
+    Player(kTwo, c.right_edge, 0);
+    const Registers before = Now();
+    Run(kCameraAcross);
+    EXPECT_EQ(Word(kCamera + 0x20), c.d0);
+    ExpectRegisters(before, {{"d0", LowWord(before.d[0], c.d0)},
+                             {"d1", LowWord(before.d[1], c.right_edge)},
+                             {"d2", LowWord(before.d[2], uint16_t(c.d2))},
+                             {"a1", kOne},
+                             {"a2", kTwo}});
+  }
+}
+
+// A locked camera and a chosen spot leave the players unread.
+TEST_F(Camera, AcrossLockedOrToAChosenSpot) {
+  const struct Case {
+    const char* name;
+    uint8_t locked;
+    int spot_x, spot_y;
+    uint16_t speed;
+    uint16_t d0;
+  } cases[] = {
+      {"locked", 1, -1, -1, 64, 400},
+      {"spot 500 right at speed 0: one pixel", 0, 900, -1, 0, 401},
+      {"spot nearer than the speed", 0, 398, -1, 8, 398},
+      {"spot left, at most the speed", 0, 100, -1, 8, 392},
+      {"spot over the lock", 1, 410, -1, 64, 410},
+      {"spot past the end stop", 0, 100, -1, 300, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(kCamera + 0x20, 400);
+    Word(kCamera + 0x5C, c.speed);
+    Byte(kCamera + 0x60, c.locked);
+    Player(kOne, 450, 0);
+    Player(kTwo, 550, 0);
+    *CameraAt() = CameraPlace{c.spot_x, c.spot_y};
+    const Registers before = Now();
+    Run(kCameraAcross);
+    EXPECT_EQ(Word(kCamera + 0x20), c.d0);
+    ExpectRegisters(before, {{"d0", LowWord(before.d[0], c.d0)}});
+  }
+  // a spot on the other axis only: the players are followed
+  Byte(kCamera + 0x60, 0);
+  Word(kCamera + 0x20, 400);
+  Word(kCamera + 0x5C, 64);
+  *CameraAt() = CameraPlace{-1, 30};
+  Run(kCameraAcross);
+  EXPECT_EQ(Word(kCamera + 0x20), 354);
+}
+
+TEST_F(Camera, UpFollowsTheLowerPlayer) {
+  const struct Case {
+    const char* name;
+    uint16_t camera, y1, y2, speed;
+    uint16_t d0;
+    uint16_t d2;
+  } cases[] = {
+      {"down, at most the speed", 100, 150, 230, 8, 108, 8},
+      {"down", 100, 150, 230, 64, 134, 34},
+      {"up, at most the speed", 100, 0, 150, 8, 92, 8},
+      {"level: stays", 100, 0, 196, 8, 100, 0},
+      {"lowest stop", 195, 0, 330, 8, 200, 8},
+      {"highest stop", 4, 0, 20, 8, 0, 8},
+      {"speed unsigned", 100, 150, 230, 0x8000, 134, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(kCamera + 0x24, c.camera);
+    Word(kCamera + 0x5E, c.speed);
+    Player(kOne, 0, 0, c.y1);
+    Player(kTwo, 0, 0, c.y2);
+    const Registers before = Now();
+    Run(kCameraUp);
+    EXPECT_EQ(Word(kCamera + 0x24), c.d0);
+    ExpectRegisters(before, {{"d0", LowWord(before.d[0], c.d0)},
+                             {"d1", LowWord(before.d[1], c.y2)},
+                             {"d2", LowWord(before.d[2], c.d2)},
+                             {"a1", kOne},
+                             {"a2", kTwo}});
+  }
+}
+
+TEST_F(Camera, UpLockedPlacesAcrossAsTheGameDoes) {
+  Word(kCamera + 0x20, 400);
+  Word(kCamera + 0x24, 100);
+  Word(kCamera + 0x50, 3);
+  Word(kCamera + 0x28, 500);
+  Byte(kCamera + 0x60, 1);
+  const Registers before = Now();
+  Run(kCameraUp);
+  EXPECT_EQ(Word(kCamera + 0x20), 403);
+  EXPECT_EQ(Byte(kCamera + 0x3B), 8);
+  EXPECT_EQ(Word(kCamera + 0x24), 100);
+  ExpectRegisters(before, {{"d0", LowWord(before.d[0], 403)}});
+}
+
+TEST_F(Camera, UpToAChosenSpot) {
+  Word(kCamera + 0x24, 100);
+  Word(kCamera + 0x5E, 0);
+  Player(kOne, 0, 0, 150);
+  Player(kTwo, 0, 0, 230);
+  *CameraAt() = CameraPlace{-1, 300};
+  const Registers before = Now();
+  Run(kCameraUp);
+  EXPECT_EQ(Word(kCamera + 0x24), 101);
+  ExpectRegisters(before, {{"d0", LowWord(before.d[0], 101)}});
+  // a spot across only: the players are followed
+  *CameraAt() = CameraPlace{500, -1};
+  Word(kCamera + 0x5E, 8);
+  Run(kCameraUp);
+  EXPECT_EQ(Word(kCamera + 0x24), 109);
+}
+
+// Without a margin the board's stops stay, and stops narrowed by a margin
+// before go back; other stops are the stage's own.
+TEST_F(Camera, EndStopsWithoutAMargin) {
+  const struct Case {
+    const char* name;
+    uint16_t stage;
+    uint16_t left, right, left_after, right_after;
+  } cases[] = {
+      {"the board's", 0, 256, 640, 256, 640},
+      {"narrowed before", 4, 320, 576, 256, 640},
+      {"one narrowed", 8, 256, 576, 256, 640},
+      {"the stage's own left", 0, 300, 640, 300, 640},
+      {"the stage's own right", 0, 256, 600, 256, 600},
+      {"stage 12", 0x16, 160, 736, 160, 736},
+      {"stage 12 narrowed before", 0x17, 224, 672, 160, 736},
+      {"another stage's on stage 12", 0x16, 256, 640, 256, 640},
+      {"stage 12's on another stage", 0x14, 224, 672, 224, 672},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(0xFF8100, c.stage);
+    Stops(c.left, c.right);
+    WideCameraEnds(kCamera);
+    EXPECT_EQ(Word(kCamera + 0x44), c.left_after);
+    EXPECT_EQ(Word(kCamera + 0x46), c.right_after);
+  }
+}
+
+}  // namespace
+}  // namespace kbx2recomp::testing
