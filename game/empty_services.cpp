@@ -2,8 +2,10 @@
 // yet. Each does nothing: it registers nothing, writes no section and
 // answers false, so the game runs as the board alone. An enhancement that is
 // built takes its own out of this file.
+#include "game/colour_editor.h"
 #include "game/services.h"
 #include "game/widescreen.h"
+#include "recomp/game.h"
 
 namespace kbx2recomp {
 
@@ -23,12 +25,8 @@ void RegisterPieces() {}
 void RegisterFrames() {}
 void RegisterWidescreen() {}
 void RegisterTitle() {}
-void RegisterColours() {}
 
 void BoardBeforeFrame(Machine&) {}
-namespace colours {
-void BeforeFrame(Machine&) {}
-}
 void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
@@ -57,5 +55,16 @@ int WideMargin() { return 0; }
 
 void WideForSpare(Machine&) {}
 void WideForPort(Machine&) {}
+
+// the colour editor: its page alone, and no check
+namespace colours {
+void RegisterEditor() {
+  TheGame()->pages.push_back({"Colour editor", "Alternative modes",
+                              "The characters' colours changed while you watch: any set, the character's own "
+                              "colours or its effects', 16 levels of red, green and blue.",
+                              0});
+}
+void EditorCheck() {}
+}  // namespace colours
 
 }  // namespace kbx2recomp

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "tests/board/colour_tables.h"
 #include "tools/make_synthetic_set/synthetic_set.h"
 
 namespace kbx2recomp::testing {
@@ -91,6 +92,8 @@ bool WriteTestSet(const std::string& board_program, std::vector<uint8_t> sound_p
                   const std::string& folder, std::string& rom_path, std::string& error) {
   SyntheticImages images;
   if (!ReadImage(board_program, images.program, error)) return false;
+  // the game's colour tables, as the colour feature reads them on the first frame
+  AddColourTables(images.program);
   images.sound = std::move(sound_program);
   images.graphics = TestGraphics();
   images.samples = TestSamples();

@@ -63,7 +63,8 @@ class FeatureValues : public ::testing::Test {
 
 TEST_F(FeatureValues, ListCopiesTheRecordInOrder) {
   const std::vector<recomp::FeatureInfo> list = FeatureList();
-  ASSERT_EQ(list.size(), 9u);
+  // the game's own registrations add their rows after these
+  ASSERT_GE(list.size(), 9u);
   EXPECT_EQ(list[1], (recomp::FeatureInfo{"run_ahead", "Display", "Run-ahead", "", 0, {"Off", "1 frame", "2 frames"}}));
   EXPECT_EQ(list[4].flags, 0x20);  // marked by the hub
   EXPECT_EQ(list[8].key, "mode_d");
