@@ -6,6 +6,11 @@
 # driver knows.
 set(KBX2_STAND_IN_SET ${PROJECT_BINARY_DIR}/stand_in/mtovj.zip)
 set(KBX2_STAND_IN_DRIVER_SET ${PROJECT_BINARY_DIR}/stand_in_driver/mtovj.zip)
+# The stand-in game: a program of ours with the game's routines and data at
+# the game's addresses (tests/stand_in_game), its image and its set (target
+# stand_in_game_zip).
+set(KBX2_STAND_IN_GAME_PROGRAM ${PROJECT_BINARY_DIR}/tests/stand_in_game/stand_in_game.bin)
+set(KBX2_STAND_IN_GAME ${PROJECT_BINARY_DIR}/stand_in_game/mtovj.zip)
 
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
@@ -13,27 +18,30 @@ find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
 find_program(M68K_GCC m68k-linux-gnu-gcc)
 find_program(Z80_ASM z80asm REQUIRED)
 
-# kbx2_m68k_program(NAME SOURCE... [LINK_OPTIONS OPTION...]) assembles (.s)
-# or compiles (.c) the sources for a plain 68000, links them at address 0
-# (with the linker options given) and writes NAME.bin into the current binary
-# folder. The target NAME depends on the image; the variable NAME_BIN in the
-# caller's scope holds its path.
+# kbx2_m68k_program(NAME SOURCE... [LINK_OPTIONS OPTION...] [DEPENDS FILE...])
+# assembles (.s) or compiles (.c) the sources for a plain 68000, links them at
+# address 0 (with the linker options given) and writes NAME.bin into the
+# current binary folder. A source's own folder is searched for the files it
+# includes; DEPENDS names them, so that a change to one rebuilds. The target
+# NAME depends on the image; the variable NAME_BIN in the caller's scope
+# holds its path.
 function(kbx2_m68k_program name)
-  cmake_parse_arguments(P "" "" "LINK_OPTIONS" ${ARGN})
+  cmake_parse_arguments(P "" "" "LINK_OPTIONS;DEPENDS" ${ARGN})
   set(objects)
   foreach(source IN LISTS P_UNPARSED_ARGUMENTS)
     get_filename_component(abs ${source} ABSOLUTE)
     get_filename_component(base ${source} NAME_WE)
     get_filename_component(ext ${source} EXT)
+    get_filename_component(folder ${abs} DIRECTORY)
     set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}_${base}.o)
     if(ext STREQUAL ".c")
       add_custom_command(OUTPUT ${obj}
         COMMAND ${M68K_GCC} -m68000 -O2 -fno-reorder-functions -ffreestanding -fno-pic -fno-builtin -nostdlib -c ${abs} -o ${obj}
-        DEPENDS ${abs} VERBATIM)
+        DEPENDS ${abs} ${P_DEPENDS} VERBATIM)
     else()
       add_custom_command(OUTPUT ${obj}
-        COMMAND ${M68K_AS} -m68000 ${abs} -o ${obj}
-        DEPENDS ${abs} VERBATIM)
+        COMMAND ${M68K_AS} -m68000 -I ${folder} ${abs} -o ${obj}
+        DEPENDS ${abs} ${P_DEPENDS} VERBATIM)
     endif()
     list(APPEND objects ${obj})
   endforeach()

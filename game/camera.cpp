@@ -8,10 +8,11 @@
 
 #include "core/runtime/runtime.h"
 #include "game/camera.h"
+#include "game/data_registers.h"
 #include "game/planes.h"
 #include "game/services.h"
 #include "game/widescreen.h"
-#include "game/words.h"
+#include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
@@ -37,12 +38,6 @@ constexpr uint32_t kHalfWidth = 0x132;
 constexpr uint32_t kDownByte = 0x134;  // bit 7: the player is down
 constexpr uint32_t kBackByte = 0x19A;  // 0: a player who is down is out
 
-// the board's end stops: every stage's, and stage 12's
-constexpr uint16_t kLastStage = 0x16;  // the stage word's upper bits
-constexpr int kLeftEnd = 256, kRightEnd = 640;
-constexpr int kLastLeftEnd = 160, kLastRightEnd = 736;
-constexpr int kFullMargin = 64;
-
 // how the camera keeps the players in its 384 columns: within 96 of each
 // side while they are less than 192 apart, else centred on them
 constexpr uint16_t kNear = 192;
@@ -53,8 +48,8 @@ constexpr uint32_t kMask = kMaskFlags;
 
 int16_t Signed(uint16_t word) { return int16_t(word); }
 
-bool Out(uint32_t player) { return (RamByte(player + kDownByte) & 0x80) != 0 && RamByte(player + kBackByte) == 0; }
-bool Down(uint32_t player) { return (RamByte(player + kDownByte) & 0x80) != 0; }
+bool Out(uint32_t player) { return (*Ram(player + kDownByte) & 0x80) != 0 && *Ram(player + kBackByte) == 0; }
+bool Down(uint32_t player) { return (*Ram(player + kDownByte) & 0x80) != 0; }
 
 // The chosen spot's coordinate: the camera word moves towards it by at most
 // the speed (1 when the speed is 0).
@@ -65,7 +60,7 @@ void MoveToSpot(M68K& m, uint32_t camera, uint32_t speed_field, int spot) {
   if (difference > step) difference = step;
   if (difference < -step) difference = -step;
   const uint16_t moved = uint16_t(now + difference);
-  SetRamWord(camera, moved);
+  PutRamWord(camera, moved);
   SetLowWord(m.d[0], moved);
 }
 
@@ -122,7 +117,7 @@ void CameraAcross(M68K& m) {
     return;
   }
   const uint16_t b = RamWord(camera + kXNow);
-  if (RamByte(camera + kLocked) != 0) {
+  if (*Ram(camera + kLocked) != 0) {
     SetLowWord(m.d[0], b);
     PlaceLayerAcross(m, kLayer16);
     return;
@@ -153,7 +148,7 @@ void CameraAcross(M68K& m) {
   }
   const uint16_t step = Limited(m, g, RamWord(camera + kSpeedX));
   const uint16_t t = right ? uint16_t(b + step) : uint16_t(b - step);
-  SetRamWord(camera + kXNow, t);  // the camera word keeps the unclamped step
+  PutRamWord(camera + kXNow, t);  // the camera word keeps the unclamped step
   if (right) {
     const uint16_t stop = RamWord(camera + kRightStop);
     SetLowWord(m.d[0], Signed(t) < Signed(stop) ? t : stop);
@@ -171,7 +166,7 @@ void CameraUp(M68K& m) {
     PlaceLayerUp(m, kLayer16);
     return;
   }
-  if (RamByte(camera + kLocked) != 0) {
+  if (*Ram(camera + kLocked) != 0) {
     // the game's routine places the camera across here, not up
     SetLowWord(m.d[0], RamWord(camera + kXNow));
     PlaceLayerAcross(m, kLayer16);
@@ -184,12 +179,12 @@ void CameraUp(M68K& m) {
   SetLowWord(m.d[2], distance);
   if (b > kSide) {
     const uint16_t h = uint16_t(y + Limited(m, distance, RamWord(camera + kSpeedY)));
-    SetRamWord(camera + kYNow, h);
+    PutRamWord(camera + kYNow, h);
     const uint16_t lowest = RamWord(camera + kLowestY);
     SetLowWord(m.d[0], Signed(h) < Signed(lowest) ? h : lowest);
   } else if (b < kSide) {
     const uint16_t h = uint16_t(y - Limited(m, distance, RamWord(camera + kSpeedY)));
-    SetRamWord(camera + kYNow, h);
+    PutRamWord(camera + kYNow, h);
     const uint16_t highest = RamWord(camera + kHighestY);
     SetLowWord(m.d[0], Signed(h) > Signed(highest) ? h : highest);
   } else {
@@ -205,15 +200,15 @@ void CameraSetUp(M68K& m) { PlaceLayerUp(m, kLayer16); }
 }  // namespace
 
 void WideCameraEnds(uint32_t record) {
-  const bool last = (RamWord(kStageWord) & 0xFFFE) == kLastStage;
-  const int low = last ? kLastLeftEnd : kLeftEnd;
-  const int high = last ? kLastRightEnd : kRightEnd;
+  const CameraRange board = StageCameraRange();
   const int left = Signed(RamWord(record + kLeftStop));
   const int right = Signed(RamWord(record + kRightStop));
-  if ((left != low && left != low + kFullMargin) || (right != high && right != high - kFullMargin)) return;
+  // the board's stops, or those a margin narrowed on an earlier frame
+  if (left != board.low && left != board.low + kWideColumns) return;
+  if (right != board.high && right != board.high - kWideColumns) return;
   const int margin = WideMargin();
-  SetRamWord(record + kLeftStop, uint16_t(low + margin));
-  SetRamWord(record + kRightStop, uint16_t(high - margin));
+  PutRamWord(record + kLeftStop, uint16_t(board.low + margin));
+  PutRamWord(record + kRightStop, uint16_t(board.high - margin));
 }
 
 void RegisterCamera() {

@@ -1,10 +1,14 @@
-// The services of the enhancements and the widescreen that are not built
-// yet. Each does nothing: it registers nothing, writes no section and
-// answers false, so the game runs as the board alone. An enhancement that is
-// built takes its own out of this file.
+// The services of the enhancements that are not built yet. Each does
+// nothing: it registers nothing, writes no section and answers false, so the
+// game runs as the board alone. An enhancement that is built takes its own
+// out of this file.
+//
+// An operation one enhancement asks of another is declared in its owner's
+// header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
+// owner is not built, a placeholder here answers as the owner does when its
+// mode is off; the owner removes it when it lands.
 #include "game/colour_editor.h"
 #include "game/services.h"
-#include "game/widescreen.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
@@ -23,11 +27,9 @@ void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
 void RegisterFrames() {}
-void RegisterWidescreen() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
-void WidescreenBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void BattleBeforeFrame(Machine&) {}
@@ -49,12 +51,6 @@ void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void BattleState(Archive&) {}
 void ModelState(Archive&) {}
-
-// the board's play area while the widescreen is not built
-int WideMargin() { return 0; }
-
-void WideForSpare(Machine&) {}
-void WideForPort(Machine&) {}
 
 // the colour editor: its page alone, and no check
 namespace colours {

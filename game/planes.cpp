@@ -4,10 +4,11 @@
 // video is given. Only the back and far planes' horizontal placement by a
 // fraction below 1 differs from the game's routines, and only in wide play.
 #include "core/runtime/runtime.h"
+#include "game/data_registers.h"
 #include "game/planes.h"
 #include "game/services.h"
 #include "game/widescreen.h"
-#include "game/words.h"
+#include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
@@ -51,21 +52,21 @@ void PlaceLayer(M68K& m, const Layer& layer, bool up) {
   uint8_t direction;
   if (up) {
     direction = int16_t(RamWord(plane + kPreviousY)) > int16_t(position) ? 4 : 0;
-    SetRamByte(plane + kDirectionUp, direction);
-    SetRamWord(plane + kYNow, position);
+    *Ram(plane + kDirectionUp) = direction;
+    PutRamWord(plane + kYNow, position);
   } else {
     direction = int16_t(RamWord(plane + kPreviousX)) <= int16_t(position) ? 12 : 8;
-    SetRamByte(plane + kDirectionAcross, direction);
-    SetRamWord(plane + kXNow, position);
+    *Ram(plane + kDirectionAcross) = direction;
+    PutRamWord(plane + kXNow, position);
   }
-  if (RamByte(plane + kRedraws) == 0) return;
+  if (*Ram(plane + kRedraws) == 0) return;
   const uint32_t redraw_at = plane + (up ? kRedrawUp : kRedrawAcross);
-  const uint8_t redraw = RamByte(redraw_at);
+  const uint8_t redraw = *Ram(redraw_at);
   const uint8_t crossed = uint8_t((position & layer.bit) ^ redraw);
   SetLowByte(m.d[0], crossed);
   SetLowByte(m.d[1], redraw);
   if (crossed != 0) return;
-  SetRamByte(redraw_at, redraw ^ layer.bit);
+  *Ram(redraw_at) = redraw ^ layer.bit;
   SetLowByte(m.d[0], direction);
   Call(m, layer.routines[0]);
   Call(m, layer.routines[1]);
@@ -169,15 +170,15 @@ void Placed(M68K& m) {
   const uint32_t plane = m.a[6];
   const uint16_t x = RamWord(plane + kXNow);
   const uint16_t y = RamWord(plane + kYNow);
-  SetRamWord(plane + kPlacedX, x);
-  SetRamWord(plane + kPlacedY, y);
+  PutRamWord(plane + kPlacedX, x);
+  PutRamWord(plane + kPlacedY, y);
   const uint16_t scroll_x = uint16_t((RamWord(plane + kScrollXOffset) + x) & layer.wrap);
   SetLowWord(m.d[0], scroll_x);
-  SetRamWord(m.a[5] + layer.x_offset, scroll_x);
+  PutRamWord(m.a[5] + layer.x_offset, scroll_x);
   const uint16_t scroll_y =
       uint16_t((RamWord(plane + kScrollYOffset) + y - RamWord(m.a[5] + kVerticalShift)) & layer.wrap);
   SetLowWord(m.d[1], scroll_y);
-  SetRamWord(m.a[5] + layer.y_offset, scroll_y);
+  PutRamWord(m.a[5] + layer.y_offset, scroll_y);
 }
 
 }  // namespace

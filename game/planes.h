@@ -33,8 +33,6 @@ inline constexpr uint32_t kCameraXNow = 0xFF82A0;   // long with the word after 
 inline constexpr uint32_t kCameraYNow = 0xFF82A4;
 inline constexpr uint32_t kCameraRightStop = 0xFF82C6;
 
-// (stage number - 1) x 2; stage 12 reads 0x16 or 0x17
-inline constexpr uint32_t kStageWord = 0xFF8100;
 // A5-relative word: a stage's vertical offset, taken from vertical scrolls
 inline constexpr uint32_t kVerticalShift = 0x13E;
 

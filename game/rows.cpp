@@ -6,9 +6,11 @@
 // rows before the start row step further apart, so the floor keeps pace
 // with the planes over the wider picture.
 #include "core/runtime/runtime.h"
+#include "game/data_registers.h"
 #include "game/planes.h"
 #include "game/services.h"
-#include "game/words.h"
+#include "game/widescreen.h"
+#include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
@@ -94,9 +96,9 @@ void FillRows(M68K& m, const Floor& floor, uint32_t rows, uint32_t table) {
     step = travel >> 7;
   }
   m.d[3] = uint32_t(step);
-  SetRamLong(rows + kStep, uint32_t(step));
-  SetRamLong(rows + kBackward, 0);
-  SetRamLong(rows + kForward, 0);
+  PutRamLong(rows + kStep, uint32_t(step));
+  PutRamLong(rows + kBackward, 0);
+  PutRamLong(rows + kForward, 0);
 
   const uint32_t start = table + uint32_t(int32_t(int16_t(RamWord(rows + kStartRow))));
   uint32_t at = start;
@@ -104,7 +106,7 @@ void FillRows(M68K& m, const Floor& floor, uint32_t rows, uint32_t table) {
   for (int k = 0; k < floor.forward; k++, at += 2) {
     row = Row(RamLong(rows + kForward));
     m.Write(at, 1, row);
-    SetRamLong(rows + kForward, RamLong(rows + kForward) + uint32_t(step));
+    PutRamLong(rows + kForward, RamLong(rows + kForward) + uint32_t(step));
   }
   for (int k = 0; k < floor.repeated; k++, at += 2) m.Write(at, 1, row);
 
@@ -112,7 +114,7 @@ void FillRows(M68K& m, const Floor& floor, uint32_t rows, uint32_t table) {
   m.d[3] = stretched;
   at = start;
   for (int k = 0; k < floor.backward; k++) {
-    SetRamLong(rows + kBackward, RamLong(rows + kBackward) - stretched);
+    PutRamLong(rows + kBackward, RamLong(rows + kBackward) - stretched);
     at -= 2;
     row = Row(RamLong(rows + kBackward));
     m.Write(at, 1, row);
@@ -120,7 +122,7 @@ void FillRows(M68K& m, const Floor& floor, uint32_t rows, uint32_t table) {
   if (floor.extra == -1) {
     row = uint16_t(m.Read(start - 16, 1));
   } else if (floor.extra != 0) {
-    SetRamLong(rows + kBackward, RamLong(rows + kBackward) - uint32_t(floor.extra) * stretched);
+    PutRamLong(rows + kBackward, RamLong(rows + kBackward) - uint32_t(floor.extra) * stretched);
     row = Row(RamLong(rows + kBackward));
   }
   for (int k = 0; k < floor.tail; k++) {
@@ -139,13 +141,13 @@ void FillRows(M68K& m, const Floor& floor, uint32_t rows, uint32_t table) {
 void FillWave(M68K& m, uint32_t rows, uint32_t table) {
   m.a[0] = kWaveTable;
   m.d[2] = kWaveLines - 1;
-  SetLowByte(m.d[0], RamByte(rows + kWavePhase));
-  const uint8_t delay = uint8_t(RamByte(rows + kWaveDelay) - 1);
-  SetRamByte(rows + kWaveDelay, delay);
+  SetLowByte(m.d[0], *Ram(rows + kWavePhase));
+  const uint8_t delay = uint8_t(*Ram(rows + kWaveDelay) - 1);
+  *Ram(rows + kWaveDelay) = delay;
   if (int8_t(delay) < 0) {
-    SetRamByte(rows + kWaveDelay, kWaveFrames);
+    *Ram(rows + kWaveDelay) = kWaveFrames;
     SetLowWord(m.d[0], uint16_t((m.d[0] + 4) & kWaveEntries));
-    SetRamByte(rows + kWavePhase, uint8_t(m.d[0]));
+    *Ram(rows + kWavePhase) = uint8_t(m.d[0]);
   }
   for (int line = 0; line < kWaveLines; line++) {
     SetLowWord(m.d[0], uint16_t((m.d[0] + 4) & kWaveEntries));
@@ -161,18 +163,18 @@ void FillWave(M68K& m, uint32_t rows, uint32_t table) {
 void RowsFrame(M68K& m) {
   const uint32_t rows = m.a[5] + kRows;
   m.a[4] = rows;
-  const uint32_t next = (((RamByte(m.a[5] + kTableWritten + 1) + 8u) >> 1) & 0xC) / 4;
+  const uint32_t next = (((*Ram(m.a[5] + kTableWritten + 1) + 8u) >> 1) & 0xC) / 4;
   const uint32_t table = kTables[next];
   m.a[3] = table;
-  SetRamLong(rows + kTableInUse, table);
-  if (RamByte(rows + kSetUp) == 0) {
-    SetRamByte(rows + kSetUp, 2);
-    SetRamByte(rows + kWavePhase, 0);
-    SetRamByte(rows + kWaveDelay, kWaveFrames);
-    SetRamWord(rows + kStartRow, kFirstStartRow);
+  PutRamLong(rows + kTableInUse, table);
+  if (*Ram(rows + kSetUp) == 0) {
+    *Ram(rows + kSetUp) = 2;
+    *Ram(rows + kWavePhase) = 0;
+    *Ram(rows + kWaveDelay) = kWaveFrames;
+    PutRamWord(rows + kStartRow, kFirstStartRow);
   }
-  SetRamLong(rows + kCameraX, RamLong(kCameraXNow));
-  SetRamLong(rows + kCameraY, RamLong(kCameraYNow));
+  PutRamLong(rows + kCameraX, RamLong(kCameraXNow));
+  PutRamLong(rows + kCameraY, RamLong(kCameraYNow));
 
   const Floor& floor = FloorOf(RamWord(kStageWord));
   if (floor.forward == 0) {
@@ -180,15 +182,15 @@ void RowsFrame(M68K& m) {
   } else {
     FillRows(m, floor, rows, table);
   }
-  const bool wavy = RamByte(m.a[5] + kWavy) != 0;
+  const bool wavy = *Ram(m.a[5] + kWavy) != 0;
   if (wavy) FillWave(m, rows, RamLong(rows + kTableInUse));
 
   const uint32_t in_use = RamLong(rows + kTableInUse);
-  SetRamWord(m.a[5] + kTableWritten, uint16_t(in_use >> 8));
+  PutRamWord(m.a[5] + kTableWritten, uint16_t(in_use >> 8));
   m.d[0] = in_use >> 8;
   const uint16_t scroll = wavy ? kWavyScroll : RamWord(rows + kCameraY);
   SetLowWord(m.d[0], uint16_t((scroll - RamWord(m.a[5] + kVerticalShift)) & kScrollWrap));
-  SetRamWord(m.a[5] + kFloorScroll, uint16_t(m.d[0]));
+  PutRamWord(m.a[5] + kFloorScroll, uint16_t(m.d[0]));
 }
 
 }  // namespace

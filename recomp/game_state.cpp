@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "recomp/game.h"
+#include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
@@ -38,13 +39,6 @@ WantedFight wanted;
 CameraPlace camera;
 int no_shadow_player = -1;
 
-uint16_t Word(uint32_t address) { return uint16_t(*Ram(address) << 8 | *Ram(address + 1)); }
-
-void PutWord(uint32_t address, uint16_t value) {
-  *Ram(address) = uint8_t(value >> 8);
-  *Ram(address + 1) = uint8_t(value);
-}
-
 uint16_t Palette(uint16_t attribute) { return attribute & 0x1F; }
 
 // distance around a circle of 1024 columns between a shadow's centre and a
@@ -62,7 +56,7 @@ CameraPlace* CameraAt() { return &camera; }
 
 bool ToRound(Machine& machine, int& counter, bool keep) {
   bool fighting = true;
-  for (int k = 0; k < 4; k++) fighting = fighting && Word(kModeWords[k]) == kFighting[k];
+  for (int k = 0; k < 4; k++) fighting = fighting && RamWord(kModeWords[k]) == kFighting[k];
   if (fighting) return true;
   if (*Ram(kCredits) <= 1) *Ram(kCredits) = 2;
   const uint32_t phase = uint32_t(counter) & 15;
@@ -79,12 +73,12 @@ bool ToRound(Machine& machine, int& counter, bool keep) {
 }
 
 void PlaySound(uint16_t command) {
-  const uint32_t at = Word(kSoundQueueAt) & 0xFF0;
+  const uint32_t at = RamWord(kSoundQueueAt) & 0xFF0;
   const uint32_t entry = kSoundQueue + at;
-  PutWord(entry, 0);
-  PutWord(entry + 2, command);
+  PutRamWord(entry, 0);
+  PutRamWord(entry + 2, command);
   for (uint32_t k = 4; k < 12; k++) *Ram(entry + k) = 0;  // bytes 12..15 stay
-  PutWord(kSoundQueueAt, uint16_t((at + 16) & 0xFF0));
+  PutRamWord(kSoundQueueAt, uint16_t((at + 16) & 0xFF0));
 }
 
 namespace {
@@ -93,9 +87,9 @@ void NoShadowFilter(uint16_t* objects, int32_t* last_object) {
   const int p = no_shadow_player;
   const int32_t last = std::min(*last_object, int32_t(4092));
   if (p < 0 || last < 0) return;
-  const uint16_t own = Word(kPlayerX + 0x400 * uint32_t(p));
-  const uint16_t other = Word(kPlayerX + 0x400 - 0x400 * uint32_t(p));
-  const uint16_t camera_x = Word(kCameraX);
+  const uint16_t own = RamWord(kPlayerX + 0x400 * uint32_t(p));
+  const uint16_t other = RamWord(kPlayerX + 0x400 - 0x400 * uint32_t(p));
+  const uint16_t camera_x = RamWord(kCameraX);
   for (int32_t i = 0; i <= last; i += 4) {
     uint16_t* entry = objects + i;
     const uint32_t code = entry[2] + (uint32_t((entry[1] >> 13) & 3) << 16);

@@ -4,6 +4,7 @@
 // long as the routines take.
 #include "recomp/game.h"
 #include "recomp/internal.h"
+#include "recomp/ram_words.h"
 #include "core/runtime/runtime.h"
 
 namespace kbx2recomp {
@@ -16,10 +17,6 @@ constexpr uint32_t kCharge = 1;
 
 SettingsMemory memory;
 
-uint16_t Word(uint32_t address) { return uint16_t(*Ram(address) << 8 | *Ram(address + 1)); }
-
-uint32_t Long(uint32_t address) { return uint32_t(Word(address)) << 16 | Word(address + 2); }
-
 // what both routines find through A5
 struct Copy {
   uint32_t ram;    // RAM address of the first word
@@ -29,11 +26,11 @@ struct Copy {
 
 Copy Arguments(const M68K& m) {
   const uint32_t a5 = m.a[5];
-  const uint16_t offset = Word(a5 + uint32_t(memory.offset));
+  const uint16_t offset = RamWord(a5 + uint32_t(memory.offset));
   Copy copy;
-  copy.ram = Long(a5 + uint32_t(memory.base)) + uint32_t(int32_t(int16_t(offset)));
+  copy.ram = RamLong(a5 + uint32_t(memory.base)) + uint32_t(int32_t(int16_t(offset)));
   copy.first = (offset & 0xFF) / 2;
-  copy.words = uint32_t(Word(a5 + uint32_t(memory.count))) + 1;
+  copy.words = uint32_t(RamWord(a5 + uint32_t(memory.count))) + 1;
   return copy;
 }
 
@@ -52,8 +49,7 @@ void ReadSettingsWords(M68K& m) {
   uint16_t word = 0;
   for (uint32_t k = 0; k < copy.words; k++) {
     word = eeprom.words[(copy.first + k) & 63];
-    *Ram(copy.ram + 2 * k) = uint8_t(word >> 8);
-    *Ram(copy.ram + 2 * k + 1) = uint8_t(word);
+    PutRamWord(copy.ram + 2 * k, word);
   }
   m.d[0] = word;
   LeaveRegisters(m, copy, uint16_t(0x181 + copy.first + copy.words - 1));
@@ -64,7 +60,7 @@ void WriteSettingsWords(M68K& m) {
   const Copy copy = Arguments(m);
   Eeprom& eeprom = *TheEeprom();
   for (uint32_t k = 0; k < copy.words; k++)
-    eeprom.words[(copy.first + k) & 63] = Word(copy.ram + 2 * k);
+    eeprom.words[(copy.first + k) & 63] = RamWord(copy.ram + 2 * k);
   eeprom.dirty = 1;  // eeprom.bin is written back at the end of the run
   m.d[0] = 0;
   LeaveRegisters(m, copy, uint16_t(0x141 + ((copy.first + copy.words - 1) & 63)));

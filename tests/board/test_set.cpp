@@ -18,7 +18,8 @@ namespace {
 // The tile graphics start at 8 MiB: eight files of this size hold them.
 constexpr uint32_t kGraphicsFile = 0x100400;
 
-// One 16-pixel graphics row: two groups of four bit planes.
+}  // namespace
+
 void DrawRow(std::vector<uint8_t>& graphics, size_t offset, const uint8_t (&pens)[16]) {
   for (int group = 0; group < 2; group++) {
     for (int plane = 0; plane < 4; plane++) {
@@ -28,8 +29,6 @@ void DrawRow(std::vector<uint8_t>& graphics, size_t offset, const uint8_t (&pens
     }
   }
 }
-
-}  // namespace
 
 void MarkForDriver(std::vector<uint8_t>& sound) {
   if (sound.size() < 0xD6) sound.resize(0xD6, 0);
@@ -97,6 +96,11 @@ bool WriteTestSet(const std::string& board_program, std::vector<uint8_t> sound_p
   images.sound = std::move(sound_program);
   images.graphics = TestGraphics();
   images.samples = TestSamples();
+  return WriteImagesSet(images, folder, rom_path, error);
+}
+
+bool WriteImagesSet(const SyntheticImages& images, const std::string& folder, std::string& rom_path,
+                    std::string& error) {
   SyntheticSizes sizes;
   sizes.graphics_file = kGraphicsFile;
   const RomList list = GameRomList();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/rom/rom_set.h"
+#include "tools/make_synthetic_set/synthetic_set.h"
 
 namespace kbx2recomp::testing {
 
@@ -26,10 +27,20 @@ void MarkForDriver(std::vector<uint8_t>& sound);
 // A whole file; false with "cannot read PATH" when it is missing or empty.
 bool ReadImage(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
+// One 16-pixel row of graphics at offset: two groups of four bit planes,
+// pixel k of the row with pen pens[k].
+void DrawRow(std::vector<uint8_t>& graphics, size_t offset, const uint8_t (&pens)[16]);
+
 // Writes the set made from the two programs as this game's zip into folder
-// (created when missing); rom_path is what LoadRomSet takes.
+// (created when missing), the program grown to 4 MiB with the game's colour
+// tables (tests/board/colour_tables.h); rom_path is what LoadRomSet takes.
 bool WriteTestSet(const std::string& board_program, std::vector<uint8_t> sound_program,
                   const std::string& folder, std::string& rom_path, std::string& error);
+
+// Writes a set of these images (graphics of at most 8 MiB and 8 KiB) as
+// this game's zip into folder.
+bool WriteImagesSet(const SyntheticImages& images, const std::string& folder, std::string& rom_path,
+                    std::string& error);
 
 // Writes the set as a zip into a folder of its own under the temporary
 // folder, loads it into set and removes the folder. False with a message

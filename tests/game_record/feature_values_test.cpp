@@ -63,7 +63,7 @@ class FeatureValues : public ::testing::Test {
 
 TEST_F(FeatureValues, ListCopiesTheRecordInOrder) {
   const std::vector<recomp::FeatureInfo> list = FeatureList();
-  // the game's own registrations add their rows after these
+  // the recording stand-ins of the game's registrations add their rows after these
   ASSERT_GE(list.size(), 9u);
   EXPECT_EQ(list[1], (recomp::FeatureInfo{"run_ahead", "Display", "Run-ahead", "", 0, {"Off", "1 frame", "2 frames"}}));
   EXPECT_EQ(list[4].flags, 0x20);  // marked by the hub

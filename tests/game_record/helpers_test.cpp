@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "recomp/game.h"
+#include "recomp/ram_words.h"
 #include "tests/board/board_fixture.h"
 #include "tests/game_record/steering.h"
 
@@ -179,6 +180,20 @@ TEST(ObjectTests, PalettesAndTiles) {
     EXPECT_EQ(NotTheStage(c.code, c.attribute), c.not_stage);
     EXPECT_EQ(NotTheFighters(c.code, c.attribute), c.not_fighters);
   }
+}
+
+TEST(RamWords, WrapInsideWorkRam) {
+  std::vector<uint8_t> ram(0x10000, 0);
+  for (int k = 0; k < 4; k++) ram[(0xFFFE + k) & 0xFFFF] = uint8_t(0x11 * (k + 1));
+  SetRam(ram.data());
+  EXPECT_EQ(RamWord(0xFFFFFE), 0x1122);
+  EXPECT_EQ(RamWord(0xFFFFFF), 0x2233);  // the last byte, then the first
+  EXPECT_EQ(RamLong(0xFFFFFE), 0x11223344u);
+  EXPECT_EQ(RamLong(0xFFFFFF), 0x22334400u);
+  PutRamLong(0xFFFFFE, 0xA1B2C3D4);
+  PutRamWord(0xFFFFFF, 0xE5F6);
+  const std::vector<uint8_t> ends = {ram[0xFFFE], ram[0xFFFF], ram[0], ram[1], ram[2]};
+  EXPECT_EQ(ends, (std::vector<uint8_t>{0xA1, 0xE5, 0xF6, 0xD4, 0}));
 }
 
 TEST(Steering, StartsWithNoWish) { testing::ExpectNoSteering(); }

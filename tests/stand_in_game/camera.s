@@ -3,13 +3,10 @@
 | within its end stops, then placing the camera plane (scroll.s).
         .include "game.inc"
 
-        .macro  jump_to address, body
-        at      \address
-        jmp     \body
-        .endm
-
-        jump_to 0x1E8F4, players_across
-        jump_to 0x1E962, players_up
+        at      0x1E8F4
+        jmp     players_across
+        at      0x1E962
+        jmp     players_up
 
         own
 | D0.w, D1.w: the players' left and right edges (x less and plus the half
@@ -78,12 +75,13 @@ players_up:
 
 | the camera's step across (A6 the camera): the players within 96 of each
 | side while less than 192 apart, else centred on them
-        entry   0x1E36E, camera_across, layer16
+        at      0x1E36E
+        with_layer camera_across, layer16
 camera_across:
         tst.b   CAMERA_LOCKED(%a6)
         beq     1f
         move.w  PLANE_X(%a6), %d0
-        bra     place_across
+        bra     to_place_across
 1:      jsr     0x1E8F4                         | d0 left, d1 right
         move.w  %d1, %d2
         sub.w   %d0, %d2
@@ -99,7 +97,7 @@ camera_across:
         ble     3f
         sub.w   #96, %d2                        | both well inside: the camera stays
         move.w  PLANE_X(%a6), %d0
-        bra     place_across
+        bra     to_place_across
 2:      sub.w   #288, %d2
         bra     rightwards
 3:      neg.w   %d2
@@ -123,9 +121,9 @@ leftwards:
         sub.w   %d2, %d0
         move.w  %d0, PLANE_X(%a6)
         cmp.w   CAMERA_LEFT(%a6), %d0
-        bge     place_across
+        bge     to_place_across
         move.w  CAMERA_LEFT(%a6), %d0
-        bra     place_across
+        bra     to_place_across
 rightwards:
         cmp.w   CAMERA_SPEED_X(%a6), %d2
         bls     1f
@@ -134,18 +132,19 @@ rightwards:
         add.w   %d2, %d0
         move.w  %d0, PLANE_X(%a6)
         cmp.w   CAMERA_RIGHT(%a6), %d0
-        ble     place_across
+        ble     to_place_across
         move.w  CAMERA_RIGHT(%a6), %d0
-        bra     place_across
+        bra     to_place_across
 
 | the camera's step up: the lower player (the larger y) kept 96 below the
 | camera's y; a locked camera is placed across, as the game does
-        entry   0x1E3F2, camera_up, layer16
+        at      0x1E3F2
+        with_layer camera_up, layer16
 camera_up:
         tst.b   CAMERA_LOCKED(%a6)
         beq     1f
         move.w  PLANE_X(%a6), %d0
-        bra     place_across
+        bra     to_place_across
 1:      jsr     0x1E962                         | d1 the larger y
         move.w  %d1, %d2
         sub.w   PLANE_Y(%a6), %d2
@@ -154,7 +153,7 @@ camera_up:
         blt     upwards
         clr.w   %d2
         move.w  PLANE_Y(%a6), %d0
-        bra     place_up
+        bra     to_place_up
 downwards:
         sub.w   #96, %d2
         cmp.w   CAMERA_SPEED_Y(%a6), %d2
@@ -164,9 +163,9 @@ downwards:
         add.w   %d2, %d0
         move.w  %d0, PLANE_Y(%a6)
         cmp.w   CAMERA_LOWEST(%a6), %d0
-        ble     place_up
+        ble     to_place_up
         move.w  CAMERA_LOWEST(%a6), %d0
-        bra     place_up
+        bra     to_place_up
 upwards:
         neg.w   %d2
         add.w   #96, %d2
@@ -177,6 +176,12 @@ upwards:
         sub.w   %d2, %d0
         move.w  %d0, PLANE_Y(%a6)
         cmp.w   CAMERA_HIGHEST(%a6), %d0
-        bge     place_up
+        bge     to_place_up
         move.w  CAMERA_HIGHEST(%a6), %d0
-        bra     place_up
+        bra     to_place_up
+
+| the placing (scroll.s), with the camera's constants in A4
+to_place_across:
+        jmp     place_across
+to_place_up:
+        jmp     place_up

@@ -23,23 +23,9 @@ layer16:
 layer32:
         layer   0x20, 0x1F71C, 0x1F64E, 0x1F682, 0x1F73A, 0x1F7C2
 
-| "entry 0x1DE40, across_half, layer8": the game's routine at 0x1DE40 is
-| the body across_half with the 8x8 layer's constants
-        .macro  entry address, body, constants
-        at      \address
-        jmp     1f
-        own
-1:      movem.l %a3-%a4, -(%sp)
-        lea     \constants, %a4
-        bsr     \body
-        movem.l (%sp)+, %a3-%a4
-        rts
-        .endm
-
 | the same for a body that follows the floor's rows, k bytes from the
 | entry the stage names
-        .macro  row_entry address, k, constants
-        at      \address
+        .macro  with_row k, constants
         jmp     1f
         own
 1:      movem.l %a3-%a4, -(%sp)
@@ -51,32 +37,58 @@ layer32:
         rts
         .endm
 
-        entry   0x1DE40, across_half, layer8
-        entry   0x1DE56, across_three_quarters, layer8
-        entry   0x1DE6E, across_seven_eighths, layer8
-        entry   0x1DE86, across_fifteen_sixteenths, layer8
-        entry   0x1DE9E, across_whole, layer8
-        row_entry 0x1DEB0, -8, layer8
-        row_entry 0x1DECE, 8, layer8
-        entry   0x1DEEA, place_across, layer8
-        entry   0x1DF3A, up_stays, layer8
-        entry   0x1DF40, up_half, layer8
-        entry   0x1DF50, up_three_quarters, layer8
-        entry   0x1DF64, up_whole, layer8
-        entry   0x1DF70, place_up, layer8
-        entry   0x1E450, place_across, layer16  | the camera's own placing
-        entry   0x1E4A0, place_up, layer16
-        entry   0x1E75E, across_five_eighths, layer32
-        entry   0x1E77A, across_three_quarters, layer32
-        entry   0x1E792, across_seven_eighths, layer32
-        entry   0x1E7AA, across_whole, layer32
-        row_entry 0x1E7BC, -16, layer32
-        row_entry 0x1E7DA, -44, layer32
-        entry   0x1E7F6, place_across, layer32
-        entry   0x1E846, up_half, layer32
-        entry   0x1E856, up_three_quarters, layer32
-        entry   0x1E86A, up_whole, layer32
-        entry   0x1E876, place_up, layer32
+        at      0x1DE40
+        with_layer across_half, layer8
+        at      0x1DE56
+        with_layer across_three_quarters, layer8
+        at      0x1DE6E
+        with_layer across_seven_eighths, layer8
+        at      0x1DE86
+        with_layer across_fifteen_sixteenths, layer8
+        at      0x1DE9E
+        with_layer across_whole, layer8
+        at      0x1DEB0
+        with_row -8, layer8
+        at      0x1DECE
+        with_row 8, layer8
+        at      0x1DEEA
+        with_layer place_across, layer8
+        at      0x1DF3A
+        with_layer up_stays, layer8
+        at      0x1DF40
+        with_layer up_half, layer8
+        at      0x1DF50
+        with_layer up_three_quarters, layer8
+        at      0x1DF64
+        with_layer up_whole, layer8
+        at      0x1DF70
+        with_layer place_up, layer8
+        at      0x1E450
+        with_layer place_across, layer16
+        at      0x1E4A0
+        with_layer place_up, layer16
+        at      0x1E75E
+        with_layer across_five_eighths, layer32
+        at      0x1E77A
+        with_layer across_three_quarters, layer32
+        at      0x1E792
+        with_layer across_seven_eighths, layer32
+        at      0x1E7AA
+        with_layer across_whole, layer32
+        at      0x1E7BC
+        with_row -16, layer32
+        at      0x1E7DA
+        with_row -44, layer32
+        at      0x1E7F6
+        with_layer place_across, layer32
+        at      0x1E846
+        with_layer up_half, layer32
+        at      0x1E856
+        with_layer up_three_quarters, layer32
+        at      0x1E86A
+        with_layer up_whole, layer32
+        at      0x1E876
+        with_layer place_up, layer32
 
         own
 | d0.w: the camera's travel across, with the stage's offset of the planes
@@ -125,8 +137,8 @@ from_base_x:
 | the plane follows the floor: the row k bytes (4(sp)) from the entry the
 | stage names, less the 192 every row carries, with the camera's travel
 across_row:
-        movea.l ROW_TABLE(%a5), %a0
-        move.w  ROW_ENTRY(%a5), %d1
+        movea.l ROWS+ROWS_TABLE(%a5), %a0
+        move.w  ROWS_FOLLOWED(%a5), %d1
         lea     (%a0,%d1.w), %a3
         adda.w  4(%sp), %a3
         move.w  (%a3), %d0

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "tests/game_record/rewrite_rig.h"
+#include "tests/game/rewrite_tables.h"
 
 namespace kbx2recomp::testing {
 namespace {
 
 constexpr uint32_t kBack = 0xFF8200, kCamera = 0xFF8280, kFar = 0xFF8300;
 
-using Planes = RewriteRig;
+using Planes = RewriteTable;
 
 TEST_F(Planes, RegisteredInTheGamesOrder) {
   const struct {
@@ -36,11 +36,16 @@ TEST_F(Planes, RegisteredInTheGamesOrder) {
       {0x1E86A, "Far32UpWhole", 120},             {0x1E876, "Far32PlaceUp", 85},
       {0x1E8C6, "Far32Placed", 124},
   };
-  // the camera's six come first, the floor's one after
+  // after the camera's six, before the floor's one
+  const size_t first = HookIndex("PlayersAcross") + 6;
   const std::vector<Hook>& hooks = Hooks();
-  ASSERT_GE(hooks.size(), 6u + 27u + 1u);
+  ASSERT_LE(first + 28, hooks.size());
+  EXPECT_EQ(std::string(hooks[first + 27].name), "RowsFrame");
+  EXPECT_EQ(hooks[first + 27].address, 0x1FDFEu);
+  EXPECT_EQ(hooks[first + 27].charge, 400u);
+  EXPECT_EQ(hooks[first + 27].mask, 0x30000u);
   for (size_t k = 0; k < 27; k++) {
-    const Hook& hook = hooks[6 + k];
+    const Hook& hook = hooks[first + k];
     EXPECT_EQ(hook.address, expected[k].address) << k;
     EXPECT_EQ(std::string(hook.name), expected[k].name) << k;
     EXPECT_EQ(hook.charge, expected[k].charge) << expected[k].name;
@@ -178,7 +183,7 @@ TEST_F(Planes, ByAFractionOfTheCamerasTravel) {
     SCOPED_TRACE(c.name);
     Word(c.up ? kCameraYNow : kCameraXNow, c.camera);
     Word(c.up ? kCameraBaseY : kCameraBaseX, 256);
-    Word(kA5 + 0x398, c.shift);
+    Word(kGameVariables + 0x398, c.shift);
     Word(c.plane + (c.up ? 0x0C : 0x08), 100);
     m.a[6] = c.plane;
     const Registers before = Now();
@@ -214,8 +219,8 @@ TEST_F(Planes, AcrossByTheFloorsRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Long(kA5 + 0x380, c.table);
-    Word(kA5 + 0x3A0, c.entry);
+    Long(kGameVariables + 0x380, c.table);
+    Word(kGameVariables + 0x3A0, c.entry);
     Word(c.plane + 0x08, 100);
     m.a[6] = c.plane;
     const Registers before = Now();
@@ -249,14 +254,14 @@ TEST_F(Planes, PlacedGivesTheScrollValues) {
     Word(c.plane + 0x24, c.y);
     Word(c.plane + 0x58, 0x10);
     Word(c.plane + 0x5A, 0x20);
-    Word(kA5 + 0x13E, 0x30);
+    Word(kGameVariables + 0x13E, 0x30);
     m.a[6] = c.plane;
     const Registers before = Now();
     Run(c.rewrite);
     EXPECT_EQ(Word(c.plane + 0x10), 0x1234);
     EXPECT_EQ(Word(c.plane + 0x14), c.y);
-    EXPECT_EQ(Word(kA5 + c.x_value), c.scroll_x);
-    EXPECT_EQ(Word(kA5 + c.y_value), c.scroll_y);
+    EXPECT_EQ(Word(kGameVariables + c.x_value), c.scroll_x);
+    EXPECT_EQ(Word(kGameVariables + c.y_value), c.scroll_y);
     ExpectRegisters(before, {{"d0", LowWord(before.d[0], c.scroll_x)}, {"d1", LowWord(before.d[1], c.scroll_y)}});
   }
 }

@@ -5,24 +5,24 @@
 
 #include <cstdint>
 
-#include "tests/game_record/rewrite_rig.h"
+#include "tests/game/rewrite_tables.h"
 
 namespace kbx2recomp::testing {
 namespace {
 
 constexpr uint32_t kRowsFrame = 0x1FDFE;
-constexpr uint32_t kRows = kA5 + 0x380;
+constexpr uint32_t kRows = kGameVariables + 0x380;
 constexpr uint32_t kFirstTable = 0x90E000;
 constexpr uint32_t kTablesEnd = 0x910000;
 constexpr uint16_t kUntouched = 0xAAAA;
 constexpr uint64_t kCharge = 400 + 16;  // the rewrite's, and the rts
 
-class Rows : public RewriteRig {
+class Rows : public RewriteTable {
  protected:
   Rows() {
-    Word(kA5 + 0x1E, 0x90F8);  // the last table written: the next is the first
+    Word(kGameVariables + 0x1E, 0x90F8);  // the last table written: the next is the first
     Long(kCameraYNow, 0x00500000);
-    Word(kA5 + 0x13E, 0x10);
+    Word(kGameVariables + 0x13E, 0x10);
     for (uint32_t at = kFirstTable; at < kTablesEnd; at += 2) Word(at, kUntouched);
   }
   // the stage word, and the camera's travel from its base in 16.16
@@ -68,8 +68,8 @@ TEST_F(Rows, AStagesRowsFromTheCamerasTravel) {
   EXPECT_EQ(Word(kRows + 0x20), 0x7B0);
   EXPECT_EQ(Byte(kRows + 0x30), 0);
   EXPECT_EQ(Byte(kRows + 0x31), 3);
-  EXPECT_EQ(Word(kA5 + 0x1E), 0x90E0);
-  EXPECT_EQ(Word(kA5 + 0x2E), 0x50 - 0x10);
+  EXPECT_EQ(Word(kGameVariables + 0x1E), 0x90E0);
+  EXPECT_EQ(Word(kGameVariables + 0x2E), 0x50 - 0x10);
   ExpectRegisters(before, {{"d0", 0x00000040},
                            {"d1", 0x0000FFFF},
                            {"d2", 104},
@@ -138,7 +138,7 @@ TEST_F(Rows, NoRowsOnStagesWithoutThem) {
     const Registers before = Now();
     EXPECT_EQ(RunCycles(), kCharge);
     EXPECT_EQ(Changed(), 0);
-    EXPECT_EQ(Word(kA5 + 0x2E), 0x40);
+    EXPECT_EQ(Word(kGameVariables + 0x2E), 0x40);
     const uint32_t table = Long(kRows);
     ExpectRegisters(before, {{"d0", (table >> 8 & 0xFFFF0000) | 0x40},
                              {"d1", LowWord(before.d[1], 0x0410)},
@@ -153,10 +153,10 @@ TEST_F(Rows, TheFourTablesInTurn) {
     Run(kRowsFrame);
     EXPECT_EQ(Long(kRows), table);
     EXPECT_EQ(m.a[3], table);
-    EXPECT_EQ(Word(kA5 + 0x1E), table >> 8);
+    EXPECT_EQ(Word(kGameVariables + 0x1E), table >> 8);
   }
   // any word: its low byte chooses
-  Word(kA5 + 0x1E, 0x1234);
+  Word(kGameVariables + 0x1E, 0x1234);
   Run(kRowsFrame);
   EXPECT_EQ(Long(kRows), 0x90F800u);
 }
@@ -166,11 +166,11 @@ TEST_F(Rows, TheFourTablesInTurn) {
 // call.
 TEST_F(Rows, TheWaveMovesEveryFourthCall) {
   for (uint32_t k = 0; k < 32; k++) {
-    ProgramWord(0xB7740 + 4 * k, uint16_t(uint8_t(int8_t(3 * k - 40)) << 8 | 0x5A));
-    ProgramWord(0xB7742 + 4 * k, 0xA5A5);
+    Word(0xB7740 + 4 * k, uint16_t(uint8_t(int8_t(3 * k - 40)) << 8 | 0x5A));
+    Word(0xB7742 + 4 * k, 0xA5A5);
   }
   Stage(20, 0);
-  Byte(kA5 + 0x133, 1);
+  Byte(kGameVariables + 0x133, 1);
   const uint32_t tables[4] = {0x90E000, 0x90E800, 0x90F000, 0x90F800};
   for (int call = 0; call < 4; call++) {
     SCOPED_TRACE(call);
@@ -183,7 +183,7 @@ TEST_F(Rows, TheWaveMovesEveryFourthCall) {
     }
     EXPECT_EQ(Byte(kRows + 0x31), call < 3 ? 2 - call : 3);
     EXPECT_EQ(Byte(kRows + 0x30), 4 * phase);
-    EXPECT_EQ(Word(kA5 + 0x2E), 0x100 - 0x10);
+    EXPECT_EQ(Word(kGameVariables + 0x2E), 0x100 - 0x10);
     const uint16_t last = uint16_t(3 * ((112 + phase) % 32) - 40 + 192);
     ExpectRegisters(before, {{"d0", (tables[call] >> 8 & 0xFFFF0000) | 0xF0},
                              {"d1", LowWord(before.d[1], last)},

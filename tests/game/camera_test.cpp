@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/camera.h"
-#include "tests/game_record/rewrite_rig.h"
+#include "tests/game/rewrite_tables.h"
 
 namespace kbx2recomp::testing {
 namespace {
@@ -17,7 +17,7 @@ constexpr uint32_t kOne = 0xFF8400, kTwo = 0xFF8800;
 constexpr uint32_t kPlayersAcross = 0x1E8F4, kPlayersUp = 0x1E962;
 constexpr uint32_t kCameraAcross = 0x1E36E, kCameraUp = 0x1E3F2;
 
-class Camera : public RewriteRig {
+class Camera : public RewriteTable {
  protected:
   Camera() {
     m.a[6] = kCamera;
@@ -47,9 +47,10 @@ TEST_F(Camera, RegisteredInTheGamesOrder) {
       {0x1E8F4, "PlayersAcross", 186}, {0x1E962, "PlayersUp", 100}, {0x1E450, "CameraSetAcross", 86},
       {0x1E4A0, "CameraSetUp", 86},    {0x1E36E, "CameraAcross", 487}, {0x1E3F2, "CameraUp", 370},
   };
-  ASSERT_GE(Hooks().size(), 6u);
+  const size_t first = HookIndex("PlayersAcross");
+  ASSERT_LE(first + 6, Hooks().size());
   for (size_t k = 0; k < 6; k++) {
-    const Hook& hook = Hooks()[k];
+    const Hook& hook = Hooks()[first + k];
     EXPECT_EQ(hook.address, expected[k].address) << k;
     EXPECT_EQ(std::string(hook.name), expected[k].name) << k;
     EXPECT_EQ(hook.charge, expected[k].charge) << expected[k].name;

@@ -1,0 +1,52 @@
+| The object list, rebuilt every frame: the panel's two bars (palettes 1
+| and 2, which stay put in a wide picture), two posts standing on the plan
+| at x 256 and 768 (they move with the stage), and, four frames in every 32
+| of a sweep, an object of palette 3 with a tile code from 0x2C600, the
+| kind that needs the board's own picture (its graphics are not in the set:
+| nothing shows).
+        .include "game.inc"
+
+        .equ    BAR,            0x100           | object blocks of the set: 0x100 to 0x109
+        .equ    POST,           2
+        .equ    POST_Y,         120
+        .equ    PRIORITY,       0x2000          | above the layers
+        .equ    STAGE_FRAME,    OWN_RAM+0x10    | stage.s
+
+        own
+        .global object_step
+object_step:
+        lea     OBJECTS, %a0
+        | x (priority in bits 13 to 15), y, tile code, attribute: blocks
+        | across less one in bits 8 to 11, down less one in 12 to 15, the
+        | palette in 0 to 4
+        move.l  #((PRIORITY+16)<<16)+8, (%a0)+
+        move.l  #(BAR<<16)+0x0901, (%a0)+
+        move.l  #((PRIORITY+208)<<16)+8, (%a0)+
+        move.l  #(BAR<<16)+0x0902, (%a0)+
+        move.w  #256, %d0
+        bsr     post
+        move.w  #768, %d0
+        bsr     post
+        move.w  STAGE_FRAME, %d0
+        and.w   #31, %d0
+        cmp.w   #20, %d0
+        blo     1f
+        cmp.w   #24, %d0
+        bhs     1f
+        | tile code 0x2C600: bits 16 and 17 in bits 13 and 14 of the y word
+        move.l  #((PRIORITY+100)<<16)+0x4000+100, (%a0)+
+        move.l  #0xC6000003, (%a0)+
+1:      move.w  #0, (%a0)+
+        move.w  #0x8000, (%a0)+                 | the end of the list
+        rts
+
+| a post at plan x d0: on the picture at d0 less the back plane's x
+post:
+        sub.w   BACK+PLANE_X, %d0
+        and.w   #0x3FF, %d0
+        or.w    #PRIORITY, %d0
+        move.w  %d0, (%a0)+
+        move.w  #POST_Y, (%a0)+
+        move.w  #POST, (%a0)+
+        move.w  #0x3008, (%a0)+                 | one block across, four down, palette 8
+        rts

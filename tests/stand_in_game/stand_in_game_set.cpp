@@ -1,0 +1,112 @@
+// stand_in_game_set: writes the stand-in game as this game's zip.
+//   stand_in_game_set PROGRAM SOUND_PROGRAM FOLDER
+// The program is the assembled stand-in game with the game's colour tables
+// added (as the board's stand-in set has them), the sound program the board
+// test's; the graphics are drawn here: the stage plan's 8x8 tiles (plan.s)
+// and the objects' blocks (objects.s).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/board/colour_tables.h"
+#include "tests/board/test_set.h"
+
+namespace {
+
+using kbx2recomp::testing::DrawRow;
+
+constexpr size_t kTiles = 0x800000;  // the layers' graphics
+constexpr size_t kGraphicsSize = kTiles + 32 * 64;
+
+// the pens
+constexpr uint8_t kClear = 15, kGround = 1, kLine = 2, kFigure = 3;
+
+// 5 x 7 figures, a row of five columns a string
+constexpr const char* kFigures[10][7] = {
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+    {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+};
+
+// An 8x8 tile: the same eight pens in both halves of its 16-pixel rows, so
+// even and odd map columns show it alike.
+template <typename Pen>
+void DrawTile(std::vector<uint8_t>& graphics, int code, Pen pen) {
+  for (int y = 0; y < 8; y++) {
+    uint8_t pens[16];
+    for (int x = 0; x < 8; x++) pens[x] = pens[8 + x] = pen(x, y);
+    DrawRow(graphics, kTiles + size_t(code) * 64 + size_t(y) * 8, pens);
+  }
+}
+
+// An object block of 16 x 16.
+template <typename Pen>
+void DrawBlock(std::vector<uint8_t>& graphics, int code, Pen pen) {
+  for (int y = 0; y < 16; y++) {
+    uint8_t pens[16];
+    for (int x = 0; x < 16; x++) pens[x] = pen(x, y);
+    DrawRow(graphics, size_t(code) * 128 + size_t(y) * 8, pens);
+  }
+}
+
+std::vector<uint8_t> Graphics() {
+  std::vector<uint8_t> graphics(kGraphicsSize, 0);
+  DrawTile(graphics, 1, [](int, int) { return kGround; });
+  DrawTile(graphics, 2, [](int x, int) { return x == 0 ? kLine : kGround; });
+  DrawTile(graphics, 3, [](int, int y) { return y == 0 ? kLine : kGround; });
+  DrawTile(graphics, 4, [](int x, int y) { return x == 0 || y == 0 ? kLine : kGround; });
+  for (int n = 0; n < 10; n++) {
+    DrawTile(graphics, 16 + n, [n](int x, int y) {
+      const bool inside = x >= 1 && x <= 5 && y >= 0 && y <= 6;
+      return inside && kFigures[n][y][x - 1] == '#' ? kFigure : kGround;
+    });
+  }
+  // the panel's bar, ten blocks across: a framed band
+  for (int k = 0; k < 10; k++) {
+    DrawBlock(graphics, 0x100 + k, [](int, int y) {
+      if (y < 4 || y > 11) return kClear;
+      return y == 4 || y == 11 ? kLine : kGround;
+    });
+  }
+  // a post four blocks tall (codes 2, 18, 34, 50), a point on top
+  for (int j = 0; j < 4; j++) {
+    DrawBlock(graphics, 2 + 16 * j, [j](int x, int y) {
+      const int d = x < 8 ? 7 - x : x - 8;  // from the middle
+      if (j == 0 && y < 8) return d <= y / 2 ? kLine : kClear;
+      return d <= 1 ? kGround : d == 2 ? kLine : kClear;
+    });
+  }
+  return graphics;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: stand_in_game_set PROGRAM SOUND_PROGRAM FOLDER\n", stderr);
+    return 2;
+  }
+  kbx2recomp::SyntheticImages images;
+  std::string error, rom_path;
+  bool ok = kbx2recomp::testing::ReadImage(argv[1], images.program, error) &&
+            kbx2recomp::testing::ReadImage(argv[2], images.sound, error);
+  if (ok) {
+    kbx2recomp::testing::AddColourTables(images.program);
+    images.graphics = Graphics();
+    images.samples = kbx2recomp::testing::TestSamples();
+    ok = kbx2recomp::testing::WriteImagesSet(images, argv[3], rom_path, error);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "stand_in_game_set: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s\n", rom_path.c_str());
+  return 0;
+}

@@ -1,0 +1,10 @@
+| The steps of every frame, in order: each a routine called with A5 = GAME,
+| free to use every register but A5 and A7.
+        .include "game.inc"
+
+        own
+        .global frame_steps
+frame_steps:
+        .long   stage_step                      | stage.s: the stages, the camera, the back plane
+        .long   object_step                     | objects.s: the object list
+        .long   0

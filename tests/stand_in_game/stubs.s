@@ -1,0 +1,61 @@
+| Logging stubs at the game routines that the widescreen's rewrites call
+| through Call: each counts its calls and keeps the last D0 in its slot of
+| the log (game.inc), so that the rewrite check sees whether a rewrite
+| called what the game's routine calls, as often, with the same D0. A
+| routine that the stand-in game needs to do more replaces its stub.
+        .include "game.inc"
+
+| the maps' redraws of the three planes: three on every redraw, then the
+| horizontal or the vertical one
+        at      0x1EEFA
+        stub    0
+        at      0x1EE22
+        stub    1
+        at      0x1EE58
+        stub    2
+        at      0x1EF16
+        stub    3
+        at      0x1EFA0
+        stub    4
+        at      0x1F31E
+        stub    5
+        at      0x1F280
+        stub    6
+        at      0x1F2B6
+        stub    7
+        at      0x1F33A
+        stub    8
+        at      0x1F3C4
+        stub    9
+        at      0x1F71C
+        stub    10
+        at      0x1F64E
+        stub    11
+        at      0x1F682
+        stub    12
+        at      0x1F73A
+        stub    13
+        at      0x1F7C2
+        stub    14
+
+| what the stage pieces call
+        at      0x16FD0                         | takes a free slot into A4
+        stub    15
+        at      0x14E8A                         | leaves a number in D0
+        stub    16
+        at      0x1C3A4                         | copies colours to video RAM
+        stub    17
+        at      0x15466
+        stub    18
+        at      0x9190A
+        stub    19
+        at      0x9192A
+        stub    20
+        at      0x16FFC
+        stub    21
+        at      0x36A4
+        stub    22
+        at      0x1520A
+        stub    23
+        at      0x15036
+        stub    24
