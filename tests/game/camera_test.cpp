@@ -288,5 +288,61 @@ TEST_F(Camera, EndStopsWithoutAMargin) {
   }
 }
 
+// Wide play narrows the board's stops by 64 at the first step across;
+// invisible walls or widescreen off put them back. A stage's own stops stay.
+TEST_F(Camera, EndStopsInWidePlayAndBack) {
+  const struct Case {
+    const char* name;
+    uint16_t stage;
+    uint16_t left, right;  // the stage's
+    uint16_t wide_left, wide_right;
+  } cases[] = {
+      {"a stage", 0, 256, 640, 320, 576},
+      {"stage 12", 0x16, 160, 736, 224, 672},
+      {"a stage's own stops", 0, 300, 640, 300, 640},
+      {"stage 12's on another stage", 0x14, 160, 736, 160, 736},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(0xFF8100, c.stage);
+    Stops(c.left, c.right);
+    Word(kCamera + 0x20, c.left);
+    const struct {
+      const char* features;
+      int margin;
+      bool narrowed;
+    } turns[] = {{"widescreen", 64, true},
+                 {"widescreen,widescreen_walls", 0, false},
+                 {"widescreen", 64, true},
+                 {"", 0, false}};
+    for (const auto& turn : turns) {
+      SCOPED_TRACE(turn.features);
+      Play(turn.features, turn.margin);
+      Byte(kCamera + 0x60, 1);  // locked: the step changes nothing else
+      Run(kCameraAcross);
+      EXPECT_EQ(Word(kCamera + 0x44), turn.narrowed ? c.wide_left : c.left);
+      EXPECT_EQ(Word(kCamera + 0x46), turn.narrowed ? c.wide_right : c.right);
+    }
+  }
+}
+
+// In wide play the camera keeps the players in the picture as on the board
+// and stops at the narrowed end stops.
+TEST_F(Camera, AcrossInWidePlay) {
+  Wide(true);
+  Word(kCamera + 0x5C, 64);
+  Word(kCamera + 0x20, 400);
+  Player(kOne, 450, 0);
+  Player(kTwo, 550, 0);
+  Run(kCameraAcross);
+  EXPECT_EQ(Word(kCamera + 0x20), 354);  // left by 46
+  Word(kCamera + 0x20, 330);
+  Player(kOne, 300, 0);
+  Player(kTwo, 340, 0);
+  Run(kCameraAcross);
+  EXPECT_EQ(Word(kCamera + 0x20), 320);  // the narrowed left end stop
+  EXPECT_EQ(uint16_t(m.d[2]), 64);
+}
+
 }  // namespace
 }  // namespace kbx2recomp::testing

@@ -266,5 +266,83 @@ TEST_F(Planes, PlacedGivesTheScrollValues) {
   }
 }
 
+// The trail stretched by (margin + span) / span, span the camera's right
+// end stop less its base x, truncated towards zero; none without a margin
+// or a span.
+TEST_F(Planes, WideLagStretchesTheTrail) {
+  const struct Case {
+    bool wide;
+    uint16_t base, stop;
+    int64_t distance, stretched;
+  } cases[] = {
+      {true, 384, 640, 100, 125},    {true, 384, 640, -7, -8},       {true, 384, 640, 0, 0},
+      {true, 256, 576, 100, 120},    {true, 0x8000, 0x7FFF, 100, 100}, {true, 640, 640, 100, 100},
+      {true, 640, 384, -7, -7},      {true, 639, 640, 0x7FFFFFFF, 0x7FFFFFFFll * 65},
+      {false, 384, 640, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.distance << " over " << c.base << ".." << c.stop);
+    Wide(c.wide);
+    Word(kCameraBaseX, c.base);
+    Word(kCameraRightStop, c.stop);
+    EXPECT_EQ(WideLag(c.distance), c.stretched);
+  }
+}
+
+// Wide play: a plane that trails the camera by a fraction trails it further,
+// so it keeps pace over the wider picture; the whole planes, the planes that
+// follow the floor and the vertical ones are placed as on the board.
+TEST_F(Planes, AcrossInWidePlay) {
+  Wide(true);
+  Word(kCameraBaseX, 256);
+  Word(kCameraRightStop, 512);  // span 256: a trail 1.25 as long
+  Long(kGameVariables + 0x380, 0x90E800);
+  Word(kGameVariables + 0x3A0, 0x100);
+  Word(0x90E8F8, 230);
+  Word(kCameraYNow, 306);
+  Word(kCameraBaseY, 256);
+  const struct Case {
+    const char* name;
+    uint32_t rewrite;
+    uint32_t plane;
+    uint16_t camera_x, shift;
+    uint16_t position;  // base 100
+    int d1;
+  } cases[] = {
+      // travel 54: the game's place and its trail of 27 stretched to 33
+      {"half", 0x1DE40, kBack, 300, 10, 121, -1},
+      // 41 and 13, to 16
+      {"three quarters", 0x1DE56, kBack, 300, 10, 138, 13},
+      // 48 and 6, to 7
+      {"seven eighths", 0x1E792, kFar, 300, 10, 147, 6},
+      // 51 and 3, not stretched past 3
+      {"fifteen sixteenths", 0x1DE86, kBack, 300, 10, 151, 3},
+      // 33 and 21, to 26
+      {"five eighths", 0x1E75E, kFar, 300, 10, 128, 216},
+      // travel -54: -27 and -27, to -33
+      {"half, leftwards", 0x1DE40, kBack, 200, 2, 79, -1},
+      {"whole", 0x1DE9E, kBack, 300, 10, 154, -1},
+      {"far whole", 0x1E7AA, kFar, 300, 10, 154, -1},
+      {"row before", 0x1DEB0, kBack, 300, 10, 182, 0x100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(kCameraXNow, c.camera_x);
+    Word(kGameVariables + 0x398, c.shift);
+    Word(c.plane + 0x08, 100);
+    m.a[6] = c.plane;
+    const Registers before = Now();
+    Run(c.rewrite);
+    EXPECT_EQ(Word(c.plane + 0x20), c.position);
+    EXPECT_EQ(m.d[0], LowWord(before.d[0], c.position));
+    EXPECT_EQ(m.d[1], c.d1 < 0 ? before.d[1] : LowWord(before.d[1], uint16_t(c.d1)));
+  }
+  // up: as on the board
+  Word(kBack + 0x0C, 100);
+  m.a[6] = kBack;
+  Run(0x1DF40);
+  EXPECT_EQ(Word(kBack + 0x24), 125);
+}
+
 }  // namespace
 }  // namespace kbx2recomp::testing

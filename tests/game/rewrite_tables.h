@@ -83,11 +83,12 @@ class RewriteTable : public ::testing::Test {
   }
 
   // Wide play (margin 64) or the board's play area, as the frame's step
-  // before it leaves them.
-  void Wide(bool on) {
-    LoadFeatures("", on ? "widescreen" : "");
+  // before it leaves them with these features.
+  void Wide(bool on) { Play(on ? "widescreen" : "", on ? 64 : 0); }
+  void Play(const char* features, int margin) {
+    LoadFeatures("", features);
     WidescreenBeforeFrame(rig.machine);
-    ASSERT_EQ(WideMargin(), on ? 64 : 0);
+    ASSERT_EQ(WideMargin(), margin) << features;
   }
 
   void Word(uint32_t address, uint16_t value) { rig.PutWord(address, value); }

@@ -195,5 +195,25 @@ TEST_F(Rows, TheWaveMovesEveryFourthCall) {
   EXPECT_EQ(Changed(), 4 * 112);
 }
 
+// Wide play: the rows before the start row step 1.25 times as far (span
+// 256), the rows from it on and the cycles as on the board.
+TEST_F(Rows, BackwardRowsStretchInWidePlay) {
+  Wide(true);
+  Stage(0, 104 << 16);
+  Word(kCameraRightStop, 512);  // base x 256
+  EXPECT_EQ(RunCycles(), 1170u + 19 * (22 + 38) + 62 * (18 + 24) + 34 * 8 + 600 + kCharge);
+  const uint32_t start = kFirstTable + 0x7B0;
+  for (uint32_t k = 0; k < 18; k++) EXPECT_EQ(Word(start + 2 * k), 192 + k) << k;
+  // row k back: 192 + floor(-1.25 k)
+  const uint16_t back[8] = {190, 189, 188, 187, 185, 184, 183, 182};
+  for (uint32_t k = 1; k <= 8; k++) EXPECT_EQ(Word(start - 2 * k), back[k - 1]) << k;
+  EXPECT_EQ(Word(start - 2 * 24), 162);
+  // 8 steps more: -40
+  for (uint32_t k = 25; k <= 62; k++) EXPECT_EQ(Word(start - 2 * k), 152) << k;
+  EXPECT_EQ(Long(kRows + 0x18), uint32_t(-40 << 16));
+  EXPECT_EQ(Long(kRows + 0x0C), 0x10000u);
+  EXPECT_EQ(m.d[3], 0x10000u);
+}
+
 }  // namespace
 }  // namespace kbx2recomp::testing
