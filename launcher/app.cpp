@@ -8,7 +8,7 @@
 namespace launcher {
 
 bool stored_toggle(const recomp::Ini& launcher_ini, const Toggle& toggle) {
-  std::string value = launcher_ini.get("video", toggle.id);
+  std::string value = recomp::launcher_ini::Video(launcher_ini, toggle.id);
   return toggle.default_on ? value != "0" : value == "1";
 }
 
@@ -36,25 +36,25 @@ App::App(SDL_Window* window) : App(window, launcher::describe()) {}
 App::App(SDL_Window* window, const launcher::Description& description)
     : description(description),
       window(window),
-      launcher_ini(launcher::find_data_folder() / "launcher.ini"),
+      launcher_ini(launcher::find_data_folder() / recomp::launcher_ini::kFileName),
       settings(launcher::find_data_folder() / "settings.ini"),
       data_path(launcher::find_data_folder()),
       executable_path(launcher::executable_folder()) {
   launcher_ini.load();
   settings.load();
   // the first start settles the preset once; a preset chosen before stays
-  if (launcher_ini.get("launcher", "preset_chosen").empty()) {
+  if (!recomp::launcher_ini::PresetChosen(launcher_ini)) {
     if (settings.get("features", "preset").empty()) {
       settings.set("features", "preset", "enhanced");
       settings.save();
     }
-    launcher_ini.set("launcher", "preset_chosen", "1");
+    recomp::launcher_ini::SetPresetChosen(launcher_ini);
     launcher_ini.save();
   }
   load_features();
   bindings = port::LoadBindings(settings.path.string(), description.inputs);
   if (!description.has_game_file) return;
-  std::string saved = launcher_ini.get("game", description.game_file_key);
+  std::string saved = recomp::launcher_ini::GameFile(launcher_ini, description.game_file_key);
   if (!saved.empty()) use_game_file(saved);
   if (description.find && !checking && check_state == 2) {
     std::string found = description.find(launcher::executable_folder());
@@ -104,13 +104,13 @@ launcher::Context App::context(float width) {
 bool App::toggle_on(const launcher::Toggle& toggle) const { return ToggleOn(*this, toggle, 0); }
 
 bool App::set_toggle(const launcher::Toggle& toggle, bool on) {
-  launcher_ini.set("video", toggle.id, on ? "1" : "0");
+  recomp::launcher_ini::SetVideo(launcher_ini, toggle.id, on);
   for (const launcher::Toggle& other : description.toggles) {
     if (on && toggle.required && other.id == toggle.required) {
-      launcher_ini.set("video", other.id, "1");
+      recomp::launcher_ini::SetVideo(launcher_ini, other.id, true);
     }
     if (!on && other.required && other.required == toggle.id) {
-      launcher_ini.set("video", other.id, "0");
+      recomp::launcher_ini::SetVideo(launcher_ini, other.id, false);
     }
   }
   return launcher_ini.save();

@@ -21,6 +21,7 @@
 #include "port/bindings.h"
 #include "recomp/features.h"
 #include "recomp/ini.h"
+#include "recomp/launcher_ini.h"
 
 // One started game program at a time, watched by a waiter thread.
 struct GameProcess {
@@ -65,8 +66,9 @@ struct App {
   recomp::Ini settings;
   std::filesystem::path data_path;
   std::filesystem::path executable_path;
-  std::mutex mutex;  // guards chosen_path, check_state and check_message
-  std::string chosen_path;  // the file dialog's answer, not yet taken
+  std::mutex mutex;  // guards chosen_path, dialog_failed, check_state and check_message
+  std::string chosen_path;     // the file dialog's answer, not yet taken
+  bool dialog_failed = false;  // the file dialog could not open: the browser instead
   std::string game_file;    // the chosen ROM set
   int check_state = 2;      // 0 usable, 2 none or not usable
   std::string check_message;

@@ -4,17 +4,11 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
 
-#include <algorithm>
-
 #include "launcher/app.h"
 
 namespace launcher {
 
 namespace {
-
-// a table may ask for more than the bindings hold
-int Players(const port::InputTable& table) { return std::clamp(table.players, 0, port::kMaxPlayers); }
-int Rows(const port::InputTable& table) { return table.rows ? std::clamp(table.count, 0, port::kMaxInputRows) : 0; }
 
 std::string NameOrNone(const char* name) { return name && *name ? name : "none"; }
 
@@ -37,7 +31,7 @@ bool App::capture(const SDL_Event& event) {
   const int p = player;
   const int r = capture_row;
   const bool pad = capture_device != 0;
-  if (p < 0 || p >= launcher::Players(description.inputs) || r < 0 || r >= launcher::Rows(description.inputs)) {
+  if (p < 0 || p >= port::TablePlayers(description.inputs) || r < 0 || r >= port::TableRows(description.inputs)) {
     // nothing to bind there: the wait ends and the event goes on
     capture_row = -1;
     return false;
@@ -45,6 +39,11 @@ bool App::capture(const SDL_Event& event) {
   switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.repeat) return true;
+      // the chip keeps the focus, shown, so that Return starts the next wait
+      if (event.key.scancode == SDL_SCANCODE_ESCAPE || event.key.scancode == SDL_SCANCODE_BACKSPACE ||
+          event.key.scancode == SDL_SCANCODE_DELETE || !pad) {
+        reveal_focus = true;
+      }
       if (event.key.scancode == SDL_SCANCODE_ESCAPE) {
         capture_row = -1;
       } else if (event.key.scancode == SDL_SCANCODE_BACKSPACE || event.key.scancode == SDL_SCANCODE_DELETE) {
@@ -68,7 +67,7 @@ bool App::capture(const SDL_Event& event) {
     case SDL_EVENT_GAMEPAD_AXIS_MOTION: {
       const int axis = event.gaxis.axis;
       const bool trigger = axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
-      if (!pad || !trigger || event.gaxis.value <= 16000) return false;
+      if (!pad || !trigger || event.gaxis.value <= port::kAxisPressed) return false;
       capture_row = -1;
       gamepad_hold = true;
       bind(p, true, r, SDL_SCANCODE_UNKNOWN, recomp::PadInput{-1, axis});
@@ -80,8 +79,8 @@ bool App::capture(const SDL_Event& event) {
 }
 
 bool App::bind(int p, bool pad, int r, SDL_Scancode key, recomp::PadInput input) {
-  const int players = launcher::Players(description.inputs);
-  const int rows = launcher::Rows(description.inputs);
+  const int players = port::TablePlayers(description.inputs);
+  const int rows = port::TableRows(description.inputs);
   if (p < 0 || p >= players || r < 0 || r >= rows) return false;
   if (pad) {
     // each player has a gamepad of their own: a swap within the player only
@@ -96,12 +95,11 @@ bool App::bind(int p, bool pad, int r, SDL_Scancode key, recomp::PadInput input)
     // a key swaps within the player and is taken from any other player
     const int old = bindings.keyboard[p][r];
     if (key != 0) {
-      for (int q = 0; q < players; q++) {
-        for (int j = 0; j < rows; j++) {
-          if ((q != p || j != r) && bindings.keyboard[q][j] == int(key)) bindings.keyboard[q][j] = q == p ? old : 0;
-        }
+      for (int j = 0; j < rows; j++) {
+        if (j != r && bindings.keyboard[p][j] == int(key)) bindings.keyboard[p][j] = old;
       }
     }
+    port::TakeKeyFromOtherPlayers(bindings, description.inputs, p, int(key));
     bindings.keyboard[p][r] = int(key);
   }
   return save_bindings();
@@ -109,9 +107,9 @@ bool App::bind(int p, bool pad, int r, SDL_Scancode key, recomp::PadInput input)
 
 bool App::save_bindings() {
   const port::InputTable& table = description.inputs;
-  for (int p = 0; p < launcher::Players(table); p++) {
+  for (int p = 0; p < port::TablePlayers(table); p++) {
     const std::string number = std::to_string(p + 1);
-    for (int r = 0; r < launcher::Rows(table); r++) {
+    for (int r = 0; r < port::TableRows(table); r++) {
       settings.set("keyboard" + number, table.rows[r].id, launcher::key_name(bindings.keyboard[p][r]));
       settings.set("gamepad" + number, table.rows[r].id, launcher::pad_name(bindings.pad[p][r]));
     }

@@ -1,6 +1,7 @@
 // This game's description record and the built-in toggle feature list.
 #include "launcher/description.h"
 
+#include "core/rom/rom_set.h"
 #include "launcher/app.h"
 
 namespace launcher {
@@ -9,8 +10,6 @@ namespace {
 constexpr const char* kToggleFeatureList =
     "widescreen | Widescreen | Fights are shown and played in 16:9, with more of the stage on "
     "each side.";
-
-constexpr const char* kSetName = "mtovj (Murkel Tovrin: Gravenhold (Japan 970519))";
 
 // spaces only: a tab inside a field is part of it
 std::string TrimSpaces(const std::string& text) {
@@ -29,7 +28,7 @@ Description Build() {
   d.pure_phrase = "in the arcade";
   d.game_file_title = "ROM SET";
   d.game_file_text = std::string("Choose your own copy of the game: the arcade ROM set ") +
-                     kSetName +
+                     kbx2recomp::kGameSetName + " (" + kbx2recomp::kGameFullName + ")" +
                      ". Only this version works. It stays where it is: the launcher only reads "
                      "it.\n\nWhile playing, Esc or F1 on the keyboard, or the left stick's click "
                      "(or Start and Select together) on a gamepad, opens the in-game menu: "
@@ -40,7 +39,7 @@ Description Build() {
       "set.";
   d.file_filter_name = "ROM set (zip)";
   d.file_filter_pattern = "zip";
-  d.game_file_key = "rom";
+  d.game_file_key = recomp::launcher_ini::kGameFileKey;
   d.check = check_rom_set;
   d.check_in_background = false;
   d.find = find_rom_set;

@@ -1,11 +1,11 @@
 // Where the launcher's data lives and where its own program lies.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_stdinc.h>
 
 #include <cstdlib>
 
 #include "launcher/app.h"
+#include "port/user_folder.h"
 
 namespace launcher {
 namespace {
@@ -22,9 +22,8 @@ std::filesystem::path find_data_folder() {
   const char* home = std::getenv("MURKEL_TOVRIN_HOME");
   if (home && *home) {
     folder = home;
-  } else if (char* pref = SDL_GetPrefPath("", "Murkel Tovrin")) {
-    folder = pref;
-    SDL_free(pref);
+  } else if (const std::string user = port::UserFolder(); !user.empty()) {
+    folder = user;
   } else {
     folder = executable_folder() / "user";
   }

@@ -64,12 +64,12 @@ std::vector<std::string> arguments_for(const recomp::Ini& launcher_ini,
                                        const std::filesystem::path& data,
                                        const Description& description) {
   Setup setup;
-  setup.game_file = launcher_ini.get("game", description.game_file_key);
+  setup.game_file = recomp::launcher_ini::GameFile(launcher_ini, description.game_file_key);
   setup.data_path = data;
   setup.is_on = [&](const std::string& id) { return IsOn(launcher_ini, description, id, 0); };
   std::vector<std::string> list;
   if (description.arguments) list = description.arguments(setup);
-  if (description.mute_option && launcher_ini.get("audio", "muted") == "1") {
+  if (description.mute_option && recomp::launcher_ini::Muted(launcher_ini)) {
     list.push_back(description.mute_option);
   }
   return list;

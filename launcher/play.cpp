@@ -3,12 +3,11 @@
 #include <SDL3/SDL_messagebox.h>
 #include <SDL3/SDL_timer.h>
 
+#include "core/rom/rom_set.h"
 #include "launcher/app.h"
 
 namespace launcher {
 namespace {
-
-constexpr const char* kTitle = "Murkel Tovrin";
 
 // "logs" always: the game's log goes there whatever the description says
 void MakeFolders(const Description& description, const std::filesystem::path& data) {
@@ -26,11 +25,11 @@ std::filesystem::path LogPath(const std::filesystem::path& data) {
 int play_directly() {
   const Description& description = describe();
   std::filesystem::path data = find_data_folder();
-  recomp::Ini launcher_ini(data / "launcher.ini");
+  recomp::Ini launcher_ini(data / recomp::launcher_ini::kFileName);
   launcher_ini.load();
   if (description.has_game_file &&
-      description.check(launcher_ini.get("game", description.game_file_key)).state == 2) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kTitle,
+      description.check(recomp::launcher_ini::GameFile(launcher_ini, description.game_file_key)).state == 2) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kbx2recomp::kGameTitle,
                              description.not_set_up_text.c_str(), nullptr);
     return 1;
   }
@@ -39,7 +38,7 @@ int play_directly() {
   std::string message;
   if (!process.start(game_program_path(), arguments_for(launcher_ini, data, description), data,
                      message, LogPath(data))) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kbx2recomp::kGameTitle, message.c_str(), nullptr);
     return 1;
   }
   while (process.running) SDL_Delay(100);

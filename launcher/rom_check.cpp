@@ -8,7 +8,6 @@
 namespace launcher {
 namespace {
 
-constexpr const char* kFullName = "Murkel Tovrin: Gravenhold (Japan 970519)";
 constexpr int kSearchedFolders = 8;  // the start folder and seven of its ancestors
 
 }  // namespace
@@ -23,9 +22,9 @@ CheckResult check_rom_set(const std::string& path) {
   std::string error;
   if (kbx2recomp::LoadRomSet(path, kbx2recomp::GameRomList(), set, error)) {
     result.state = 0;
-    result.message = kFullName;
+    result.message = kbx2recomp::kGameFullName;
   } else {
-    result.message = "Not usable: " + error + ". This port needs the set mtovj (" + kFullName +
+    result.message = "Not usable: " + error + ". This port needs the set " + kbx2recomp::kGameSetName + " (" + kbx2recomp::kGameFullName +
                      "). Other versions and regions of the game will not work.";
   }
   return result;
@@ -49,9 +48,15 @@ std::string find_rom_set(const std::filesystem::path& start) {
 
 void on_file_chosen(void* app, const char* const* files, int filter) {
   App* self = static_cast<App*>(app);
-  if (files && files[0]) {
+  {
     std::lock_guard<std::mutex> lock(self->mutex);
-    self->chosen_path = files[0];
+    if (!files) {
+      // no dialog could be shown (no desktop portal, say): the browser
+      // of our own takes its place
+      self->dialog_failed = true;
+    } else if (files[0]) {
+      self->chosen_path = files[0];
+    }
   }
   wake_main_loop();
 }
@@ -73,7 +78,7 @@ void App::use_game_file(const std::string& path) {
   if (checking) return;  // a choice made while a check runs is dropped
   if (check_thread.joinable()) check_thread.join();
   game_file = path;
-  launcher_ini.set("game", description.game_file_key, path);
+  recomp::launcher_ini::SetGameFile(launcher_ini, description.game_file_key, path);
   launcher_ini.save();
   if (description.check_in_background) {
     checking = true;

@@ -16,10 +16,6 @@ namespace {
 constexpr recomp::PadInput Button(SDL_GamepadButton button) { return {int(button), -1}; }
 constexpr recomp::PadInput Axis(SDL_GamepadAxis axis) { return {-1, int(axis)}; }
 
-// a table may ask for more than the bindings can hold
-int Players(const InputTable& table) { return std::clamp(table.players, 0, kMaxPlayers); }
-int Rows(const InputTable& table) { return table.rows ? std::clamp(table.count, 0, kMaxInputRows) : 0; }
-
 recomp::PadInput PadFromName(const std::string& name) {
   const SDL_GamepadButton button = SDL_GetGamepadButtonFromString(name.c_str());
   if (button >= 0) return {int(button), -1};
@@ -30,6 +26,19 @@ recomp::PadInput PadFromName(const std::string& name) {
 }
 
 }  // namespace
+
+int TablePlayers(const InputTable& table) { return std::clamp(table.players, 0, kMaxPlayers); }
+int TableRows(const InputTable& table) { return table.rows ? std::clamp(table.count, 0, kMaxInputRows) : 0; }
+
+void TakeKeyFromOtherPlayers(Bindings& bindings, const InputTable& table, int player, int key) {
+  if (key == 0) return;
+  for (int other = 0; other < TablePlayers(table); other++) {
+    if (other == player) continue;
+    for (int row = 0; row < TableRows(table); row++) {
+      if (bindings.keyboard[other][row] == key) bindings.keyboard[other][row] = 0;
+    }
+  }
+}
 
 InputTable BindingTable() {
   // player 2 has no default keys; both players' gamepads start alike
@@ -54,11 +63,11 @@ InputTable BindingTable() {
 
 Bindings DefaultBindings(const InputTable& table) {
   Bindings bindings;
-  for (int row = 0; row < Rows(table); row++) {
+  for (int row = 0; row < TableRows(table); row++) {
     const InputRow& input = table.rows[row];
     const int keys[kMaxPlayers] = {input.key1, input.key2};
     const recomp::PadInput pads[kMaxPlayers] = {input.pad1, input.pad2};
-    for (int player = 0; player < Players(table); player++) {
+    for (int player = 0; player < TablePlayers(table); player++) {
       bindings.keyboard[player][row] = keys[player];
       bindings.pad[player][row] = pads[player];
     }
@@ -92,11 +101,11 @@ Bindings LoadBindings(const std::string& path, const InputTable& table) {
 
 void ApplyBindingLine(Bindings& bindings, const InputTable& table, const std::string& section,
                       const std::string& key, const std::string& value) {
-  for (int player = 0; player < Players(table); player++) {
+  for (int player = 0; player < TablePlayers(table); player++) {
     const std::string number = std::to_string(player + 1);
     const bool keyboard = section == "keyboard" + number;
     if (!keyboard && section != "gamepad" + number) continue;
-    for (int row = 0; row < Rows(table); row++) {
+    for (int row = 0; row < TableRows(table); row++) {
       if (key != table.rows[row].id) continue;
       if (keyboard) {
         const int scancode = value == "none" ? 0 : int(SDL_GetScancodeFromName(value.c_str()));

@@ -8,25 +8,16 @@
 
 #include <string>
 
-namespace recomp {
-
-// One gamepad input: an SDL gamepad button or an SDL gamepad axis (a
-// trigger), -1 for none; held in 64 bits, the button in the low half. Only
-// one of the two is set in a binding; both -1 is unbound.
-struct PadInput {
-  int button = -1;
-  int axis = -1;
-
-  bool operator==(const PadInput&) const = default;
-};
-static_assert(sizeof(PadInput) == 8);
-
-}  // namespace recomp
+#include "recomp/pad_input.h"
 
 namespace port {
 
 constexpr int kMaxPlayers = 2;
 constexpr int kMaxInputRows = 32;
+
+// A stick or a trigger counts as pressed past this, of SDL's 32,767 (16,001
+// and more, or -16,001 and less).
+constexpr int kAxisPressed = 16000;
 
 // One input of the table.
 struct InputRow {
@@ -54,9 +45,16 @@ struct Bindings {
 };
 
 // bindings.cpp
-// The game's table: up, down, left, right (the input word's 0x8, 0x4, 0x2,
-// 0x1), then lp, mp, hp, lk, mk, hk, start and coin (0x10 up to 0x800).
+// The game's table: up, down, left, right, then lp, mp, hp, lk, mk, hk,
+// start and coin, in the order of the input word's kInputOrder.
 InputTable BindingTable();
+// The players and rows of the table that bindings hold: a table may ask for
+// more than kMaxPlayers and kMaxInputRows.
+int TablePlayers(const InputTable& table);
+int TableRows(const InputTable& table);
+// A key is never bound for two players: every other player's rows that hold
+// it lose it (0 is no key and is left alone).
+void TakeKeyFromOtherPlayers(Bindings& bindings, const InputTable& table, int player, int key);
 // Each player's defaults from the table's rows.
 Bindings DefaultBindings(const InputTable& table);
 // The defaults changed by every binding line of the settings file at path;

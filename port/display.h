@@ -20,7 +20,7 @@ enum class Shape {
 // --features value beyond them (never range-checked) still means something.
 Scaling DisplayScaling();
 Shape DisplayShape();
-// The window's scale in times the board's 224 lines: 3, 2, 4, 5 or 6.
+// The window's scale in times the board's picture lines: 3, 2, 4, 5 or 6.
 int WindowSize();
 
 }  // namespace port

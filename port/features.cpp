@@ -9,6 +9,14 @@
 
 namespace port {
 
+void FillGameRecord() {
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
+  kbx2recomp::RegisterGame();
+  RegisterPortFeatures();
+}
+
 void RegisterPortFeatures() {
   std::vector<kbx2recomp::Feature>& features = kbx2recomp::TheGame()->features;
   features.push_back({"run_ahead", "Game", "Run-ahead",

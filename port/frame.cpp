@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,10 @@ namespace {
 
 // --auto's stick directions: none, left, right, up, down, down-left,
 // down-right, up-left, up-right, none, right, left
-constexpr uint16_t kAutoDirections[12] = {0, 0x2, 0x1, 0x8, 0x4, 0x6, 0x5, 0xA, 0x9, 0, 0x1, 0x2};
+using namespace kbx2recomp;
+constexpr uint16_t kAutoDirections[12] = {
+    0, kInputLeft, kInputRight, kInputUp, kInputDown, kInputDown | kInputLeft, kInputDown | kInputRight,
+    kInputUp | kInputLeft, kInputUp | kInputRight, 0, kInputRight, kInputLeft};
 
 uint64_t XorShift(uint64_t s) {
   s ^= s << 13;
@@ -24,17 +28,125 @@ uint64_t XorShift(uint64_t s) {
 uint16_t MenuKeyWord(char key) {
   switch (key) {
     case 'u':
-      return 0x8;
+      return kInputUp;
     case 'd':
-      return 0x4;
+      return kInputDown;
     case 'l':
-      return 0x2;
+      return kInputLeft;
     case 'r':
-      return 0x1;
+      return kInputRight;
     case 'a':
-      return 0x10;
+      return kInputLightPunch;
     default:
       return 0;
+  }
+}
+
+// This frame's input words: the movie's, made up, or as the window left them.
+void TakeInput(Port& port) {
+  const Options& options = port.options;
+  if (!options.movie.empty()) {
+    auto entry = port.movie.entries.find(port.frame);
+    if (entry != port.movie.entries.end()) {
+      port.input[0] = entry->second.first;
+      port.input[1] = entry->second.second;
+    }
+  } else if (options.auto_input && port.frame >= options.auto_from) {
+    const int players = options.auto_players < 8 ? options.auto_players : 8;
+    for (int i = 0; i < players; i++) {
+      uint64_t s = port.auto_state = XorShift(port.auto_state);
+      if ((s & 7) != 0) continue;
+      // one time in eight the player's word changes
+      s = port.auto_state = XorShift(port.auto_state);
+      const uint32_t low = uint32_t(s);
+      uint16_t word = uint16_t(((low >> 16) & (low >> 8)) & kInputAttacks);
+      word |= kAutoDirections[s % 12];
+      if (uint32_t(s >> 32) % 24 == 0) word |= kInputStart;
+      if (uint32_t(s >> 40) % 96 == 0) word |= kInputCoin;
+      port.auto_words[i] = word;
+    }
+    port.input[0] = port.auto_words[0];
+    port.input[1] = port.auto_words[1];
+  }
+}
+
+// --record: the pair of words at each frame where it changes.
+void RecordInput(Port& port) {
+  const uint32_t pair = uint32_t(port.input[0]) | uint32_t(port.input[1]) << 16;
+  if (pair != port.last_recorded) {
+    port.recording.entries[port.frame] = {port.input[0], port.input[1]};
+    port.last_recorded = pair;
+  }
+}
+
+// --menu FRAME:KEYS[:PNG]: at its frame the menu opens, takes the keys and,
+// when still open, is drawn into the PNG file.
+void PlayMenuScript(Port& port) {
+  const std::string& script = port.options.menu_script;
+  if (script.empty() || std::strtoull(script.c_str(), nullptr, 10) != port.frame) return;
+  std::string keys, png;
+  const size_t first = script.find(':');
+  if (first != std::string::npos) {
+    const size_t second = script.find(':', first + 1);
+    keys = script.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (second != std::string::npos) png = script.substr(second + 1);
+  }
+  Menu& menu = port.menu;
+  menu.Open(true);
+  for (char key : keys) port.MenuAct(menu.Buttons(MenuKeyWord(key)));
+  if (!png.empty() && menu.engine.open) {
+    std::vector<uint32_t> pixels;
+    unsigned width, height;
+    port.MenuPicture(pixels, width, height);
+    menu.engine.Draw(pixels.data(), int(width), int(height));
+    WritePng(png, pixels.data(), int(width), int(height));
+  }
+  menu.engine.open = false;
+}
+
+// The board's inputs, with the menu's pulses and the switches; the words
+// handed to the board.
+std::array<uint16_t, 2> SetBoardInputs(Port& port) {
+  kbx2recomp::Machine& board = *port.machine;
+  std::array<uint16_t, 2> words = {port.input[0], port.input[1]};
+  if (port.coin_frames > 0) {
+    words[0] |= kInputCoin;
+    port.coin_frames--;
+  }
+  if (port.start2_frames > 0) {
+    words[1] |= kInputStart;
+    port.start2_frames--;
+  }
+  board.players[0] = words[0];
+  board.players[1] = words[1];
+  board.service = port.service;
+  if (port.test) {
+    board.test = 1;
+    if (port.test_frames > 0) port.test_frames--;
+  } else if (port.test_frames > 0) {
+    board.test = 1;
+    port.test_frames--;
+  } else {
+    board.test = port.options.test_from <= port.frame && port.frame < port.options.test_to;
+  }
+  return words;
+}
+
+// After the frame: pokes, the trace, the RAM dump, the saved state and the
+// hash line.
+void WriteFrameOutputs(Port& port) {
+  const Options& options = port.options;
+  kbx2recomp::Machine& board = *port.machine;
+  std::string file, error;
+  if (!options.poke.empty()) PokeRam(options.poke, board.work_ram);
+  if (!options.trace.empty()) TraceRam(options.trace, board.work_ram);
+  if (FrameOption(options.dump_ram, port.frame, file)) DumpRam(board, file);
+  if (FrameOption(options.state_save, port.frame, file) && !port.SaveState(file, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  }
+  if (port.hash_file) {
+    std::fprintf(port.hash_file, "%llu %08x\n", static_cast<unsigned long long>(port.frame),
+                 unsigned(port.StateHash()));
   }
 }
 
@@ -126,84 +238,10 @@ void Port::RunFrame() {
   kbx2recomp::Machine& board = *machine;
   kbx2recomp::Game& game = *kbx2recomp::TheGame();
   kbx2recomp::ClearSpareRan();
-
-  // this frame's input words: the movie's, made up, or as the window left them
-  if (!options.movie.empty()) {
-    auto entry = movie.entries.find(frame);
-    if (entry != movie.entries.end()) {
-      input[0] = entry->second.first;
-      input[1] = entry->second.second;
-    }
-  } else if (options.auto_input && frame >= options.auto_from) {
-    const int players = options.auto_players < 8 ? options.auto_players : 8;
-    for (int i = 0; i < players; i++) {
-      uint64_t s = auto_state = XorShift(auto_state);
-      if ((s & 7) != 0) continue;
-      // one time in eight the player's word changes
-      s = auto_state = XorShift(auto_state);
-      const uint32_t low = uint32_t(s);
-      uint16_t word = uint16_t(((low >> 16) & (low >> 8)) & 0x3F0);
-      word |= kAutoDirections[s % 12];
-      if (uint32_t(s >> 32) % 24 == 0) word |= 0x400;
-      if (uint32_t(s >> 40) % 96 == 0) word |= 0x800;
-      auto_words[i] = word;
-    }
-    input[0] = auto_words[0];
-    input[1] = auto_words[1];
-  }
-
-  if (!options.record.empty()) {
-    const uint32_t pair = uint32_t(input[0]) | uint32_t(input[1]) << 16;
-    if (pair != last_recorded) {
-      recording.entries[frame] = {input[0], input[1]};
-      last_recorded = pair;
-    }
-  }
-
-  // --menu FRAME:KEYS[:PNG]
-  const std::string& script = options.menu_script;
-  if (!script.empty() && std::strtoull(script.c_str(), nullptr, 10) == frame) {
-    std::string keys, png;
-    const size_t first = script.find(':');
-    if (first != std::string::npos) {
-      const size_t second = script.find(':', first + 1);
-      keys = script.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-      if (second != std::string::npos) png = script.substr(second + 1);
-    }
-    menu.Open(true);
-    for (char key : keys) MenuAct(menu.Buttons(MenuKeyWord(key)));
-    if (!png.empty() && menu.engine.open) {
-      std::vector<uint32_t> pixels;
-      unsigned width, height;
-      MenuPicture(pixels, width, height);
-      menu.engine.Draw(pixels.data(), int(width), int(height));
-      WritePng(png, pixels.data(), int(width), int(height));
-    }
-    menu.engine.open = false;
-  }
-
-  // the board's inputs, with the menu's pulses
-  uint16_t words[2] = {input[0], input[1]};
-  if (coin_frames > 0) {
-    words[0] |= 0x800;
-    coin_frames--;
-  }
-  if (start2_frames > 0) {
-    words[1] |= 0x400;
-    start2_frames--;
-  }
-  board.players[0] = words[0];
-  board.players[1] = words[1];
-  board.service = service;
-  if (test) {
-    board.test = 1;
-    if (test_frames > 0) test_frames--;
-  } else if (test_frames > 0) {
-    board.test = 1;
-    test_frames--;
-  } else {
-    board.test = options.test_from <= frame && frame < options.test_to;
-  }
+  TakeInput(*this);
+  if (!options.record.empty()) RecordInput(*this);
+  PlayMenuScript(*this);
+  const std::array<uint16_t, 2> words = SetBoardInputs(*this);
 
   std::string file, error;
   if (FrameOption(options.state_load, frame, file) && !LoadState(file, error)) {
@@ -215,15 +253,7 @@ void Port::RunFrame() {
   if (game.after_frame) game.after_frame(board);
   frame++;
 
-  if (!options.poke.empty()) PokeRam(options.poke, board.work_ram);
-  if (!options.trace.empty()) TraceRam(options.trace, board.work_ram);
-  if (FrameOption(options.dump_ram, frame, file)) DumpRam(board, file);
-  if (FrameOption(options.state_save, frame, file) && !SaveState(file, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-  }
-  if (hash_file) {
-    std::fprintf(hash_file, "%llu %08x\n", static_cast<unsigned long long>(frame), unsigned(StateHash()));
-  }
+  WriteFrameOutputs(*this);
   // the hooks may have changed the words
   board.players[0] = words[0];
   board.players[1] = words[1];
@@ -234,7 +264,7 @@ void Port::RunFrame() {
                   static_cast<unsigned long long>(frame));
     std::vector<uint32_t> pixels;
     Shown(pixels);
-    WritePng(name, pixels.data(), board.width, 224);
+    WritePng(name, pixels.data(), board.width, kbx2recomp::kPictureRows);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/video/video.h"
 #include "recomp/hud.h"
 #include "recomp/menu.h"
 
@@ -54,8 +55,8 @@ std::vector<HudPanel> HudPanels(int width, int height) {
   std::vector<HudPanel> panels;
   const std::vector<kbx2recomp::HudLine>& lines = kbx2recomp::Hud();
   if (lines.empty() || width <= 0 || height <= 0) return panels;
-  // 1 at the board's 224 lines, 2 from 336, 3 from 560
-  const int s = std::max(1, (height + 112) / 224);
+  // 1 at the board's lines, 2 from one and a half times them, 3 from two and a half
+  const int s = std::max(1, (height + kbx2recomp::kPictureRows / 2) / kbx2recomp::kPictureRows);
   const int margin = 3 * s;
   const int panel_height = 8 * s + 2 * margin;
   for (const kbx2recomp::HudLine& line : lines) {

@@ -104,13 +104,7 @@ Menu::Action Menu::Press(unsigned buttons) {
 }
 
 Menu::Action Menu::Buttons(uint16_t word) {
-  unsigned buttons = 0;
-  if (word & 0x1) buttons |= recomp::Menu::kRight;
-  if (word & 0x2) buttons |= recomp::Menu::kLeft;
-  if (word & 0x4) buttons |= recomp::Menu::kDown;
-  if (word & 0x8) buttons |= recomp::Menu::kUp;
-  // the six attack buttons and Start confirm; nothing in a word goes back
-  if (word & 0x7F0) buttons |= recomp::Menu::kConfirm;
+  const unsigned buttons = recomp::Menu::FromInputWord(word, true);
   if (word != 0 && buttons == 0 && engine.open) engine.status.clear();
   return Press(buttons);
 }

@@ -40,5 +40,8 @@ struct Menu {
 // features.cpp: appends the front end's four features (run-ahead and the
 // display features of port/display.h) to the game record, after the game's.
 void RegisterPortFeatures();
+// The game record filled once a process, whatever asks first (a run's
+// start, --list-features): the game's registrations, then the front end's.
+void FillGameRecord();
 
 }  // namespace port

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/rom/rom_set.h"
+
 namespace port {
 
 namespace {
 
-const char kTitle[] = "Murkel Tovrin";
-const char kSetName[] = "mtovj";
 
 uint64_t Decimal(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 10); }
 
@@ -179,7 +179,7 @@ void PrintUsage() {
                "  --stats                speed, at the end\n"
                "  --audio-dump FILE      write the sound to a WAV file\n"
                "  --dump-program FILE    write the 68000 program to FILE (and FILE.z80, FILE.data), then stop\n",
-               kTitle, kSetName);
+               kbx2recomp::kGameTitle, kbx2recomp::kGameSetName);
 }
 
 }  // namespace port

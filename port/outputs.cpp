@@ -145,8 +145,8 @@ bool WavDump::Write(const std::string& path) {
   PutLittle(h + 16, 16, 4);
   PutLittle(h + 20, 1, 2);  // PCM
   PutLittle(h + 22, 2, 2);  // stereo
-  PutLittle(h + 24, uint32_t(kSampleRate), 4);
-  PutLittle(h + 28, uint32_t(kSampleRate * 4), 4);
+  PutLittle(h + 24, uint32_t(kbx2recomp::Machine::kSampleRate), 4);
+  PutLittle(h + 28, uint32_t(kbx2recomp::Machine::kSoundBytesPerSecond), 4);
   PutLittle(h + 32, 4, 2);
   PutLittle(h + 34, 16, 2);
   std::memcpy(h + 36, "data", 4);

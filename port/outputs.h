@@ -46,7 +46,6 @@ void WritePng(const std::string& path, const uint32_t* pixels, int width, int he
 // sizes in a WAV header are 32 bits, which about 12 hours of sound fill; the
 // sound beyond is left out, with one message.
 struct WavDump {
-  static constexpr uint64_t kSampleRate = 24038;
   // the largest whole number of stereo samples whose size plus 36 fits 32 bits
   static constexpr uint64_t kDataLimit = 0xFFFFFFD8;
 

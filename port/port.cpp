@@ -26,15 +26,6 @@ int SoundSide(const std::string& word) {
                             : -1;
 }
 
-// The game record is filled once a process, whatever runs are built in it.
-void RegisterOnce() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  kbx2recomp::RegisterGame();
-  RegisterPortFeatures();
-}
-
 }  // namespace
 
 Port::~Port() {
@@ -50,7 +41,7 @@ bool Port::Init(std::string& error) {
   kbx2recomp::SetRam(machine->work_ram.data());
   kbx2recomp::SetProgram(roms.program.data(), uint32_t(roms.program.size()));
   kbx2recomp::SetEeprom(&machine->eeprom);
-  RegisterOnce();
+  FillGameRecord();
   kbx2recomp::LoadFeatures(options.settings, options.features);
   // the menu described once now, so that its speed row (and with it the
   // run-control keys - and =) works before it is first opened

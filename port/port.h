@@ -18,9 +18,6 @@
 
 namespace port {
 
-// The program's title, in its messages and message boxes.
-constexpr char kTitle[] = "Murkel Tovrin";
-
 struct Port {
   Options options;
   kbx2recomp::RomSet roms;
@@ -60,9 +57,9 @@ struct Port {
   void RunFrame();
   void Key(char key, unsigned value);
 
-  // frame_extras.cpp: the sound test's command after the board's frame, and
-  // run-ahead's extra frames once the frame is done
+  // sound_test_frame.cpp: the sound test's command after the board's frame
   void SoundTest();
+  // run_ahead.cpp: run-ahead's extra frames once the frame is done
   void RunAhead();
 
   // states.cpp: save states in files and slots, the hash of the state
@@ -81,7 +78,7 @@ struct Port {
   void MenuPicture(std::vector<uint32_t>& pixels, unsigned& width, unsigned& height) const;
 };
 
-// frame_extras.cpp: run-ahead's snapshot, kept for the process, its storage
+// run_ahead.cpp: run-ahead's snapshot, kept for the process, its storage
 // reused from frame to frame.
 const std::vector<uint8_t>& RunAheadSnapshot();
 

@@ -13,7 +13,9 @@
 #include "port/window.h"
 #include "recomp/features.h"
 #include "recomp/game.h"
+#include "port/user_folder.h"
 #include "recomp/ini.h"
+#include "recomp/launcher_ini.h"
 
 namespace {
 
@@ -29,11 +31,11 @@ bool StartLauncher() {
   struct stat info;
   if (lstat(launcher.c_str(), &info) != 0) return false;
   bool play = false;
-  if (char* folder = SDL_GetPrefPath("", "Murkel Tovrin")) {
-    recomp::Ini ini(std::string(folder) + "launcher.ini");
+  const std::string folder = port::UserFolder();
+  if (!folder.empty()) {
+    recomp::Ini ini(folder + recomp::launcher_ini::kFileName);
     ini.load();
-    play = !ini.get("game", "rom").empty();
-    SDL_free(folder);
+    play = !recomp::launcher_ini::GameFile(ini).empty();
   }
   const char* args[] = {launcher.c_str(), play ? "--play" : nullptr, nullptr};
   SDL_Process* process = SDL_CreateProcess(args, false);
@@ -44,16 +46,15 @@ bool StartLauncher() {
 
 int StartFailure(std::string message, bool bare, bool headless) {
   if (bare) message += kLauncherSentence;
-  std::fprintf(stderr, "%s: %s\n", port::kTitle, message.c_str());
-  if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, port::kTitle, message.c_str(), nullptr);
+  std::fprintf(stderr, "%s: %s\n", kbx2recomp::kGameTitle, message.c_str());
+  if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kbx2recomp::kGameTitle, message.c_str(), nullptr);
   return 1;
 }
 
 // --list-features: the game's features and the front end's, but those kept
 // in launcher.ini
 int ListFeatures() {
-  kbx2recomp::RegisterGame();
-  port::RegisterPortFeatures();
+  port::FillGameRecord();
   std::vector<recomp::FeatureInfo> features = kbx2recomp::FeatureList();
   std::erase_if(features, [](const recomp::FeatureInfo& f) { return f.flags & recomp::kFeatureLauncherVideo; });
   std::fputs(recomp::FeatureListText(features).c_str(), stdout);

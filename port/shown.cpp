@@ -8,7 +8,7 @@ namespace port {
 
 namespace {
 
-constexpr int kLines = 224;
+constexpr int kLines = kbx2recomp::kPictureRows;
 // the banner's box: lines 211 to 222, the text from line 213
 constexpr int kBannerTop = 211;
 constexpr int kBannerBottom = 222;

@@ -100,7 +100,7 @@ uint32_t StateHash(const kbx2recomp::Machine& m, bool picture_only, bool without
     crc = Crc(crc, m.regs_b, sizeof m.regs_b);
     crc = Crc(crc, m.output, sizeof m.output);
   }
-  crc = Crc(crc, m.picture.data(), size_t(224) * size_t(m.width) * sizeof(uint32_t));
+  crc = Crc(crc, m.picture.data(), size_t(kbx2recomp::kPictureRows) * size_t(m.width) * sizeof(uint32_t));
   return uint32_t(crc);
 }
 

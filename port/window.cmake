@@ -40,6 +40,12 @@ add_library(port_presenter STATIC presenter.cpp presenter_render.cpp)
 target_include_directories(port_presenter PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(port_presenter PUBLIC SDL3::SDL3 port_window_logic port_shaders)
 
-# the windowed loop and --present-test belong to the program
-target_sources(port_program PRIVATE window.cpp present_test.cpp)
-target_link_libraries(port_program PUBLIC port_presenter)
+# the program's course with its bare start, the windowed loop and
+# --present-test
+add_library(port_program STATIC program.cpp window.cpp present_to_png.cpp)
+target_link_libraries(port_program PUBLIC port_run port_presenter SDL3::SDL3)
+
+# both programs' executables side by side, so each finds the other
+add_executable(murkel_tovrin main.cpp)
+target_link_libraries(murkel_tovrin PRIVATE port_program generated)
+set_target_properties(murkel_tovrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)

@@ -24,8 +24,6 @@ namespace port {
 
 namespace {
 
-constexpr int kSampleRate = 24038;
-
 // What the loop keeps from turn to turn, and releases in any case.
 struct Window {
   explicit Window(Port& run) : port(run) {}
@@ -181,7 +179,8 @@ struct Window {
     }
   }
 
-  void Sound(bool ran) {
+  // slow: the slow-motion divisor in force when the tick began
+  void Sound(bool ran, int slow) {
     kbx2recomp::Machine& machine = *port.machine;
     if (stream) {
       const bool muted = audio_log || port.menu.muted;
@@ -190,7 +189,6 @@ struct Window {
         silent = muted;
       }
       if (ran && !machine.audio.empty()) {
-        const int slow = port.paused ? 1 : port.menu.SlowBy();
         const QueueStep step = QueueControl(queue, SDL_GetAudioStreamQueued(stream), slow);
         if (step.clear) SDL_ClearAudioStream(stream);
         SDL_SetAudioStreamFrequencyRatio(stream, step.ratio);
@@ -218,7 +216,7 @@ struct Window {
     presenter.Size(out_w, out_h);
     presenter.scaling = DisplayScaling();
     kbx2recomp::Machine& machine = *port.machine;
-    const SDL_FRect rect = FitPicture(out_w, out_h, machine.width, kPictureLines, DisplayShape(), presenter.scaling);
+    const SDL_FRect rect = FitPicture(out_w, out_h, machine.width, kbx2recomp::kPictureRows, DisplayShape(), presenter.scaling);
 
     if (MenuOpen()) {
       if (dirty) {
@@ -230,10 +228,12 @@ struct Window {
       SDL_Delay(8);
       deadline = SDL_GetTicksNS();
     } else {
+      // read before the tick: a speed change made in it counts from the next turn
+      const int slow = port.paused ? 1 : port.menu.SlowBy();
       const bool ran = port.Tick();
-      Sound(ran);
+      Sound(ran, slow);
       port.Shown(shown);
-      presenter.Show(shown.data(), machine.width, kPictureLines, rect);
+      presenter.Show(shown.data(), machine.width, kbx2recomp::kPictureRows, rect);
       if (!port.options.unthrottled && !kbx2recomp::FastForward()) {
         const PaceStep pace = Pace(deadline, SDL_GetTicksNS());
         deadline = pace.deadline;
@@ -261,12 +261,12 @@ int RunWindowed(Port& port) {
 
   const int scale = WindowScale(port.options.scale, WindowSize());
   const int picture_w = PictureWidth(kbx2recomp::TheGame()->picture_width);
-  const WindowArea area = WindowFor(scale * kPictureLines, picture_w, DisplayShape());
+  const WindowArea area = WindowFor(scale * kbx2recomp::kPictureRows, picture_w, DisplayShape());
   w.sized = SizedFor{picture_w, DisplayShape(), scale};
   SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
   if (port.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   if (std::getenv("KBX2RECOMP_HIDDEN_WINDOW")) flags |= SDL_WINDOW_HIDDEN;
-  w.window = SDL_CreateWindow("Murkel Tovrin Recomp", area.width, area.height, flags);
+  w.window = SDL_CreateWindow((std::string(kbx2recomp::kGameTitle) + " Recomp").c_str(), area.width, area.height, flags);
   const bool gpu = GpuWanted(port.options.renderer, SDL_GetCurrentVideoDriver());
   if (!w.window) {
     std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
@@ -288,7 +288,7 @@ int RunWindowed(Port& port) {
 
   w.audio_log = std::getenv("KBX2RECOMP_AUDIO_LOG") != nullptr;
   port.menu.muted = port.options.mute;
-  const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, kSampleRate};
+  const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, int(kbx2recomp::Machine::kSampleRate)};
   if (SDL_InitSubSystem(SDL_INIT_AUDIO)) {
     w.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
   }

@@ -11,7 +11,7 @@ struct Port;
 // started.
 int RunWindowed(Port& port);
 
-// present_test.cpp: the shown picture drawn off-screen at --present-size
+// present_to_png.cpp: the shown picture drawn off-screen at --present-size
 // (896 x 672 at 4:3 unless said) and written to the --present-test file;
 // false, with "--present-test: " and the reason on standard error, when
 // that fails.

@@ -1,5 +1,8 @@
 #include "port/window_logic.h"
 
+#include "core/board/input_word.h"
+#include "recomp/menu.h"
+
 namespace port {
 
 namespace {
@@ -58,32 +61,34 @@ uint16_t PadWord(const Bindings& bindings, int inputs, int player, const PadStat
   }
   // the left stick always steers
   const int x = pad.axes[SDL_GAMEPAD_AXIS_LEFTX], y = pad.axes[SDL_GAMEPAD_AXIS_LEFTY];
-  if (x < -kAxisPressed) word |= 0x2;
-  if (x > kAxisPressed) word |= 0x1;
-  if (y < -kAxisPressed) word |= 0x8;
-  if (y > kAxisPressed) word |= 0x4;
+  if (x < -kAxisPressed) word |= kbx2recomp::kInputLeft;
+  if (x > kAxisPressed) word |= kbx2recomp::kInputRight;
+  if (y < -kAxisPressed) word |= kbx2recomp::kInputUp;
+  if (y > kAxisPressed) word |= kbx2recomp::kInputDown;
   return word;
 }
 
 uint8_t MenuButtons(uint16_t combined, const InputSnapshot& snapshot) {
-  uint8_t buttons = 0;
-  if ((combined & 0x8) || Held(snapshot, SDL_SCANCODE_UP)) buttons |= 0x1;
-  if ((combined & 0x4) || Held(snapshot, SDL_SCANCODE_DOWN)) buttons |= 0x2;
-  if ((combined & 0x2) || Held(snapshot, SDL_SCANCODE_LEFT)) buttons |= 0x4;
-  if ((combined & 0x1) || Held(snapshot, SDL_SCANCODE_RIGHT)) buttons |= 0x8;
-  if (Held(snapshot, SDL_SCANCODE_SPACE) || (Held(snapshot, SDL_SCANCODE_RETURN) && !snapshot.alt)) buttons |= 0x10;
-  if (Held(snapshot, SDL_SCANCODE_BACKSPACE)) buttons |= 0x20;
+  using M = recomp::Menu;
+  // the players' sticks move; only the keys and pad buttons below confirm
+  unsigned buttons = M::FromInputWord(combined, false);
+  if (Held(snapshot, SDL_SCANCODE_UP)) buttons |= M::kUp;
+  if (Held(snapshot, SDL_SCANCODE_DOWN)) buttons |= M::kDown;
+  if (Held(snapshot, SDL_SCANCODE_LEFT)) buttons |= M::kLeft;
+  if (Held(snapshot, SDL_SCANCODE_RIGHT)) buttons |= M::kRight;
+  if (Held(snapshot, SDL_SCANCODE_SPACE) || (Held(snapshot, SDL_SCANCODE_RETURN) && !snapshot.alt)) buttons |= M::kConfirm;
+  if (Held(snapshot, SDL_SCANCODE_BACKSPACE)) buttons |= M::kBack;
   // every open pad moves through the menu, also a third one
   for (int i = 0; i < snapshot.pad_count; i++) {
     const bool* b = snapshot.pads[i].buttons;
-    if (b[SDL_GAMEPAD_BUTTON_DPAD_UP]) buttons |= 0x1;
-    if (b[SDL_GAMEPAD_BUTTON_DPAD_DOWN]) buttons |= 0x2;
-    if (b[SDL_GAMEPAD_BUTTON_DPAD_LEFT]) buttons |= 0x4;
-    if (b[SDL_GAMEPAD_BUTTON_DPAD_RIGHT]) buttons |= 0x8;
-    if (b[SDL_GAMEPAD_BUTTON_SOUTH]) buttons |= 0x10;
-    if (b[SDL_GAMEPAD_BUTTON_EAST]) buttons |= 0x20;
+    if (b[SDL_GAMEPAD_BUTTON_DPAD_UP]) buttons |= M::kUp;
+    if (b[SDL_GAMEPAD_BUTTON_DPAD_DOWN]) buttons |= M::kDown;
+    if (b[SDL_GAMEPAD_BUTTON_DPAD_LEFT]) buttons |= M::kLeft;
+    if (b[SDL_GAMEPAD_BUTTON_DPAD_RIGHT]) buttons |= M::kRight;
+    if (b[SDL_GAMEPAD_BUTTON_SOUTH]) buttons |= M::kConfirm;
+    if (b[SDL_GAMEPAD_BUTTON_EAST]) buttons |= M::kBack;
   }
-  return buttons;
+  return uint8_t(buttons);
 }
 
 }  // namespace
@@ -124,10 +129,7 @@ WindowKey PadButtonEffect(int button, bool menu_open, const Bindings& bindings, 
 int SlotDown(int slot) { return (slot + 7) % 9 + 1; }
 int SlotUp(int slot) { return (slot + 9) % 9 + 1; }
 
-uint16_t InputBit(int row) {
-  static constexpr uint16_t kStick[4] = {0x8, 0x4, 0x2, 0x1};  // up, down, left, right
-  return row < 4 ? kStick[row] : uint16_t(0x10 << (row - 4));
-}
+uint16_t InputBit(int row) { return row >= 0 && row < kbx2recomp::kInputCount ? kbx2recomp::kInputOrder[row] : 0; }
 
 bool LiveInput(const std::string& movie, bool auto_input) { return movie.empty() && !auto_input; }
 
@@ -137,7 +139,7 @@ TurnInput ReadInput(InputMemory& memory, const InputSnapshot& snapshot, const Bi
   turn.alt = snapshot.alt;
   if (!snapshot.alt) {
     for (int player = 0; player < kPlayers; player++) turn.words[player] = KeyboardWord(bindings, inputs, player, snapshot);
-    if (Held(snapshot, SDL_SCANCODE_RETURN) && !KeyBound(bindings, inputs, SDL_SCANCODE_RETURN)) turn.words[0] |= 0x400;
+    if (Held(snapshot, SDL_SCANCODE_RETURN) && !KeyBound(bindings, inputs, SDL_SCANCODE_RETURN)) turn.words[0] |= kbx2recomp::kInputStart;
     turn.service = Held(snapshot, SDL_SCANCODE_9) && !KeyBound(bindings, inputs, SDL_SCANCODE_9);
   }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/video/video.h"
 #include "port/bindings.h"
 #include "port/display.h"
 
@@ -43,8 +44,6 @@ int Enlargement(const SDL_FRect& rect, int picture_h);
 
 // ---- window_size.cpp: the window's size, the GPU wish
 
-constexpr int kPictureLines = 224;
-
 // --scale when above 0, else the Display page's window size.
 int WindowScale(int option_scale, int window_size);
 // The game's picture width clamped to 384..512; 384 without the hook.
@@ -59,7 +58,7 @@ WindowArea WindowFor(int height, int picture_w, Shape shape);
 
 // What the window was last sized for; a change of any of the three sizes
 // it again (widescreen widens it at the same height; a new scale takes
-// scale x 224 lines), unless it is full screen or maximized.
+// scale x the picture's lines), unless it is full screen or maximized.
 struct SizedFor {
   int picture_w = 0;
   Shape shape{};
@@ -102,9 +101,6 @@ int SlotUp(int slot);
 
 // The bit of action row `row` in a player's input word.
 uint16_t InputBit(int row);
-
-// An axis counts as pressed past this (16,001 and more, or -16,001 and less).
-constexpr int kAxisPressed = 16000;
 
 // One open gamepad as the turn saw it.
 struct PadState {
@@ -156,7 +152,6 @@ void SettleInput(InputMemory& memory, TurnInput& turn, bool menu_open);
 
 // ---- window_pace.cpp: the sound queue and the pace
 
-constexpr double kSoundBytesASecond = 96152;  // 24,038 stereo 16-bit samples
 constexpr uint64_t kTickNs = 16768000;
 constexpr uint64_t kLateNs = 100000000;
 

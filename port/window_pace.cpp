@@ -1,11 +1,13 @@
 #include "port/window_logic.h"
 
+#include "core/board/machine.h"
+
 namespace port {
 
 QueueStep QueueControl(QueueWatch& watch, int queued_bytes, int slow) {
   QueueStep step;
   if (slow < 1) slow = 1;
-  step.waiting = queued_bytes / kSoundBytesASecond * slow;
+  step.waiting = queued_bytes / double(kbx2recomp::Machine::kSoundBytesPerSecond) * slow;
   if (step.waiting > 0.11) {
     step.clear = true;
     watch.clears++;

@@ -14,7 +14,7 @@ int PictureWidth(int (*picture_width)()) {
 }
 
 WindowArea WindowFor(int height, int picture_w, Shape shape) {
-  const float shown = PictureShape(picture_w, kPictureLines, shape, float(picture_w) * 1.3333334f / 384);
+  const float shown = PictureShape(picture_w, kbx2recomp::kPictureRows, shape, float(picture_w) * 1.3333334f / kbx2recomp::kPictureColumns);
   return WindowArea{int(std::lroundf(float(height) * shown)), height};
 }
 
@@ -24,7 +24,7 @@ bool Resize(SizedFor& sized, int picture_w, Shape shape, int scale, bool full_or
   const bool same_scale = scale == sized.scale;
   sized = SizedFor{picture_w, shape, scale};
   if (full_or_maximized) return false;
-  area = WindowFor(same_scale ? height : scale * kPictureLines, picture_w, shape);
+  area = WindowFor(same_scale ? height : scale * kbx2recomp::kPictureRows, picture_w, shape);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "recomp/features.h"
 #include "recomp/game.h"
 #include "recomp/ini.h"
+#include "recomp/launcher_ini.h"
 
 namespace kbx2recomp {
 
@@ -82,12 +83,12 @@ void StoreInSettings(const char* name, int value) {
 void StoreInLauncher(const char* name, int value) {
   for (const Feature& feature : TheGame()->features) {
     if (std::string(feature.name) != name || !(feature.flags & recomp::kFeatureLauncherVideo)) continue;
-    const std::filesystem::path path = std::filesystem::path(settings_path).parent_path() / "launcher.ini";
+    const std::filesystem::path path = std::filesystem::path(settings_path).parent_path() / recomp::launcher_ini::kFileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) continue;
     recomp::Ini launcher(path);
     launcher.load();
-    launcher.set("video", name, value != 0 ? "1" : "0");
+    recomp::launcher_ini::SetVideo(launcher, name, value != 0);
     launcher.save();
   }
 }

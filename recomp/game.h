@@ -121,7 +121,7 @@ struct Spare {
   int frames = 0;              // the owner's count
 };
 
-// One frame's picture (width x 224) and its interleaved stereo samples.
+// One frame's picture (width x kPictureRows) and its interleaved stereo samples.
 struct Made {
   std::vector<uint32_t> picture;
   std::vector<int16_t> sound;

@@ -22,10 +22,6 @@ constexpr uint32_t kPlayerX = 0xFF8410;  // + 0x400 per player
 constexpr uint32_t kSoundQueue = 0xFF0E0E;  // 256 entries of 16 bytes
 constexpr uint32_t kSoundQueueAt = 0xFF1E0E;  // byte offset of the next entry
 
-constexpr uint16_t kLightPunch = 0x10;
-constexpr uint16_t kStart = 0x400;
-constexpr uint16_t kCoin = 0x800;
-
 // palettes: panel 0..4, fighters and effects 5..21, stage 22..31; shadows
 // are palette 22 with their own tiles
 constexpr uint16_t kShadowPalette = 22;
@@ -63,11 +59,11 @@ bool ToRound(Machine& machine, int& counter, bool keep) {
   counter = int(uint32_t(counter) + 1);
   // held for 6 calls, released for 10
   const bool choosing = *Ram(kScreen) == kCharacterChoice;
-  uint16_t press = choosing ? kLightPunch : kStart;
+  uint16_t press = choosing ? kInputLightPunch : kInputStart;
   if (phase >= 6) press = 0;
   machine.players[1] = press;
   // a human player 1 chooses their own character
-  if (keep && choosing) machine.players[0] &= uint16_t(~(kStart | kCoin));
+  if (keep && choosing) machine.players[0] &= uint16_t(~(kInputStart | kInputCoin));
   else machine.players[0] = press;
   return false;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/board/input_word.h"
+
 namespace recomp {
 
 // One entry of a first-page group.
@@ -108,6 +110,16 @@ struct Menu {
   static constexpr unsigned kRight = 0x8;
   static constexpr unsigned kConfirm = 0x10;
   static constexpr unsigned kBack = 0x20;
+
+  // The buttons a player's input word presses: its stick moves the cursor
+  // and, when `attacks_confirm`, its six buttons and start confirm; nothing
+  // in a word goes back.
+  static constexpr unsigned FromInputWord(uint16_t word, bool attacks_confirm) {
+    using namespace kbx2recomp;
+    return (word & kInputUp ? kUp : 0) | (word & kInputDown ? kDown : 0) | (word & kInputLeft ? kLeft : 0) |
+           (word & kInputRight ? kRight : 0) |
+           (attacks_confirm && (word & (kInputAttacks | kInputStart)) ? kConfirm : 0);
+  }
 
   // result codes of Buttons (low 32 bits; the argument in the high 32)
   static constexpr uint32_t kNothing = 0;

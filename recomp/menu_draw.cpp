@@ -156,6 +156,47 @@ void DrawMenuText(uint32_t* pixels, int width, int height, const char* text, siz
   }
 }
 
+namespace {
+
+// A page link: the page's title, how many of its features are on, its help.
+void PageLinkText(const Menu& menu, const MenuRow& row, std::string& label, std::string& value, uint32_t& colour,
+                  std::string& help) {
+  const MenuConfig& config = menu.config;
+  label = row.label;
+  const MenuPage* record = menu.PageOf(row.label);
+  int on = 0;
+  if (!record || record->show_count) {
+    for (size_t i = 0; i < config.features.size(); i++)
+      if (config.features[i].page == row.label && FeatureValue(menu, i) != 0) on++;
+  }
+  if (on > 0) {
+    value = std::to_string(on) + " on  >";
+    colour = kMenuGreen;
+  } else {
+    value = ">";
+    colour = kMenuGrey;
+  }
+  help = record && !record->help.empty() ? record->help : "The page of " + row.label + " choices.";
+}
+
+// A feature: its title, On/Off or its choice, its help.
+void FeatureText(const Menu& menu, const MenuRow& row, std::string& label, std::string& value, uint32_t& colour,
+                 std::string& help) {
+  const MenuConfig& config = menu.config;
+  if (row.index >= config.features.size()) return;
+  const MenuFeature& feature = config.features[row.index];
+  const int current = FeatureValue(menu, row.index);
+  label = feature.title;
+  if (feature.choices.empty())
+    value = current != 0 ? "On" : "Off";
+  else
+    value = feature.choices[std::clamp<int64_t>(current, 0, int64_t(feature.choices.size()) - 1)];
+  colour = current != 0 ? kMenuGreen : kMenuGrey;
+  help = feature.help;
+}
+
+}  // namespace
+
 void MenuRowText(const Menu& menu, const MenuRow& row, std::string& label, std::string& value, uint32_t& colour,
                  std::string& help) {
   const MenuConfig& config = menu.config;
@@ -200,37 +241,12 @@ void MenuRowText(const Menu& menu, const MenuRow& row, std::string& label, std::
         help = config.commands[row.index].help;
       }
       break;
-    case MenuRow::PageLink: {
-      label = row.label;
-      const MenuPage* record = menu.PageOf(row.label);
-      int on = 0;
-      if (!record || record->show_count) {
-        for (size_t i = 0; i < config.features.size(); i++)
-          if (config.features[i].page == row.label && FeatureValue(menu, i) != 0) on++;
-      }
-      if (on > 0) {
-        value = std::to_string(on) + " on  >";
-        colour = kMenuGreen;
-      } else {
-        value = ">";
-        colour = kMenuGrey;
-      }
-      help = record && !record->help.empty() ? record->help : "The page of " + row.label + " choices.";
+    case MenuRow::PageLink:
+      PageLinkText(menu, row, label, value, colour, help);
       break;
-    }
-    case MenuRow::Feature: {
-      if (row.index >= config.features.size()) break;
-      const MenuFeature& feature = config.features[row.index];
-      const int current = FeatureValue(menu, row.index);
-      label = feature.title;
-      if (feature.choices.empty())
-        value = current != 0 ? "On" : "Off";
-      else
-        value = feature.choices[std::clamp<int64_t>(current, 0, int64_t(feature.choices.size()) - 1)];
-      colour = current != 0 ? kMenuGreen : kMenuGrey;
-      help = feature.help;
+    case MenuRow::Feature:
+      FeatureText(menu, row, label, value, colour, help);
       break;
-    }
     case MenuRow::Back: {
       label = "Back";
       const std::string parent = menu.Parent(menu.page);
@@ -250,89 +266,131 @@ void MenuRowText(const Menu& menu, const MenuRow& row, std::string& label, std::
   }
 }
 
-void Menu::Draw(uint32_t* pixels, int width, int height) const {
-  if (rows.empty() || !pixels || width <= 0 || height <= 0) return;
-  const float s = float(std::max(1, height / 300));
-  const std::string key =
-      "Up/Down: choose   Left/Right or " + config.confirm_key + ": change   " + config.close_key + ": close";
+namespace {
 
+// Where the open menu goes in a picture: the scale, the panel, the text
+// column and the rows that fit, scrolled to keep the cursor in sight.
+struct MenuLayout {
+  float s = 1;
+  int per_line = 0;  // characters a line of help holds
+  float panel_width = 0, text_width = 0, panel_height = 0;
+  float x0 = 0, y0 = 0, text_x = 0, text_right = 0;
+  float key_height = 0, body = 0;  // unscaled units
+  float row_height = 0;
+  int count = 0, capacity = 0, visible = 0, first = 0;
+};
+
+MenuLayout LayOut(const Menu& menu, const std::string& key, int width, int height) {
+  MenuLayout l;
+  const float s = l.s = float(std::max(1, height / 300));
   // panel and text widths; a picture too narrow for any text breaks nothing
-  const float panel_width = std::min(0.9f * float(width), 450 * s);
-  const float text_width = panel_width - 16 * s;
-  const int per_line = text_width > 0 ? std::max(1, Trunc(text_width / (6 * s))) : 0;
+  l.panel_width = std::min(0.9f * float(width), 450 * s);
+  l.text_width = l.panel_width - 16 * s;
+  l.per_line = l.text_width > 0 ? std::max(1, Trunc(l.text_width / (6 * s))) : 0;
 
   // heights in unscaled units; the help area is as tall as the longest help
   // of the page, so it never jumps while moving between rows
+  std::string label, value, help;
+  uint32_t colour;
+  l.key_height = 10.f * float(CountLines(key, l.per_line));
+  int help_lines = 3;
+  for (const MenuRow& row : menu.rows) {
+    MenuRowText(menu, row, label, value, colour, help);
+    help_lines = std::max(help_lines, CountLines(help, l.per_line));
+  }
+  const int status_lines = CountLines(menu.status, l.per_line);
+  l.body = 10.f * float(std::max(help_lines, status_lines));
+  const int gaps = int(std::count_if(menu.rows.begin(), menu.rows.end(), [](const MenuRow& row) { return row.gap; }));
+
+  l.count = int(menu.rows.size());
+  const float room = float(height) / s - (l.key_height + l.body + 50) - 9.f * float(gaps);
+  l.capacity = Trunc(std::max(1.f, room / 15));
+  l.visible = std::min(l.capacity, l.count);
+  l.row_height = std::clamp(room / float(l.visible), 15.f, 22.f) * s;
+  l.first = std::clamp(menu.cursor - l.visible / 2, 0, l.count - l.visible);
+
+  l.panel_height = 50 * s + float(l.visible) * l.row_height + 9 * s * float(gaps) + l.body * s + l.key_height * s;
+  l.x0 = (float(width) - l.panel_width) / 2;
+  l.y0 = (float(height) - l.panel_height) / 2;
+  l.text_x = l.x0 + 8 * s;
+  l.text_right = l.text_x + l.text_width;
+  return l;
+}
+
+// A row's value at the right: large when it fits beside the label, else
+// small, else cut with "..".
+void DrawValue(uint32_t* pixels, int width, int height, const MenuLayout& l, const std::string& label,
+               std::string value, uint32_t colour, float label_y) {
+  const float s = l.s;
+  const float room_left = l.text_width - float(label.size()) * 12 * s - 6 * s;
+  if (float(value.size()) * 12 * s <= room_left) {
+    DrawText(pixels, width, height, value, colour, l.text_right - float(value.size()) * 12 * s, label_y, 2 * s);
+    return;
+  }
+  if (float(value.size()) * 6 * s > room_left) {
+    size_t keep = value.size() - 1;
+    while (keep >= 2 && float(keep + 2) * 6 * s > room_left) keep--;
+    value.resize(keep >= 2 ? keep : 1);
+    value += "..";
+  }
+  DrawText(pixels, width, height, value, colour, l.text_right - float(value.size()) * 6 * s, label_y + 4 * s, s);
+}
+
+// The visible rows from y on, the cursor's highlighted; y ends below the
+// last, and the cursor's help is returned.
+std::string DrawRows(const Menu& menu, const MenuLayout& l, uint32_t* pixels, int width, int height, float& y) {
+  const float s = l.s;
   std::string label, value, help, cursor_help;
   uint32_t colour;
-  const float key_height = 10.f * float(CountLines(key, per_line));
-  int help_lines = 3;
-  for (const MenuRow& row : rows) {
-    MenuRowText(*this, row, label, value, colour, help);
-    help_lines = std::max(help_lines, CountLines(help, per_line));
-  }
-  const int status_lines = CountLines(status, per_line);
-  const float body = 10.f * float(std::max(help_lines, status_lines));
-  const int gaps = int(std::count_if(rows.begin(), rows.end(), [](const MenuRow& row) { return row.gap; }));
-
-  const int count = int(rows.size());
-  const float room = float(height) / s - (key_height + body + 50) - 9.f * float(gaps);
-  const int capacity = Trunc(std::max(1.f, room / 15));
-  const int visible = std::min(capacity, count);
-  const float row_height = std::clamp(room / float(visible), 15.f, 22.f) * s;
-  const int first = std::clamp(cursor - visible / 2, 0, count - visible);
-
-  const float panel_height =
-      50 * s + float(visible) * row_height + 9 * s * float(gaps) + body * s + key_height * s;
-  const float x0 = (float(width) - panel_width) / 2, y0 = (float(height) - panel_height) / 2;
-  const float text_x = x0 + 8 * s, text_right = text_x + text_width;
-
-  const Span panel_xs(x0, x0 + panel_width, width), panel_ys(y0, y0 + panel_height, height);
-  DarkenAround(pixels, width, height, panel_xs, panel_ys);
-  FillRect(pixels, width, panel_xs, panel_ys, kMenuPanel);
-  DrawText(pixels, width, height, page.empty() ? std::string("Menu") : page, kMenuWhite, text_x, y0 + 8 * s, 2 * s);
-  if (count > capacity) {
-    const std::string position = std::to_string(cursor + 1) + " of " + std::to_string(count);
-    DrawText(pixels, width, height, position, kMenuGrey, text_right - float(position.size()) * 6 * s, y0 + 12 * s, s);
-  }
-
-  float y = y0 + 30 * s;
-  for (int i = first; i < first + visible; i++) {
-    const MenuRow& row = rows[i];
-    if (row.gap && i != first) {
-      ScaleRect(pixels, width, height, text_x, text_right, y + 4 * s, y + 5 * s, 185, 255 * 70);
+  for (int i = l.first; i < l.first + l.visible; i++) {
+    const MenuRow& row = menu.rows[i];
+    if (row.gap && i != l.first) {
+      ScaleRect(pixels, width, height, l.text_x, l.text_right, y + 4 * s, y + 5 * s, 185, 255 * 70);
       y += 9 * s;
     }
-    if (i == cursor)
-      ScaleRect(pixels, width, height, x0 + 4 * s, x0 + panel_width - 4 * s, y, y + row_height, 215, 255 * 40);
-    MenuRowText(*this, row, label, value, colour, help);
-    if (i == cursor) cursor_help = help;
-    const float label_y = y + (row_height - 14 * s) / 2;
-    DrawText(pixels, width, height, label, kMenuWhite, text_x, label_y, 2 * s);
-    if (!value.empty()) {
-      // large when it fits beside the label, else small, else cut with ".."
-      const float room_left = text_width - float(label.size()) * 12 * s - 6 * s;
-      if (float(value.size()) * 12 * s <= room_left) {
-        DrawText(pixels, width, height, value, colour, text_right - float(value.size()) * 12 * s, label_y, 2 * s);
-      } else {
-        if (float(value.size()) * 6 * s > room_left) {
-          size_t keep = value.size() - 1;
-          while (keep >= 2 && float(keep + 2) * 6 * s > room_left) keep--;
-          value.resize(keep >= 2 ? keep : 1);
-          value += "..";
-        }
-        DrawText(pixels, width, height, value, colour, text_right - float(value.size()) * 6 * s, label_y + 4 * s, s);
-      }
+    if (i == menu.cursor) {
+      ScaleRect(pixels, width, height, l.x0 + 4 * s, l.x0 + l.panel_width - 4 * s, y, y + l.row_height, 215,
+                255 * 40);
     }
-    y += row_height;
+    MenuRowText(menu, row, label, value, colour, help);
+    if (i == menu.cursor) cursor_help = help;
+    const float label_y = y + (l.row_height - 14 * s) / 2;
+    DrawText(pixels, width, height, label, kMenuWhite, l.text_x, label_y, 2 * s);
+    if (!value.empty()) DrawValue(pixels, width, height, l, label, value, colour, label_y);
+    y += l.row_height;
   }
+  return cursor_help;
+}
+
+}  // namespace
+
+void Menu::Draw(uint32_t* pixels, int width, int height) const {
+  if (rows.empty() || !pixels || width <= 0 || height <= 0) return;
+  const std::string key =
+      "Up/Down: choose   Left/Right or " + config.confirm_key + ": change   " + config.close_key + ": close";
+  const MenuLayout l = LayOut(*this, key, width, height);
+  const float s = l.s;
+
+  const Span panel_xs(l.x0, l.x0 + l.panel_width, width), panel_ys(l.y0, l.y0 + l.panel_height, height);
+  DarkenAround(pixels, width, height, panel_xs, panel_ys);
+  FillRect(pixels, width, panel_xs, panel_ys, kMenuPanel);
+  DrawText(pixels, width, height, page.empty() ? std::string("Menu") : page, kMenuWhite, l.text_x, l.y0 + 8 * s,
+           2 * s);
+  if (l.count > l.capacity) {
+    const std::string position = std::to_string(cursor + 1) + " of " + std::to_string(l.count);
+    DrawText(pixels, width, height, position, kMenuGrey, l.text_right - float(position.size()) * 6 * s,
+             l.y0 + 12 * s, s);
+  }
+
+  float y = l.y0 + 30 * s;
+  const std::string cursor_help = DrawRows(*this, l, pixels, width, height, y);
 
   const float help_y = y + 8 * s;
   if (!status.empty())
-    DrawLines(pixels, width, height, status, per_line, kMenuWhite, text_x, help_y, s);
+    DrawLines(pixels, width, height, status, l.per_line, kMenuWhite, l.text_x, help_y, s);
   else
-    DrawLines(pixels, width, height, cursor_help, per_line, kMenuGrey, text_x, help_y, s);
-  DrawLines(pixels, width, height, key, per_line, kMenuGrey, text_x, help_y + body * s + 4 * s, s);
+    DrawLines(pixels, width, height, cursor_help, l.per_line, kMenuGrey, l.text_x, help_y, s);
+  DrawLines(pixels, width, height, key, l.per_line, kMenuGrey, l.text_x, help_y + l.body * s + 4 * s, s);
 }
 
 }  // namespace recomp

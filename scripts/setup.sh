@@ -131,25 +131,53 @@ check_pins() {
   }
 }
 
+# The compiler cache, where the machine has one, for SDL3 and Dear ImGui
+# too: a set-up whose library folder is gone builds them again from it. The
+# work folder is new each time, so paths are hashed from it. Sets
+# cache_tool to the cache's command, or to nothing.
+use_compiler_cache() {
+  cache_tool=""
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$1 CCACHE_NOHASHDIR=1
+    cache_tool=ccache
+  fi
+}
+
 build_sdl3() {
   local work=$1
   local source=$work/SDL3
   mkdir -p "$source"
   tar -xf "$work/src/libsdl3_${sdl3_version%-*}.orig.tar.xz" -C "$source" --strip-components=1
-  # the loaded libraries (X11, Wayland, audio) are opened at run time, so a
-  # program links only the static library
-  cmake -S "$source" -B "$work/sdl3-build" -G Ninja -Wno-dev \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+  local cache_tool launcher=()
+  use_compiler_cache "$work"
+  [ -n "$cache_tool" ] && launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$cache_tool")
+  # What a desktop player's game and launcher use: video on X11 and Wayland
+  # with OpenGL, Vulkan and the GPU API, sound through PulseAudio, PipeWire
+  # and ALSA, keyboards, gamepads (HIDAPI and the virtual gamepads the tests
+  # attach), the file dialog; the dummy and offscreen drivers the tests run
+  # on. Left out, since neither program calls them: the camera, haptics
+  # (force feedback: gamepad rumble goes through the gamepad itself), the
+  # battery, sensors, the KMS/DRM console display (no desktop), OpenGL ES
+  # (the desktop renderers are OpenGL, Vulkan and the GPU API) and the
+  # disk-file audio driver. Optimized as Debian builds its own packages
+  # (-O2). The loaded libraries (X11, Wayland, audio) are opened at run
+  # time, so a program links only the static library.
+  cmake -S "$source" -B "$work/sdl3-build" -G Ninja -Wno-dev "${launcher[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
     -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
     -DSDL_INSTALL_DOCS=OFF -DSDL_RELOCATABLE=ON \
-    -DSDL_X11=ON -DSDL_WAYLAND=ON -DSDL_VULKAN=ON -DSDL_GPU=ON -DSDL_RENDER_GPU=ON \
+    -DSDL_X11=ON -DSDL_WAYLAND=ON -DSDL_OPENGL=ON -DSDL_VULKAN=ON -DSDL_GPU=ON -DSDL_RENDER_GPU=ON \
     -DSDL_PULSEAUDIO=ON -DSDL_PIPEWIRE=ON -DSDL_ALSA=ON -DSDL_JACK=OFF -DSDL_SNDIO=OFF \
+    -DSDL_CAMERA=OFF -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_KMSDRM=OFF \
+    -DSDL_OPENGLES=OFF -DSDL_DISKAUDIO=OFF \
     >"$work/sdl3-configure.log" || { cat "$work/sdl3-configure.log" >&2; return 1; }
   # a driver whose library was not found is left out silently: insist on each
   local config wanted
   config=$(find "$work/sdl3-build" -name SDL_build_config.h | head -n 1)
-  for wanted in SDL_VIDEO_DRIVER_X11 SDL_VIDEO_DRIVER_WAYLAND SDL_VIDEO_VULKAN SDL_GPU_VULKAN \
-      SDL_VIDEO_RENDER_GPU SDL_AUDIO_DRIVER_PULSEAUDIO SDL_AUDIO_DRIVER_PIPEWIRE SDL_AUDIO_DRIVER_ALSA; do
+  for wanted in SDL_VIDEO_DRIVER_X11 SDL_VIDEO_DRIVER_WAYLAND SDL_VIDEO_OPENGL SDL_VIDEO_RENDER_OGL \
+      SDL_VIDEO_VULKAN SDL_GPU_VULKAN SDL_VIDEO_RENDER_GPU \
+      SDL_AUDIO_DRIVER_PULSEAUDIO SDL_AUDIO_DRIVER_PIPEWIRE SDL_AUDIO_DRIVER_ALSA; do
     if ! grep -q "^#define $wanted 1" "$config"; then
       echo "setup: SDL3 configured without $wanted (see $work/sdl3-configure.log)" >&2
       return 1
@@ -163,17 +191,21 @@ build_sdl3() {
 }
 
 # Dear ImGui's core files with the SDL3 platform and SDL_Renderer back ends,
-# one static library; the headers in one folder.
+# one static library; the headers in one folder. Its demo window, which
+# neither program shows, is left out.
 build_imgui() {
   local work=$1
   local source=$work/imgui objects=$work/imgui-objects
   mkdir -p "$source" "$objects"
   tar -xf "$work/src/imgui_${imgui_version%-*}.orig.tar.xz" -C "$source" --strip-components=1
-  local files=(imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp
+  local files=(imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp
     backends/imgui_impl_sdl3.cpp backends/imgui_impl_sdlrenderer3.cpp)
-  printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-    'exec "$0" -std=c++17 -O2 -fPIC -I"$1" -I"$2/include" -c "$1/{}" -o "$3/$(basename {} .cpp).o"' \
-    "${CXX:-c++}" "$source" "$sdl3_prefix" "$objects"
+  local cache_tool
+  use_compiler_cache "$work"
+  # compiled in the work folder, so that the cache sees the same paths each time
+  printf '%s\n' "${files[@]}" | (cd "$work" && xargs -P "$(nproc)" -I{} sh -c \
+    'exec "$@" -c "imgui/$0" -o "imgui-objects/$(basename "$0" .cpp).o"' {} \
+    ${cache_tool:+"$cache_tool"} "${CXX:-c++}" -std=c++17 -O2 -fPIC -Iimgui -I"$sdl3_prefix/include")
   local part=$imgui_prefix.part
   rm -rf "$part"
   mkdir -p "$part/lib" "$part/include/imgui"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/archive.h"
+#include "core/board/input_word.h"
 #include "core/driver/sound_driver.h"
 #include "core/eeprom/eeprom.h"
 #include "core/m68k/m68k.h"
@@ -74,6 +75,7 @@ class Machine : public M68KBus, public Z80Bus {
   static constexpr uint64_t kSoundTimerPeriod = 32000; // 250 ticks a second
   static constexpr uint64_t kSoundClock = 8000000;
   static constexpr uint64_t kSampleRate = 24038;       // stereo samples per 8,000,000 cycles
+  static constexpr uint64_t kSoundBytesPerSecond = kSampleRate * 2 * sizeof(int16_t);  // as the board makes it
 
   // memory_map.cpp: construction, reset, both buses, registers and ports
   explicit Machine(const RomSet& set);
@@ -123,7 +125,7 @@ class Machine : public M68KBus, public Z80Bus {
   std::unique_ptr<SoundDriver> driver;
   uint64_t writes_compared = 0;
   uint8_t sound_test = 0;
-  uint16_t players[2] = {0, 0};
+  uint16_t players[2] = {0, 0};  // input words (input_word.h)
   uint8_t service = 0;
   uint8_t test = 0;
   M68K m68k;

@@ -205,16 +205,22 @@ int Machine::LineCycles() const {
 
 // The control ports are active low: a bit reads 0 while its input is on.
 uint16_t Machine::Input(int port) const {
-  uint32_t p1 = players[0], p2 = players[1];
+  const uint32_t p1 = players[0], p2 = players[1];
+  const auto on = [](uint32_t word, uint16_t input, uint32_t line) { return word & input ? line : 0u; };
   switch (port) {
-    case 0:  // sticks and punches
-      return uint16_t(~((p1 & 0x7F) | (p2 & 0x7F) << 8));
-    case 1:  // kicks: player 1's three, player 2's first two
-      return uint16_t(~((p1 >> 7 & 7) | (p2 >> 7 & 3) << 4));
-    case 2: {  // system inputs and the EEPROM's data-out line
-      uint32_t on = (test ? 0x2 : 0) | (service ? 0x4 : 0) | (p1 >> 10 & 1) << 8 | (p2 >> 10 & 1) << 9 |
-                    (p1 >> 11 & 1) << 12 | (p2 >> 11 & 1) << 13 | (p2 >> 9 & 1) << 14;
-      return uint16_t((0xFFFE & ~on) | (eeprom.data_out & 1));
+    case 0: {  // sticks and punches, player 1 low
+      constexpr uint16_t kWired = kInputStick | kInputPunches;
+      return uint16_t(~((p1 & kWired) | (p2 & kWired) << 8));
+    }
+    case 1: {  // kicks: player 1's three, player 2's light and medium
+      constexpr int kDown = 7;  // the light kick's bit to line 0
+      return uint16_t(~((p1 & kInputKicks) >> kDown | (p2 & (kInputLightKick | kInputMediumKick)) >> kDown << 4));
+    }
+    case 2: {  // system inputs, player 2's hard kick and the EEPROM's data-out line
+      const uint32_t lines = (test ? 0x2 : 0) | (service ? 0x4 : 0) | on(p1, kInputStart, 0x100) |
+                             on(p2, kInputStart, 0x200) | on(p1, kInputCoin, 0x1000) | on(p2, kInputCoin, 0x2000) |
+                             on(p2, kInputHardKick, 0x4000);
+      return uint16_t((0xFFFE & ~lines) | (eeprom.data_out & 1));
     }
     default:
       return 0xFFFF;

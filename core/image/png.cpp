@@ -19,8 +19,9 @@ void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
 }
 
-// A chunk: length, type, data, and the CRC-32 of type and data.
-void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
+}  // namespace
+
+void WritePngChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
   PutBigEndian32(out, uint32_t(size));
   const size_t type_at = out.size();
   out.insert(out.end(), type, type + 4);
@@ -28,8 +29,6 @@ void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
   const uLong crc = crc32(crc32(0, nullptr, 0), out.data() + type_at, uInt(size + 4));
   PutBigEndian32(out, uint32_t(crc));
 }
-
-}  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& message) {
   const uint64_t row_bytes = 1 + 3 * uint64_t(width > 0 ? width : 0);
@@ -64,9 +63,9 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
   PutBigEndian32(header, uint32_t(height));
   // bit depth 8, colour type 2 (RGB), deflate, filter set 0, no interlace
   header.insert(header.end(), {8, 2, 0, 0, 0});
-  PutChunk(file, "IHDR", header.data(), header.size());
-  PutChunk(file, "IDAT", packed.data(), packed_size);
-  PutChunk(file, "IEND", nullptr, 0);
+  WritePngChunk(file, "IHDR", header.data(), header.size());
+  WritePngChunk(file, "IDAT", packed.data(), packed_size);
+  WritePngChunk(file, "IEND", nullptr, 0);
 
   if (!WriteFileWhole(path, file.data(), file.size())) {
     message = "png: cannot write " + path + ": " + std::strerror(errno);

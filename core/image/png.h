@@ -2,8 +2,10 @@
 // compressed by zlib.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kbx2recomp {
 
@@ -12,5 +14,9 @@ namespace kbx2recomp {
 // under a temporary name beside path and renamed over it, so a failed write
 // leaves an older file as it was. False with a message on failure.
 bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& message);
+
+// One chunk appended to a PNG file's bytes: its length and type, the data,
+// and the CRC-32 of type and data, the numbers big-endian.
+void WritePngChunk(std::vector<uint8_t>& file, const char (&type)[5], const uint8_t* data, size_t size);
 
 }  // namespace kbx2recomp

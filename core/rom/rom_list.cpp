@@ -58,7 +58,7 @@ RomList GameRomList() {
       "mt3j.07b:a38aaae7 mt3j.08a:5773e5c9 mt3j.09b:d064f8b9 mt3j.10b:434518e9",
       "mt3.13m:fd8a11eb mt3.15m:dd1e7d4e mt3.17m:6b89445e mt3.19m:3830fdc7 "
       "mt3.14m:c1a28e6c mt3.16m:194a7304 mt3.18m:df9a9f47 mt3.20m:c22fc3d9",
-      "mt3.01:f778769b mt3.02:cc09faa1", "mt3.11m:e80e956e mt3.12m:9cd71557", "mtovj", "mtov");
+      "mt3.01:f778769b mt3.02:cc09faa1", "mt3.11m:e80e956e mt3.12m:9cd71557", kGameSetName, "mtov");
 }
 
 }  // namespace kbx2recomp

@@ -82,6 +82,14 @@ bool FindMember(const RomSources& sources, const RomFile& rom, AheadRequest& fou
   return false;
 }
 
+// A listed file whose bytes are not the expected ones; cut to 159 characters.
+std::string WrongFileMessage(const RomFile& rom, uint32_t crc) {
+  char message[160];
+  std::snprintf(message, sizeof message, "%s is not the file this port is made from (CRC32 %08x, expected %08x)",
+                rom.name.c_str(), crc, rom.crc);
+  return message;
+}
+
 // One listed file's bytes: its zip member (unpacked ahead, or here into
 // scratch), else the folder's file (into scratch).
 bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& scratch,
@@ -107,6 +115,16 @@ bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& scrat
     return false;
   }
   if (reader.sources.folder.empty()) {
+    // a member of the file's name is there, with other bytes: say so, as for
+    // a folder's file, rather than that it is missing
+    for (const ZipArchive& zip : reader.sources.zips) {
+      for (const ZipMember& member : zip.members) {
+        if (BaseName(member.name) == rom.name) {
+          error = WrongFileMessage(rom, member.crc);
+          return false;
+        }
+      }
+    }
     error = "the set has no " + rom.name +
             " (it may be in the parent set's zip, which should be beside this one)";
     return false;
@@ -120,11 +138,7 @@ bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& scrat
   bytes = {scratch.data(), scratch.size()};
   uint32_t crc = libdeflate_crc32(0, bytes.data, bytes.size);
   if (rom.crc != 0 && crc != rom.crc) {
-    char message[160];
-    std::snprintf(message, sizeof message,
-                  "%s is not the file this port is made from (CRC32 %08x, expected %08x)",
-                  rom.name.c_str(), crc, rom.crc);
-    error = message;
+    error = WrongFileMessage(rom, crc);
     return false;
   }
   return true;

@@ -44,6 +44,12 @@ struct RomSet {
 RomList ParseRomList(const char* program, const char* graphics, const char* sound,
                      const char* samples, const char* name, const char* parent);
 
+// This game's names: its title (windows, message boxes, the per-user data
+// folder), the set this port is made from and the set's full name.
+constexpr char kGameTitle[] = "Murkel Tovrin";
+constexpr char kGameSetName[] = "mtovj";
+constexpr char kGameFullName[] = "Murkel Tovrin: Gravenhold (Japan 970519)";
+
 // rom_list.cpp: this game's ROM list, as the game program, the launcher and
 // the set tool use it.
 RomList GameRomList();

@@ -20,6 +20,8 @@ KitState& kit() {
   return state;
 }
 
+float time_step() { return kit().time_step; }
+
 void begin_frame(float seconds) {
   KitState& k = kit();
   // a clock that went backwards (or no number at all) counts as no time

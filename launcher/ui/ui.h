@@ -82,6 +82,7 @@ void pop_font();
 
 // clock.cpp: the frame clock, frame requests and animated values.
 void begin_frame(float seconds);   // seconds since the previous frame; capped at 0.1
+float time_step();                 // this frame's, as capped
 void request_frames(int frames);   // at least this many further frames
 bool animating();                  // the frame just drawn must be followed by another
 // Moves the key's value toward target at rate per second and returns it; the

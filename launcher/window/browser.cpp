@@ -104,6 +104,54 @@ void App::list_folder(const fs::path& path) {
   browser_relisted = true;
 }
 
+namespace {
+
+// The browser's listing in its scrolling child: ".." when the folder has a
+// parent, then the entries; the row pressed (-1 none), and in up whether
+// ".." was. A fresh listing starts at its top with the focus on its first row.
+int BrowserList(App& app, float w, bool& up) {
+  const ui::Palette& palette = ui::palette();
+  ImGui::BeginChild("##list", ImVec2(w, ImGui::GetContentRegionAvail().y - ui::px(48)),
+                    ImGuiChildFlags_NavFlattened);
+  bool fresh = false;
+  if (app.browser_relisted) {
+    app.browser_relisted = false;
+    ImGui::SetScrollY(0);
+    fresh = true;
+  }
+  const float row_width = w - ui::px(14);  // room for the scrollbar
+  const bool has_parent = HasParent(app.browser_folder);
+  int chosen = -1;
+  if (has_parent) {
+    up = ui::list_item("..", false, row_width);
+    if (fresh) ui::focus_item();
+  }
+  // rows out of sight are only counted (a folder may hold thousands);
+  // the clipper keeps those that keyboard and gamepad moves need
+  ImGuiListClipper clipper;
+  clipper.Begin(int(app.browser_entries.size()), ui::px(34));
+  if (fresh && !has_parent) clipper.IncludeItemByIndex(0);
+  while (clipper.Step()) {
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; i++) {
+      const BrowserEntry& entry = app.browser_entries[size_t(i)];
+      ImGui::PushID(i);
+      const std::string label = ui::fit_start(entry.is_folder ? entry.name + "/" : entry.name, ui::Font::regular, 14,
+                                              row_width - ui::px(24));
+      if (ui::list_item(label.c_str(), false, row_width)) chosen = i;
+      if (fresh && !has_parent && i == 0) ui::focus_item();
+      ImGui::PopID();
+    }
+  }
+  if (app.browser_entries.empty()) {
+    ui::gap(8);
+    ui::text("Nothing here to choose.", ui::Font::regular, 14, palette.text_dim);
+  }
+  ImGui::EndChild();
+  return chosen;
+}
+
+}  // namespace
+
 void App::browser() {
   if (browser_requested) {
     ImGui::OpenPopup("##browse");
@@ -127,43 +175,8 @@ void App::browser() {
              palette.text_dim);
     ui::gap(12);
 
-    ImGui::BeginChild("##list", ImVec2(w, ImGui::GetContentRegionAvail().y - ui::px(48)),
-                      ImGuiChildFlags_NavFlattened);
-    bool fresh = false;
-    if (browser_relisted) {
-      browser_relisted = false;
-      ImGui::SetScrollY(0);
-      fresh = true;
-    }
-    const float row_width = w - ui::px(14);  // room for the scrollbar
-    const bool has_parent = HasParent(browser_folder);
     bool up = false;
-    int chosen = -1;
-    if (has_parent) {
-      up = ui::list_item("..", false, row_width);
-      if (fresh) ui::focus_item();
-    }
-    // rows out of sight are only counted (a folder may hold thousands);
-    // the clipper keeps those that keyboard and gamepad moves need
-    ImGuiListClipper clipper;
-    clipper.Begin(int(browser_entries.size()), ui::px(34));
-    if (fresh && !has_parent) clipper.IncludeItemByIndex(0);
-    while (clipper.Step()) {
-      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; i++) {
-        const BrowserEntry& entry = browser_entries[size_t(i)];
-        ImGui::PushID(i);
-        const std::string label = ui::fit_start(entry.is_folder ? entry.name + "/" : entry.name,
-                                                ui::Font::regular, 14, row_width - ui::px(24));
-        if (ui::list_item(label.c_str(), false, row_width)) chosen = i;
-        if (fresh && !has_parent && i == 0) ui::focus_item();
-        ImGui::PopID();
-      }
-    }
-    if (browser_entries.empty()) {
-      ui::gap(8);
-      ui::text("Nothing here to choose.", ui::Font::regular, 14, palette.text_dim);
-    }
-    ImGui::EndChild();
+    const int chosen = BrowserList(*this, w, up);
     ui::gap(12);
 
     bool close = ui::button("Cancel", ui::Kind::secondary, 110, true, 36);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/image/png.h"
+#include "core/rom/rom_set.h"
 #include "imgui.h"
 #include "imgui_impl_sdl3.h"
 #include "imgui_impl_sdlrenderer3.h"
@@ -19,7 +20,6 @@
 namespace launcher {
 namespace {
 
-constexpr const char* kTitle = "Murkel Tovrin";
 constexpr const char* kIdentifier = "io.github.murkel_tovrin.launcher";
 constexpr int kWarmFrames = 44;  // a picture is taken from the 45th frame on
 constexpr int kFirstPress = 10;  // the press sequence starts at this frame
@@ -28,9 +28,9 @@ bool SystemDark() { return SDL_GetSystemTheme() == SDL_SYSTEM_THEME_DARK; }
 
 void ShowError(const Loop& loop) {
   if (loop.error_box) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, SDL_GetError(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kbx2recomp::kGameTitle, SDL_GetError(), nullptr);
   } else {
-    std::fprintf(stderr, "%s: %s\n", kTitle, SDL_GetError());
+    std::fprintf(stderr, "%s: %s\n", kbx2recomp::kGameTitle, SDL_GetError());
   }
 }
 
@@ -46,21 +46,22 @@ void Dispatch(Loop& loop, const SDL_Event& event) {
 
 }  // namespace
 
-void save_picture(SDL_Renderer* renderer, const std::string& path) {
+bool save_picture(SDL_Renderer* renderer, const std::string& path, std::string& message) {
   // SDL 3.2 has no SDL_SavePNG: the pixels read back go through our writer
   SDL_Surface* shot = SDL_RenderReadPixels(renderer, nullptr);
   SDL_Surface* rgba = shot ? SDL_ConvertSurface(shot, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  bool written = true;  // pixels that cannot be read are passed over
   if (rgba) {
     std::vector<uint32_t> pixels(size_t(rgba->w) * size_t(rgba->h));
     for (int y = 0; y < rgba->h; y++) {
       std::memcpy(&pixels[size_t(y) * size_t(rgba->w)],
                   static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
     }
-    std::string message;
-    kbx2recomp::WritePng(path, rgba->w, rgba->h, pixels.data(), message);
+    written = kbx2recomp::WritePng(path, rgba->w, rgba->h, pixels.data(), message);
   }
   SDL_DestroySurface(rgba);
   SDL_DestroySurface(shot);
+  return written;
 }
 
 SDL_JoystickID attach_test_gamepad() {
@@ -155,7 +156,16 @@ void AfterDrawing(Loop& loop) {
     loop.counter++;
     return;
   }
-  save_picture(loop.renderer, options.screenshot + (options.pressing ? "" : std::to_string(loop.shot)) + ".png");
+  std::string message;
+  if (!save_picture(loop.renderer, options.screenshot + (options.pressing ? "" : std::to_string(loop.shot)) + ".png",
+                    message)) {
+    // a picture that cannot be written (its folder missing, say): the run
+    // ends at once, with a message and status 1
+    std::fprintf(stderr, "--screenshot: %s\n", message.c_str());
+    loop.status = 1;
+    loop.last_turn = true;
+    return;
+  }
   loop.counter = 0;
   if (options.pressing || ++loop.shot == app.page_count()) loop.last_turn = true;
 }
@@ -171,7 +181,7 @@ bool start_window(Loop& loop, const Options& options) {
   const SDL_DisplayID display = SDL_GetPrimaryDisplay();
   float scale = SDL_GetDisplayContentScale(display);
   if (!(scale > 0)) scale = 1.0f;
-  loop.window = SDL_CreateWindow(kTitle, int(float(options.width) * scale), int(float(options.height) * scale),
+  loop.window = SDL_CreateWindow(kbx2recomp::kGameTitle, int(float(options.width) * scale), int(float(options.height) * scale),
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
   if (loop.window) loop.renderer = SDL_CreateRenderer(loop.window, nullptr);
   if (!loop.window || !loop.renderer) {
@@ -253,7 +263,10 @@ bool turn(Loop& loop) {
   loop.last_frame = now;
   ImGui_ImplSDLRenderer3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
-  if (loop.options.pressing) io.DeltaTime = seconds;
+  // Dear ImGui steps by the kit's capped time: after an idle wait the back
+  // end would hand it the whole wait, and a key held through it would count
+  // as held past its repeat delay at once
+  if (ui::time_step() > 0) io.DeltaTime = ui::time_step();
   ImGui::NewFrame();
   BeforeDrawing(loop);
   if (loop.frame_hook) loop.frame_hook(false);
@@ -292,7 +305,7 @@ void shut_down(Loop& loop) {
 
 int run_launcher(int argc, const char* const* argv) {
   const Options options = parse_options(argc, argv);
-  SDL_SetAppMetadata(kTitle, "0.1", kIdentifier);
+  SDL_SetAppMetadata(kbx2recomp::kGameTitle, "0.1", kIdentifier);
   if (options.play) {
     const int status = play_directly();
     SDL_Quit();
@@ -303,7 +316,7 @@ int run_launcher(int argc, const char* const* argv) {
   while (turn(loop)) {
   }
   shut_down(loop);
-  return 0;
+  return loop.status;
 }
 
 }  // namespace launcher

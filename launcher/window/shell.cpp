@@ -4,7 +4,9 @@
 #include <SDL3/SDL_gamepad.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "core/rom/rom_set.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "launcher/ui/ui.h"
@@ -29,6 +31,15 @@ bool AnyGamepadKeyDown() {
   return false;
 }
 
+// the keys whose holding repeats a move of the focus
+bool NavigationKeyDown() {
+  for (ImGuiKey key : {ImGuiKey_UpArrow, ImGuiKey_DownArrow, ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_Tab,
+                       ImGuiKey_PageUp, ImGuiKey_PageDown}) {
+    if (ImGui::IsKeyDown(key)) return true;
+  }
+  return false;
+}
+
 bool Pressed(std::initializer_list<ImGuiKey> keys, bool repeat) {
   for (ImGuiKey key : keys) {
     if (ImGui::IsKeyPressed(key, repeat)) return true;
@@ -40,11 +51,14 @@ bool Pressed(std::initializer_list<ImGuiKey> keys, bool repeat) {
 
 void App::frame() {
   std::string chosen;
+  bool no_dialog;
   {
     std::lock_guard<std::mutex> lock(mutex);
     chosen.swap(chosen_path);
+    no_dialog = std::exchange(dialog_failed, false);
   }
   if (!chosen.empty()) use_game_file(chosen);
+  if (no_dialog) open_browser();
   const bool running = process.running;
   if (was_running && !running) {
     // the game reads and writes the same settings, and mirrors its
@@ -82,7 +96,7 @@ void App::sidebar(float height) {
   const ui::Palette& palette = ui::palette();
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   ImGui::SetCursorScreenPos(origin + ImVec2(ui::px(24), ui::px(28)));
-  ui::text("Murkel Tovrin", ui::Font::semibold, 17, palette.text);
+  ui::text(kbx2recomp::kGameTitle, ui::Font::semibold, 17, palette.text);
   ImGui::SetCursorScreenPos(origin + ImVec2(ui::px(24), ui::px(50)));
   ui::text(description.tagline, ui::Font::regular, 12.5f, palette.text_dim);
 
@@ -159,6 +173,9 @@ void App::page(float width, float height) {
 }
 
 void App::navigation() {
+  // frames go on while a key that repeats is held, so that its repeats come
+  // in steady steps and not after an idle wait
+  if (NavigationKeyDown()) ui::request_frames(2);
   if (AnyGamepadKeyDown()) {
     ui::request_frames(2);
   } else if (capture_row < 0 && gamepad_hold) {

@@ -60,7 +60,8 @@ const char* typed_text(unsigned char c);
 // main_loop.cpp: the loop's state and its three phases.
 
 // The renderer's whole target as a PNG file; nothing when it cannot be read.
-void save_picture(SDL_Renderer* renderer, const std::string& path);
+// False with a message when the file cannot be written.
+bool save_picture(SDL_Renderer* renderer, const std::string& path, std::string& message);
 // Attaches the virtual "Test gamepad" (6 axes, 26 buttons numbered as SDL's
 // gamepad buttons); its id, 0 when SDL refuses.
 SDL_JoystickID attach_test_gamepad();
@@ -82,6 +83,7 @@ struct Loop {
   SDL_Joystick* gamepad = nullptr;  // the virtual "Test gamepad"
   SDL_JoystickID gamepad_id = 0;
   bool last_turn = false;
+  int status = 0;  // the program's: 1 once a screenshot could not be written
   // tests and benchmarks: the longest idle wait, and vsync
   int wait_ms = 250;
   bool vsync = true;

@@ -9,6 +9,7 @@
 
 #include "core/board/machine.h"
 #include "tests/board/board_fixture.h"
+#include "tests/fresh_process.h"
 
 namespace kbx2recomp {
 namespace {
@@ -321,30 +322,32 @@ TEST_F(BusTest, UnmappedAccessesGiveAllOnesAndAreDropped) {
 
 // Each of these runs in its own process, so the report's allowance is fresh.
 TEST(UnmappedReport, PrintsTheFirst200WhenAsked) {
-  setenv("KBX2RECOMP_UNMAPPED", "1", 1);
-  RomSet set = MakeSet(LoopingProgram());
-  Machine board(set);
-  board.m68k.pc = 0x123456;
-  ::testing::internal::CaptureStderr();
-  board.Read16(0xA00000);
-  board.Write8(0xA00003, 1);
-  std::string first = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(first,
-            "read of A00000 (pc 123456): nothing there\n"
-            "write of A00002 (pc 123456): nothing there\n");
-  ::testing::internal::CaptureStderr();
-  for (int k = 2; k < 200; k++) board.Read16(0xA00000);
-  // all ones or ignored, without a report
-  board.Read16(0x8040B0);
-  board.Read16(0x8040B2);
-  board.Read16(0x800148);  // block B's other indexes
-  board.Write16(0x664000, 0);
-  board.Write16(0x8040A0, 0);
-  std::string rest = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 198);
-  ::testing::internal::CaptureStderr();
-  board.Read16(0xA00000);  // the 201st
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  kbx2test::InAFreshProcess([&] {
+    setenv("KBX2RECOMP_UNMAPPED", "1", 1);
+    RomSet set = MakeSet(LoopingProgram());
+    Machine board(set);
+    board.m68k.pc = 0x123456;
+    ::testing::internal::CaptureStderr();
+    board.Read16(0xA00000);
+    board.Write8(0xA00003, 1);
+    std::string first = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first,
+              "read of A00000 (pc 123456): nothing there\n"
+              "write of A00002 (pc 123456): nothing there\n");
+    ::testing::internal::CaptureStderr();
+    for (int k = 2; k < 200; k++) board.Read16(0xA00000);
+    // all ones or ignored, without a report
+    board.Read16(0x8040B0);
+    board.Read16(0x8040B2);
+    board.Read16(0x800148);  // block B's other indexes
+    board.Write16(0x664000, 0);
+    board.Write16(0x8040A0, 0);
+    std::string rest = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 198);
+    ::testing::internal::CaptureStderr();
+    board.Read16(0xA00000);  // the 201st
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  });
 }
 
 TEST(LayerMask, ComesFromTheEnvironmentAtConstruction) {

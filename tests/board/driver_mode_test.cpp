@@ -17,6 +17,7 @@
 #include "core/board/machine.h"
 #include "tests/board/test_set.h"
 #include "tests/driver/sound_image.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -27,7 +28,8 @@ namespace {
 RomSet DriverSet() {
   RomSet set;
   std::string error;
-  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) << error;
+  EXPECT_TRUE(testing::BuildTestSet(kbx2test::TestPath(BOARD_PROGRAM), kbx2test::TestPath(SOUND_PROGRAM), set, error))
+      << error;
   testing::MarkForDriver(set.sound);
   return set;
 }
@@ -179,7 +181,7 @@ RomSet SyntheticSoundSet() {
   image.Sample(1, 0x00, 0x0000, 0x0000, 0x0100, 60);
   RomSet set;
   std::string error;
-  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, std::move(image.bytes), set, error)) << error;
+  EXPECT_TRUE(testing::BuildTestSet(kbx2test::TestPath(BOARD_PROGRAM), std::move(image.bytes), set, error)) << error;
   return set;
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/board/machine.h"
 #include "tests/board/board_fixture.h"
+#include "tests/file/test_paths.h"
+#include "tests/fresh_process.h"
 
 namespace kbx2recomp {
 namespace {
@@ -205,27 +207,31 @@ TEST_F(FrameTest, WidescreenFeatureIsClampedWithoutTheVariable) {
 
 // The variable is read once a run; each test runs in its own process.
 TEST(Widescreen, VariableOverridesTheFeature) {
-  setenv("KBX2RECOMP_WIDE", "100", 1);
-  RomSet set = MakeSet(LoopingProgram());
-  Machine board(set);
-  board.video.side = 20;
-  board.RunFrame();
-  EXPECT_EQ(board.video.side, 64);
-  EXPECT_EQ(board.width, 512);
-  setenv("KBX2RECOMP_WIDE", "-5", 1);  // kept from the first reading
-  board.video.side = 0;
-  board.RunFrame();
-  EXPECT_EQ(board.width, 512);
+  kbx2test::InAFreshProcess([&] {
+    setenv("KBX2RECOMP_WIDE", "100", 1);
+    RomSet set = MakeSet(LoopingProgram());
+    Machine board(set);
+    board.video.side = 20;
+    board.RunFrame();
+    EXPECT_EQ(board.video.side, 64);
+    EXPECT_EQ(board.width, 512);
+    setenv("KBX2RECOMP_WIDE", "-5", 1);  // kept from the first reading
+    board.video.side = 0;
+    board.RunFrame();
+    EXPECT_EQ(board.width, 512);
+  });
 }
 
 TEST(Widescreen, NegativeVariableGivesTheBoardsWidth) {
-  setenv("KBX2RECOMP_WIDE", "-5", 1);
-  RomSet set = MakeSet(LoopingProgram());
-  Machine board(set);
-  board.video.side = 40;
-  board.RunFrame();
-  EXPECT_EQ(board.video.side, 0);
-  EXPECT_EQ(board.width, 384);
+  kbx2test::InAFreshProcess([&] {
+    setenv("KBX2RECOMP_WIDE", "-5", 1);
+    RomSet set = MakeSet(LoopingProgram());
+    Machine board(set);
+    board.video.side = 40;
+    board.RunFrame();
+    EXPECT_EQ(board.video.side, 0);
+    EXPECT_EQ(board.width, 384);
+  });
 }
 
 TEST(SoundCommands, TakenCommandIsPrintedWhileTheVariableIsSet) {
@@ -256,7 +262,7 @@ namespace {
 // The handler reads the raster position back: the interrupt came 256 cycles
 // into line 100, at the board's own rate whatever the speed.
 TEST(RasterSplit, ComesAfter256CyclesWhateverTheSpeed) {
-  RomSet set = testing::MakeSet(testing::ReadBinary(TIMING_PROGRAM));
+  RomSet set = testing::MakeSet(testing::ReadBinary(kbx2test::TestPath(TIMING_PROGRAM)));
   uint16_t seen[2];
   for (int speed : {1, 2}) {
     Machine board(set);

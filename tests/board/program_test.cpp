@@ -14,6 +14,7 @@
 #include "core/board/machine.h"
 #include "tests/board/board_fixture.h"
 #include "tests/board/test_set.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -44,7 +45,8 @@ uint32_t Long(Machine& board, uint32_t address) { return uint32_t(board.Read16(a
 RomSet ProgramSet() {
   RomSet set;
   std::string error;
-  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) << error;
+  EXPECT_TRUE(testing::BuildTestSet(kbx2test::TestPath(BOARD_PROGRAM), kbx2test::TestPath(SOUND_PROGRAM), set, error))
+      << error;
   return set;
 }
 

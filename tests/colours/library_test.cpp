@@ -2,6 +2,7 @@
 // the first free number, reading a set back into what the caller gives, and
 // removing one.
 #include "tests/colours/colour_rig.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp::testing {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(ColourLibrary, SaveTakesTheFirstFreeNumber) {
   ASSERT_TRUE(SaveSet(0, 5, name));
   EXPECT_EQ(name, "Pellory 2");
   EXPECT_EQ(ReadWhole(palettes + "/library/Pellory/Pellory 2.txt"),
-            ReadWhole(std::filesystem::path(GOLDEN_FOLDER) / "saved_set.txt"));
+            ReadWhole(std::filesystem::path(kbx2test::TestPath(GOLDEN_FOLDER)) / "saved_set.txt"));
   ASSERT_TRUE(SaveSet(0, 0, name));
   EXPECT_EQ(name, "Pellory 4");
   // the folder is made when missing

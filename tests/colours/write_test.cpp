@@ -2,6 +2,7 @@
 // palettes/original, one character's changes into palettes, what they give
 // back when loaded, and writes that fail.
 #include "tests/colours/colour_rig.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp::testing {
 namespace {
@@ -11,7 +12,9 @@ using kbx2test::ReadWhole;
 
 using ColourWrite = ColourRig;
 
-std::string Golden(const char* name) { return ReadWhole(std::filesystem::path(GOLDEN_FOLDER) / name); }
+std::string Golden(const char* name) {
+  return ReadWhole(std::filesystem::path(kbx2test::TestPath(GOLDEN_FOLDER)) / name);
+}
 
 TEST_F(ColourWrite, GamesColoursIntoOriginal) {
   // changed colours in the program are not the game's

@@ -15,6 +15,7 @@ namespace {
 class Helpers : public ::testing::Test {
  protected:
   Helpers() : set(testing::MakeSet(testing::LoopingProgram())), board(set) { SetRam(board.work_ram.data()); }
+  ~Helpers() override { NoShadow(board, -1); }  // no filter left for the tests after
   uint16_t Word(uint32_t address) { return board.Read16(address); }
   void PutWord(uint32_t address, uint16_t value) { board.Write16(address, value); }
   RomSet set;

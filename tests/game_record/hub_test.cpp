@@ -21,6 +21,19 @@ std::vector<std::string> TakeCalls() {
   return calls;
 }
 
+// Every registration starts from an empty record and leaves one behind, so
+// that the tests hold in any order and when the program runs whole.
+class Hub : public ::testing::Test {
+ protected:
+  void SetUp() override { Empty(); }
+  void TearDown() override { Empty(); }
+  static void Empty() {
+    *TheGame() = Game{};
+    LoadFeatures("", "");
+    TakeCalls();
+  }
+};
+
 TEST(Record, StartsEmptyWithEveryHookNull) {
   const Game* game = TheGame();
   EXPECT_TRUE(game->features.empty());
@@ -47,7 +60,7 @@ TEST(Record, RamViewTakesTheLow16Bits) {
   EXPECT_EQ(ProgramSize(), 0x100u);
 }
 
-TEST(Hub, RegistrationsInOrderWithTheKeepingHooksFourth) {
+TEST_F(Hub, RegistrationsInOrderWithTheKeepingHooksFourth) {
   RomSet set = testing::MakeSet(testing::LoopingProgram());
   Machine board(set);
   testing::probe = &board;
@@ -71,7 +84,7 @@ TEST(Hub, RegistrationsInOrderWithTheKeepingHooksFourth) {
   EXPECT_NE(game->mode_active, nullptr);
 }
 
-TEST(Hub, TrainingAidsAreTheRowsPresentBeforeTheColours) {
+TEST_F(Hub, TrainingAidsAreTheRowsPresentBeforeTheColours) {
   RegisterGame();
   std::vector<std::pair<std::string, uint32_t>> flags;
   for (const Feature& feature : TheGame()->features) flags.emplace_back(feature.name, feature.flags);
@@ -81,7 +94,7 @@ TEST(Hub, TrainingAidsAreTheRowsPresentBeforeTheColours) {
   EXPECT_EQ(flags, expected);
 }
 
-TEST(Hub, TrainingHookIsTheTrainingModeFeature) {
+TEST_F(Hub, TrainingHookIsTheTrainingModeFeature) {
   RegisterGame();
   LoadFeatures("", "hit_boxes,input_display");
   Game* game = TheGame();
@@ -94,7 +107,7 @@ TEST(Hub, TrainingHookIsTheTrainingModeFeature) {
   EXPECT_EQ(FeatureValue("hit_boxes"), 1);
 }
 
-TEST(Hub, FrameChainsCallEveryStepInOrder) {
+TEST_F(Hub, FrameChainsCallEveryStepInOrder) {
   RegisterGame();
   TakeCalls();
   RomSet set = testing::MakeSet(testing::LoopingProgram());
@@ -114,7 +127,7 @@ struct ModeCase {
   std::vector<std::string> asked;
 };
 
-TEST(Hub, ModeTestStopsAtTheFirstTrue) {
+TEST_F(Hub, ModeTestStopsAtTheFirstTrue) {
   RegisterGame();
   const ModeCase cases[] = {
       {{false, false, false, false}, false, {"AttractMode", "StageViewer", "BattleMode", "ModelViewer"}},
@@ -131,7 +144,7 @@ TEST(Hub, ModeTestStopsAtTheFirstTrue) {
   }
 }
 
-TEST(Hub, StateStepsRunInOrderOnSaveAndLoad) {
+TEST_F(Hub, StateStepsRunInOrderOnSaveAndLoad) {
   RegisterGame();
   TakeCalls();
   std::vector<uint8_t> bytes;

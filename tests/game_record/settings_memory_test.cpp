@@ -9,6 +9,7 @@
 #include "core/runtime/runtime.h"
 #include "recomp/game.h"
 #include "tests/board/board_fixture.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(SettingsMemoryTest, OneWordWaitsAndAnEqualWriteStillMarksTheChip) {
 }
 
 TEST(SettingsMemoryOnTheBoard, WordsLandAndTheGameWaitsWithTheFlagUp) {
-  RomSet set = testing::MakeSet(testing::ReadBinary(SETTINGS_PROGRAM));
+  RomSet set = testing::MakeSet(testing::ReadBinary(kbx2test::TestPath(SETTINGS_PROGRAM)));
   Machine board(set);
   SetRam(board.work_ram.data());
   SetEeprom(&board.eeprom);

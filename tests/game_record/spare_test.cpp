@@ -9,6 +9,7 @@
 
 #include "recomp/game.h"
 #include "tests/board/test_set.h"
+#include "tests/file/test_paths.h"
 #include "tests/game_record/steering.h"
 
 namespace kbx2recomp {
@@ -19,7 +20,8 @@ constexpr uint32_t kVblanks = 0xFF0000;  // long: the test program's frame count
 RomSet ProgramSet() {
   RomSet set;
   std::string error;
-  EXPECT_TRUE(testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) << error;
+  EXPECT_TRUE(testing::BuildTestSet(kbx2test::TestPath(BOARD_PROGRAM), kbx2test::TestPath(SOUND_PROGRAM), set, error))
+      << error;
   return set;
 }
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include "tests/file/test_paths.h"
+
 namespace launcher::test {
 
 std::string ReadText(const Path& path) {
@@ -75,7 +77,7 @@ void LauncherTest::TearDown() {
 Path LauncherTest::InstallGame(const std::string& name, const Path& folder) {
   Path target = (folder.empty() ? bin() : folder) / name;
   std::filesystem::create_directories(target.parent_path());
-  std::filesystem::copy_file(FAKE_GAME_PATH, target,
+  std::filesystem::copy_file(kbx2test::TestPath(FAKE_GAME_PATH), target,
                              std::filesystem::copy_options::overwrite_existing);
   env_.push_back(std::make_unique<ScopedEnv>("FAKE_GAME_RECORD", record().string()));
   return target;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "tests/file/test_paths.h"
 #include "tests/launcher/launcher_test_support.h"
 
 namespace launcher::test {
@@ -315,7 +316,7 @@ TEST_F(ProcessTest, TheWaiterThroughSignalsAndFailures) {
 
 #ifdef GAME_PROGRAM_PATH
 TEST_F(ProcessTest, TheGameProgramsOwnList) {
-  Path game = GAME_PROGRAM_PATH;
+  Path game = kbx2test::TestPath(GAME_PROGRAM_PATH);
   override_executable_folder(game.parent_path());
   ASSERT_EQ(game_program_path(), game);
   App app(nullptr);

@@ -98,15 +98,23 @@ TEST_F(BrowserTest, BAndCancelAndEscapeChangeNothing) {
   ExpectNothingChanged();
 }
 
-TEST_F(BrowserTest, AMouseOrKeyboardPlayerGetsTheSystemDialog) {
+TEST_F(BrowserTest, AMouseOrKeyboardPlayerGetsTheSystemDialogElseTheBrowser) {
   // the keyboard does not count as a gamepad: Choose… asks for the system's
-  // dialog, which cannot open here; the in-app browser stays closed
+  // dialog; where none can open, the in-app browser opens in its place
+  SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "none");
   Start({"--press", "rrs", "--screenshot", (home() / "p").string()}, true);
   Press("");
-  EXPECT_EQ(Focused(), PageItem("Choose\xE2\x80\xA6"));
   EXPECT_FALSE(ui::gamepad_in_use());
+  EXPECT_TRUE(RunUntil([] { return BrowserOpen(); }, 100));
+  Press("x");
+  ExpectNothingChanged();
+  SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER);
+  // a dialog's answer, or its cancel, opens no browser; the answer is taken
+  // in the next frame
+  const char* cancelled[] = {nullptr};
+  on_file_chosen(&app(), cancelled, 0);
+  RunFrames(2);
   EXPECT_FALSE(BrowserOpen());
-  // what the dialog answers is taken in the next frame
   const char* answer[] = {usable_.c_str(), nullptr};
   on_file_chosen(&app(), answer, 0);
   RunFrames(2);

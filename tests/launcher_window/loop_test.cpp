@@ -46,6 +46,15 @@ TEST_F(LoopTest, APictureWaitsWhileTheGameRuns) {
   EXPECT_TRUE(RunUntil([&] { return std::filesystem::exists(prefix.string() + "0.png"); }));
 }
 
+TEST_F(LoopTest, AScreenshotThatCannotBeWrittenEndsTheRunWithStatus1) {
+  const Path prefix = home() / "absent" / "p";
+  Start({"--screenshot", prefix.string()});
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(loop.status, 1);
+  EXPECT_EQ(app().current_page, 0);  // no page after the first
+  EXPECT_FALSE(std::filesystem::exists(prefix.parent_path()));
+}
+
 TEST_F(LoopTest, AQuitEndsARunAtOnce) {
   const Path prefix = home() / "p";
   Start({"--screenshot", prefix.string()});

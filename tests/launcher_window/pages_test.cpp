@@ -28,6 +28,19 @@ class PagesTest : public WindowTest {
   // a page in a hidden window, settled, the sequence played
   void Open(const std::string& sequence) {
     Start({"--press", sequence, "--screenshot", (home() / "p").string()}, true);
+    FocusHook();
+    Press("");
+  }
+  // a page in a window a person sees: idle, the loop waits for events as
+  // the program's does
+  void OpenShown(int page) {
+    Start({});
+    loop.wait_ms = 250;
+    app().current_page = page;
+    FocusHook();
+    RunFrames(3);
+  }
+  void FocusHook() {
     const std::function<void(bool)> inner = loop.frame_hook;
     loop.frame_hook = [this, inner](bool after) {
       if (!after && focus_ != 0) {
@@ -39,7 +52,6 @@ class PagesTest : public WindowTest {
       }
       inner(after);
     };
-    Press("");
   }
   void Attach() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -277,6 +289,69 @@ TEST_F(PagesTest, CapturesFromTheGamepadAndTheKeyboard) {
   EXPECT_EQ(app().capture_row, -1);
   EXPECT_EQ(app().settings.get("keyboard1", "hp"), "Space");
   EXPECT_EQ(port::LoadBindings((data() / "settings.ini").string(), describe().inputs), app().bindings);
+}
+
+TEST_F(PagesTest, TheChipKeepsTheFocusWhenACaptureEnds) {
+  Open("2");
+  const ImGuiID chip = In(kHp, "##key");
+  FocusOn(chip);
+  // Escape leaves the binding, Space binds: either way the focus ring stays
+  // on the chip, and Return starts the next wait at once
+  for (const char* end : {"x", "s"}) {
+    SCOPED_TRACE(end);
+    Press("e");
+    ASSERT_EQ(app().capture_row, kHp);
+    Press(end);
+    EXPECT_EQ(app().capture_row, -1);
+    EXPECT_EQ(Focused(), chip);
+    EXPECT_TRUE(ImGui::GetCurrentContext()->NavCursorVisible);
+    Press("e");
+    EXPECT_EQ(app().capture_row, kHp);
+    Press("x");
+  }
+  EXPECT_EQ(app().settings.get("keyboard1", "hp"), "Space");
+}
+
+TEST_F(PagesTest, AHeldArrowMovesAsLongAsItIsHeld) {
+  OpenShown(2);
+  FocusOn(In(0, "##key"));
+  const auto idle = [&](uint64_t ms) {
+    for (const uint64_t until = SDL_GetTicks() + ms; SDL_GetTicks() < until;) Turn();
+  };
+  // Down held, let go by a timer while the loop may be waiting; Dear ImGui
+  // moves the focus again after 0.198 s held, then every 0.04 s
+  int frames_held = 0;
+  const auto rows_moved = [&](uint32_t hold_ms) {
+    idle(400);  // idle: the next frame comes after a wait
+    ImGuiID last = Focused();
+    int moved = 0;
+    const int drawn = loop.frames_drawn;
+    press_key(loop.window, nullptr, 'd', true);
+    const SDL_TimerID up = SDL_AddTimer(
+        hold_ms,
+        [](void* window, SDL_TimerID, Uint32) -> Uint32 {
+          press_key(static_cast<SDL_Window*>(window), nullptr, 'd', false);
+          return 0;
+        },
+        loop.window);
+    for (const uint64_t until = SDL_GetTicks() + hold_ms + 500; SDL_GetTicks() < until;) {
+      Turn();
+      if (Focused() != last) {
+        last = Focused();
+        moved++;
+      }
+    }
+    SDL_RemoveTimer(up);
+    frames_held = loop.frames_drawn - drawn;
+    return moved;
+  };
+  EXPECT_EQ(rows_moved(150), 1);
+  const int held = rows_moved(500);  // 1 + 8 at the most
+  EXPECT_LE(held, 9);
+  // it repeats while held; on a machine so loaded that frames come slower
+  // than the repeats, fewer show (each frame steps at most 0.1 s)
+  if (frames_held >= 20) EXPECT_GE(held, 3);
+  EXPECT_GE(held, 1);
 }
 
 TEST_F(PagesTest, ClicksThePlayersAndTheUsualLayout) {

@@ -18,6 +18,7 @@
 #include "imgui_internal.h"
 
 #include "launcher/ui/ui.h"
+#include "tests/file/test_paths.h"
 #include "tests/launcher_window/window_test_support.h"
 
 namespace launcher::test {
@@ -73,7 +74,7 @@ void HeldGamepad(Loop& loop) {
 
 void Install(const Path& programs) {
   std::filesystem::create_directories(programs);
-  std::filesystem::copy_file(FAKE_GAME_PATH, programs / "murkel_tovrin",
+  std::filesystem::copy_file(kbx2test::TestPath(FAKE_GAME_PATH), programs / "murkel_tovrin",
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -181,14 +182,14 @@ std::vector<State> States() {
       {"features-game", "1",
        [](const Path&, const Path& programs, auto&) {
          std::filesystem::create_directories(programs);
-         std::filesystem::copy_file(GAME_PROGRAM_PATH, programs / "murkel_tovrin",
+         std::filesystem::copy_file(kbx2test::TestPath(GAME_PROGRAM_PATH), programs / "murkel_tovrin",
                                     std::filesystem::copy_options::overwrite_existing);
        },
        nullptr},
       {"features-game-end", "1",
        [](const Path&, const Path& programs, auto&) {
          std::filesystem::create_directories(programs);
-         std::filesystem::copy_file(GAME_PROGRAM_PATH, programs / "murkel_tovrin",
+         std::filesystem::copy_file(kbx2test::TestPath(GAME_PROGRAM_PATH), programs / "murkel_tovrin",
                                     std::filesystem::copy_options::overwrite_existing);
        },
        nullptr, false, 100000},
@@ -248,7 +249,8 @@ bool Picture(const State& state, const char* size, bool dark, const Path& out) {
   }
   if (state.while_playing) {
     for (int i = 0; i < 60; i++) turn(loop);
-    save_picture(loop.renderer, prefix + ".png");  // the frame just shown
+    std::string message;
+    if (!save_picture(loop.renderer, prefix + ".png", message)) std::fprintf(stderr, "%s\n", message.c_str());
     WriteText(home / "go", "");
     while (loop.app->process.running) turn(loop);
   } else {

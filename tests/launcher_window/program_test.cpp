@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/file/test_paths.h"
 #include "tests/launcher_window/window_test_support.h"
 
 extern char** environ;
@@ -21,7 +22,7 @@ class ProgramTest : public WindowTest {
     WindowTest::SetUp();
     InstallGame();
     program_ = launcher_folder() / "murkel_tovrin-launcher";
-    std::filesystem::copy_file(LAUNCHER_PATH, program_);
+    std::filesystem::copy_file(kbx2test::TestPath(LAUNCHER_PATH), program_);
   }
   // starts the program with these arguments; its pid
   pid_t Spawn(const std::vector<std::string>& arguments) {

@@ -9,6 +9,7 @@
 
 #include "core/m68k/m68k.h"
 #include "tests/m68k/test_bus.h"
+#include "tests/fresh_process.h"
 
 namespace kbx2recomp {
 namespace {
@@ -126,27 +127,29 @@ TEST_F(M68KInstructions, CycleRules) {
 }
 
 TEST_F(M68KInstructions, RefusedInstructionTrapsAndReportsEightTimes) {
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({0xA000}), 34u);
-  EXPECT_EQ(m.pc, Handler(10));
-  EXPECT_EQ(bus.Long(kStack - 4), kAt);  // its own address is stacked
-  std::string first = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(first, "68000: instruction A000 at 001000 is not one this interpreter runs\n");
+  kbx2test::InAFreshProcess([&] {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({0xA000}), 34u);
+    EXPECT_EQ(m.pc, Handler(10));
+    EXPECT_EQ(bus.Long(kStack - 4), kAt);  // its own address is stacked
+    std::string first = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, "68000: instruction A000 at 001000 is not one this interpreter runs\n");
 
-  ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 8; i++) {
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 8; i++) {
+      m.pc = kAt;
+      Run({0xF123});
+      EXPECT_EQ(m.pc, Handler(11));
+    }
     m.pc = kAt;
-    Run({0xF123});
-    EXPECT_EQ(m.pc, Handler(11));
-  }
-  m.pc = kAt;
-  Run({0x4E7A});  // MOVEC, a later processor's: vector 4
-  EXPECT_EQ(m.pc, Handler(4));
-  EXPECT_EQ(m.instruction_cycles, 34u);
-  std::string rest = ::testing::internal::GetCapturedStderr();
-  size_t lines = 0;
-  for (char c : rest) lines += c == '\n';
-  EXPECT_EQ(lines, 7u);  // the ninth and tenth are trapped without a report
+    Run({0x4E7A});  // MOVEC, a later processor's: vector 4
+    EXPECT_EQ(m.pc, Handler(4));
+    EXPECT_EQ(m.instruction_cycles, 34u);
+    std::string rest = ::testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (char c : rest) lines += c == '\n';
+    EXPECT_EQ(lines, 7u);  // the ninth and tenth are trapped without a report
+  });
 }
 
 TEST_F(M68KInstructions, ByteAccessThroughA7KeepsItEven) {

@@ -8,6 +8,7 @@
 
 #include "core/m68k/m68k.h"
 #include "tests/m68k/test_bus.h"
+#include "tests/fresh_process.h"
 
 namespace kbx2recomp {
 namespace {
@@ -269,19 +270,21 @@ TEST_F(M68KState, WatchReportsWritesThatTouchTheRange) {
 }
 
 TEST_F(M68KState, WatchAllowanceIsTwoThousandLines) {
-  m.watch_low = 0;
-  m.watch_high = 0xFFFFFF;
-  m.a[7] = 0x8000;
-  ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 1998; i++) m.Write(0x100, 1, i);
-  Push32(m, 1);  // the stack pushes share the allowance
-  m.Push16(2);
-  m.Write(0x100, 1, 0xFFFF);
-  std::string text = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(CountLines(text), 2000u);
-  EXPECT_NE(text.find("writes 00000001 to 007FFC"), std::string::npos);
-  EXPECT_NE(text.find("writes 0002 to 007FFA"), std::string::npos);
-  EXPECT_EQ(text.find("FFFF"), std::string::npos);
+  kbx2test::InAFreshProcess([&] {
+    m.watch_low = 0;
+    m.watch_high = 0xFFFFFF;
+    m.a[7] = 0x8000;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 1998; i++) m.Write(0x100, 1, i);
+    Push32(m, 1);  // the stack pushes share the allowance
+    m.Push16(2);
+    m.Write(0x100, 1, 0xFFFF);
+    std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountLines(text), 2000u);
+    EXPECT_NE(text.find("writes 00000001 to 007FFC"), std::string::npos);
+    EXPECT_NE(text.find("writes 0002 to 007FFA"), std::string::npos);
+    EXPECT_EQ(text.find("FFFF"), std::string::npos);
+  });
 }
 
 TEST_F(M68KState, StateSectionIs115BytesAndRoundTrips) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/m68k/m68k.h"
+#include "tests/file/test_paths.h"
 #include "tests/m68k/test_bus.h"
 
 namespace kbx2recomp {
@@ -46,8 +47,9 @@ uint32_t MultiplyDivide(uint32_t iterations) {
 }
 
 TEST(M68KWorkload, CompiledProgramComputesWhatTheHostComputes) {
-  FILE* file = fopen(KBX2_M68K_WORKLOAD, "rb");
-  ASSERT_NE(file, nullptr) << KBX2_M68K_WORKLOAD;
+  const std::string path = kbx2test::TestPath(KBX2_M68K_WORKLOAD);
+  FILE* file = fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr) << path;
   testing::TestBus bus;
   size_t size = fread(bus.memory.data(), 1, bus.memory.size(), file);
   fclose(file);

@@ -8,6 +8,7 @@
 #include "core/board/machine.h"
 #include "port/state_file.h"
 #include "recomp/game.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ const kbx2recomp::RomSet& StandIn() {
   static const kbx2recomp::RomSet set = [] {
     kbx2recomp::RomSet loaded;
     std::string error;
-    if (!kbx2recomp::LoadRomSet(STAND_IN_SET, kbx2recomp::GameRomList(), loaded, error)) std::abort();
+    if (!kbx2recomp::LoadRomSet(kbx2test::TestPath(STAND_IN_SET), kbx2recomp::GameRomList(), loaded, error))
+      std::abort();
     kbx2recomp::RegisterGame();
     return loaded;
   }();

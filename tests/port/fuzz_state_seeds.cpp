@@ -7,6 +7,7 @@
 #include "core/board/machine.h"
 #include "port/state_file.h"
 #include "recomp/game.h"
+#include "tests/file/test_paths.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   }
   kbx2recomp::RomSet set;
   std::string error;
-  if (!kbx2recomp::LoadRomSet(STAND_IN_SET, kbx2recomp::GameRomList(), set, error)) {
+  if (!kbx2recomp::LoadRomSet(kbx2test::TestPath(STAND_IN_SET), kbx2recomp::GameRomList(), set, error)) {
     std::fprintf(stderr, "fuzz_state_seeds: %s\n", error.c_str());
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/options.h"
+#include "tests/file/test_paths.h"
 
 namespace port {
 namespace {
@@ -131,7 +132,7 @@ TEST(Options, UnknownWordsAndTheFeatureList) {
 }
 
 TEST(Options, UsageTextToTheLetter) {
-  std::ifstream golden(USAGE_GOLDEN, std::ios::binary);
+  std::ifstream golden(kbx2test::TestPath(USAGE_GOLDEN), std::ios::binary);
   const std::string expected(std::istreambuf_iterator<char>(golden), {});
   ASSERT_FALSE(expected.empty());
   ::testing::internal::CaptureStderr();

@@ -11,6 +11,7 @@
 #include "recomp/game.h"
 #include "recomp/hud.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/test_paths.h"
 
 namespace port {
 namespace {
@@ -49,7 +50,7 @@ class PortTest : public ::testing::Test {
     key1_runs = key2_runs = named_runs = 0;
     fast_frames = 0;
     kbx2recomp::SetFastForward(false);
-    port.options.rom = STAND_IN_SET;
+    port.options.rom = kbx2test::TestPath(STAND_IN_SET);
     port.options.eeprom = (folder.path / "eeprom.bin").string();
   }
   void Start() {
@@ -91,7 +92,7 @@ TEST_F(PortTest, KeysScript) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     Port run;
-    run.options.rom = STAND_IN_SET;
+    run.options.rom = kbx2test::TestPath(STAND_IN_SET);
     run.options.keys = c.keys;
     std::string error;
     ASSERT_TRUE(run.Init(error)) << error;
@@ -125,7 +126,7 @@ TEST_F(PortTest, MalformedKeysScripts) {
   for (const char* keys : {"x", ":", "0:", "0", ",,,", "::::", "0:k", "0:f", "0:c", "0:f=", "abc:p", "1:p,junk:,2",
                            "0:,", "0:,,0:p", "99999999999999999999999:p", "-1:p", "0:fa=b=c"}) {
     Port run;
-    run.options.rom = STAND_IN_SET;
+    run.options.rom = kbx2test::TestPath(STAND_IN_SET);
     run.options.keys = keys;
     std::string error;
     ASSERT_TRUE(run.Init(error)) << error;
@@ -178,7 +179,7 @@ TEST_F(PortTest, MadeUpInputForSoManyPlayers) {
   for (int players : {0, 1, 2}) {
     SCOPED_TRACE(players);
     Port run;
-    run.options.rom = STAND_IN_SET;
+    run.options.rom = kbx2test::TestPath(STAND_IN_SET);
     run.options.auto_input = true;
     run.options.auto_seed = 11;
     run.options.auto_from = 20;
@@ -209,7 +210,7 @@ TEST_F(PortTest, TestSwitchHeldFromFromToBeforeTo) {
     EXPECT_EQ(port.machine->test, f >= 5 && f < 8 ? 1 : 0) << f;
   }
   Port endless;
-  endless.options.rom = STAND_IN_SET;
+  endless.options.rom = kbx2test::TestPath(STAND_IN_SET);
   endless.options.test_from = 3;
   endless.options.test_to = ~uint64_t(0);
   std::string error;

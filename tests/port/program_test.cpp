@@ -9,7 +9,9 @@
 #include "core/m68k/m68k.h"
 #include "core/runtime/runtime.h"
 #include "recomp/game.h"
+#include "tests/file/test_paths.h"
 #include "tests/port/run_support.h"
+#include "tests/fresh_process.h"
 
 namespace port {
 namespace {
@@ -22,22 +24,24 @@ using testing::StandIn;
 TEST(Program, ListFeatures) {
   const testing::Ran ran = RunProgram({"--list-features", "--no-such-option"});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out, ReadWhole(LIST_FEATURES_GOLDEN));
+  EXPECT_EQ(ran.out, ReadWhole(kbx2test::TestPath(LIST_FEATURES_GOLDEN)));
   EXPECT_EQ(ran.err, "");
 }
 
 // Features kept in launcher.ini (flag 0x10) are the launcher's own: left out.
 TEST(Program, ListFeaturesLeavesOutTheLaunchersVideoKeys) {
-  kbx2recomp::TheGame()->features.push_back({"video_key", "Display", "Video key", "", 0x10, {}});
-  kbx2recomp::TheGame()->features.push_back({"listed_key", "Display", "Listed key", "Help.", 0x2, {}});
-  const testing::Ran ran = RunProgram({"--list-features"});
-  EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out.find("video_key"), std::string::npos);
-  EXPECT_EQ(ran.out.find("listed_key\tDisplay\t2\tListed key\tHelp.\n"), 0u) << ran.out;
+  kbx2test::InAFreshProcess([&] {
+    kbx2recomp::TheGame()->features.push_back({"video_key", "Display", "Video key", "", 0x10, {}});
+    kbx2recomp::TheGame()->features.push_back({"listed_key", "Display", "Listed key", "Help.", 0x2, {}});
+    const testing::Ran ran = RunProgram({"--list-features"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out.find("video_key"), std::string::npos);
+    EXPECT_EQ(ran.out.find("listed_key\tDisplay\t2\tListed key\tHelp.\n"), 0u) << ran.out;
+  });
 }
 
 TEST(Program, UnknownOptionsGiveTheUsage) {
-  const std::string usage = ReadWhole(USAGE_GOLDEN);
+  const std::string usage = ReadWhole(kbx2test::TestPath(USAGE_GOLDEN));
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--fast"},
                                                std::vector<std::string>{"--fast", "--list-features"},
                                                std::vector<std::string>{"rom.zip"}}) {
@@ -61,7 +65,8 @@ TEST(Program, StartUpFailures) {
       {StandIn(1, {"--sound", "driver"}), "--sound: this game's sound program is not one there is a driver for"},
       {StandIn(1, {"--sound", "check"}), "--sound: this game's sound program is not one there is a driver for"},
       {StandIn(1, {"--sound", "fm"}), "--sound: this game's sound program is not one there is a driver for"},
-      {{"--rom", STAND_IN_DRIVER_SET, "--headless", "--sound", "fm"}, "--sound: driver, z80 or check"},
+      {{"--rom", kbx2test::TestPath(STAND_IN_DRIVER_SET), "--headless", "--sound", "fm"},
+       "--sound: driver, z80 or check"},
       {StandIn(1, {"--movie", missing_movie}), "cannot read the movie " + missing_movie},
   };
   for (const auto& c : cases) {
@@ -74,7 +79,8 @@ TEST(Program, StartUpFailures) {
 TEST(Program, TheDriversSetTakesTheDriver) {
   // (check would end at the first difference: the stand-in's sound program is not the driver's)
   for (const char* side : {"z80", "driver"}) {
-    const testing::Ran ran = RunProgram({"--rom", STAND_IN_DRIVER_SET, "--headless", "--frames", "30", "--sound", side});
+    const testing::Ran ran =
+        RunProgram({"--rom", kbx2test::TestPath(STAND_IN_DRIVER_SET), "--headless", "--frames", "30", "--sound", side});
     EXPECT_EQ(ran.status, 0) << side << ran.err;
   }
 }
@@ -108,7 +114,7 @@ TEST(Program, DumpProgram) {
 
 // The address of a routine of the board's test program, from its symbols.
 uint32_t Symbol(const std::string& name) {
-  std::ifstream symbols(BOARD_SYMBOLS);
+  std::ifstream symbols(kbx2test::TestPath(BOARD_SYMBOLS));
   std::string line;
   while (std::getline(symbols, line)) {
     std::istringstream fields(line);

@@ -11,6 +11,7 @@
 #include "port/port.h"
 #include "recomp/game.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/test_paths.h"
 
 namespace port {
 namespace {
@@ -35,7 +36,7 @@ Outputs HeadlessRun(const std::filesystem::path& folder, const std::string& name
                     const std::string& settings, uint64_t shots_every) {
   Port run;
   Options& o = run.options;
-  o.rom = STAND_IN_SET;
+  o.rom = kbx2test::TestPath(STAND_IN_SET);
   o.headless = true;
   o.frames = kFrames;
   o.movie = (folder / "movie.txt").string();
@@ -134,7 +135,7 @@ class RunAheadRows : public ::testing::Test {
  protected:
   void SetUp() override {
     kbx2recomp::Game& game = *kbx2recomp::TheGame();
-    port.options.rom = STAND_IN_SET;
+    port.options.rom = kbx2test::TestPath(STAND_IN_SET);
     port.options.features = "run_ahead=2";
     std::string error;
     ASSERT_TRUE(port.Init(error)) << error;
@@ -235,7 +236,7 @@ TEST_F(RunAheadRows, SnapshotStorageStaysTheSame) {
 // the next real frame compares its own writes with them.
 TEST(RunAheadSoundCheck, ExtraFramesLeaveTheCheckAsItWas) {
   Port run;
-  run.options.rom = STAND_IN_DRIVER_SET;
+  run.options.rom = kbx2test::TestPath(STAND_IN_DRIVER_SET);
   run.options.sound = "check";
   run.options.features = "run_ahead=2";
   std::string error;

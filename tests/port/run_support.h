@@ -10,6 +10,7 @@
 
 #include "port/program.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/test_paths.h"
 
 namespace port::testing {
 
@@ -35,7 +36,8 @@ inline Ran RunProgram(const std::vector<std::string>& args) {
 
 // A headless run of the stand-in set.
 inline std::vector<std::string> StandIn(int frames, std::vector<std::string> more = {}) {
-  std::vector<std::string> args = {"--rom", STAND_IN_SET, "--headless", "--frames", std::to_string(frames)};
+  std::vector<std::string> args = {"--rom", kbx2test::TestPath(STAND_IN_SET), "--headless", "--frames",
+                                   std::to_string(frames)};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }

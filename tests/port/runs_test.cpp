@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/port/run_support.h"
+#include "tests/fresh_process.h"
 
 namespace port {
 namespace {
@@ -146,10 +147,12 @@ TEST_F(RunsTest, TraceAppendsTheRangeEveryFrame) {
 }
 
 TEST_F(RunsTest, TraceWithHighBelowLowWritesNothing) {
-  const testing::Ran ran = RunProgram(StandIn(10, {"--trace", "ff0030-ff0020:" + Path("t.bin")}));
-  EXPECT_EQ(ran.status, 0);
-  EXPECT_TRUE(std::filesystem::exists(Path("t.bin")));
-  EXPECT_EQ(ReadWhole(Path("t.bin")), "");
+  kbx2test::InAFreshProcess([&] {
+    const testing::Ran ran = RunProgram(StandIn(10, {"--trace", "ff0030-ff0020:" + Path("t.bin")}));
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("t.bin")));
+    EXPECT_EQ(ReadWhole(Path("t.bin")), "");
+  });
 }
 
 TEST_F(RunsTest, EntryFilesSayWhatIsNew) {

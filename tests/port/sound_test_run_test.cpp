@@ -14,6 +14,7 @@
 #include "port/port.h"
 #include "recomp/game.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/test_paths.h"
 #include "tests/port/sound_test_support.h"
 
 namespace port {
@@ -49,7 +50,7 @@ class SoundTestRun : public ::testing::Test {
  protected:
   // A fresh run with --sound-test as the command line gives it; the driver
   // takes the commands.
-  void Start(const char* sound_test, const char* rom = ROOMY_SET) {
+  void Start(const char* sound_test, const std::string& rom = kbx2test::TestPath(ROOMY_SET)) {
     run = std::make_unique<Port>();
     const char* argv[] = {"murkel_tovrin", "--sound-test", sound_test, "--sound", "driver"};
     ASSERT_EQ(ParseOptions(5, argv, run->options), Parsed::kRun);
@@ -133,7 +134,7 @@ TEST_F(SoundTestRun, SendsEveryNFramesFrom400) {
 // The records written into the run's image and the first commands are those
 // of the second working of the rules.
 TEST_F(SoundTestRun, RecordsAndCommandsMatchTheSeparateWorking) {
-  const test::Golden golden = test::ReadGolden(std::string(GOLDEN_FOLDER) + "/sound_test_roomy.txt");
+  const test::Golden golden = test::ReadGolden(kbx2test::TestPath(GOLDEN_FOLDER) + "/sound_test_roomy.txt");
   ASSERT_EQ(golden.commands.size(), 24u);
   Start("7:1");
   Frames(399);
@@ -150,7 +151,7 @@ TEST_F(SoundTestRun, RecordsAndCommandsMatchTheSeparateWorking) {
 // A code table without free entries (the far image's) gets no records, and
 // the commands come all the same.
 TEST_F(SoundTestRun, FullTableGetsNoRecordsButCommands) {
-  Start("7:1", ANYWHERE_SET);
+  Start("7:1", kbx2test::TestPath(ANYWHERE_SET));
   Frames(410);
   EXPECT_EQ(seen.sent.size(), 11u);  // frames 400 to 410
   std::vector<uint8_t> expected = loaded;
@@ -195,7 +196,7 @@ TEST(SoundTestHash, SameSeedSameHashLog) {
     Port run;
     const char* argv[] = {"murkel_tovrin", "--sound-test", option, "--sound", "driver"};
     ASSERT_EQ(ParseOptions(5, argv, run.options), Parsed::kRun);
-    run.options.rom = ROOMY_SET;
+    run.options.rom = kbx2test::TestPath(ROOMY_SET);
     run.options.headless = true;
     run.options.frames = 430;
     run.options.hash_log = (folder.path / ("log" + std::to_string(logs.size()))).string();
@@ -216,14 +217,15 @@ TEST(SoundTestHash, SameSeedSameHashLog) {
 // its end (under the sanitizers, without a report).
 TEST(SoundTestProgram, RunsToTheEnd) {
   kbx2test::TempFolder folder("sound_test_program");
+  const std::string roomy = kbx2test::TestPath(ROOMY_SET), anywhere = kbx2test::TestPath(ANYWHERE_SET);
   const struct {
-    const char* set;
+    const std::string& set;
     const char* sound;
-  } cases[] = {{ROOMY_SET, "check"}, {ANYWHERE_SET, "driver"}, {ANYWHERE_SET, "check"}};
+  } cases[] = {{roomy, "check"}, {anywhere, "driver"}, {anywhere, "check"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.set) + " " + c.sound);
+    SCOPED_TRACE(c.set + " " + c.sound);
     const std::string output = (folder.path / "output.txt").string();
-    const std::string command = std::string(GAME_PROGRAM) + " --rom " + c.set +
+    const std::string command = kbx2test::TestPath(GAME_PROGRAM) + " --rom " + c.set +
                                 " --headless --frames 460 --stats --sound-test 7:1 --sound " + c.sound + " > " +
                                 output + " 2>&1";
     const int status = std::system(command.c_str());

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "port/sound_test.h"
+#include "port/sound_test_commands.h"
+#include "tests/file/test_paths.h"
 #include "tests/port/sound_test_support.h"
 
 namespace {
@@ -33,7 +34,7 @@ class SoundTestDerived : public testing::TestWithParam<Derived> {};
 // commands are those the separate working gives; nothing else changed.
 TEST_P(SoundTestDerived, RecordsAndCommandsMatchTheSeparateWorking) {
   const Derived& c = GetParam();
-  const port::test::Golden golden = port::test::ReadGolden(std::string(GOLDEN_FOLDER) + "/" + c.golden);
+  const port::test::Golden golden = port::test::ReadGolden(kbx2test::TestPath(GOLDEN_FOLDER) + "/" + c.golden);
   ASSERT_FALSE(golden.commands.empty());
   const std::vector<uint8_t> before = port::test::SoundTestImage(c.size);
   std::vector<uint8_t> image = before;

@@ -9,6 +9,7 @@
 #include "core/board/machine.h"
 #include "port/state_file.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/test_paths.h"
 
 namespace port {
 namespace {
@@ -30,7 +31,8 @@ class StateFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(kbx2recomp::LoadRomSet(STAND_IN_SET, kbx2recomp::GameRomList(), set, error)) << error;
+    ASSERT_TRUE(kbx2recomp::LoadRomSet(kbx2test::TestPath(STAND_IN_SET), kbx2recomp::GameRomList(), set, error))
+        << error;
     board = std::make_unique<Machine>(set);
     game_counter = 0;
   }

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "core/runtime/runtime.h"
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 
 namespace kbx2recomp::recomptest {
@@ -19,7 +20,7 @@ namespace {
 constexpr uint64_t kGiveUp = 10000000;
 
 std::vector<uint8_t> Program() {
-  static const std::vector<uint8_t> image = ReadFile(M68K_EXACT);
+  static const std::vector<uint8_t> image = ReadFile(kbx2test::TestPath(M68K_EXACT));
   return image;
 }
 
@@ -183,7 +184,7 @@ TEST(ExactM68K, DecimalArithmeticRunsTranslated) {
 }
 
 TEST(ExactZ80, PrefixedControlFlowKeepsItsTime) {
-  Z80Machine interp(ReadFile(Z80_EXACT), 1), native(ReadFile(Z80_EXACT), 1);
+  Z80Machine interp(ReadFile(kbx2test::TestPath(Z80_EXACT)), 1), native(ReadFile(kbx2test::TestPath(Z80_EXACT)), 1);
   for (uint64_t target = 100; !(interp.Finished() && native.Finished()) && target < kGiveUp; target += 100) {
     interp.cpu.Run(target, Z80::kInterp);
     native.cpu.Run(target, Z80::kNative);
@@ -196,7 +197,7 @@ TEST(ExactZ80, PrefixedControlFlowKeepsItsTime) {
 class Z80ExactSlices : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(Z80ExactSlices, NativeMatchesBlocksAfterEverySlice) {
-  RunSideBySide<Z80Machine>(ReadFile(Z80_EXACT), GetParam(), Z80::kBlocks, Z80::kNative);
+  RunSideBySide<Z80Machine>(ReadFile(kbx2test::TestPath(Z80_EXACT)), GetParam(), Z80::kBlocks, Z80::kNative);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Z80ExactSlices, testing::Values(1, 9, 1000));

@@ -3,6 +3,7 @@
 // (tools/recomp_forms): every path of the translator's emitters is met.
 #include <gtest/gtest.h>
 
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 #include "tools/recomp_forms/forms.h"
 
@@ -17,13 +18,13 @@ void ExpectNoDifference(const Report& report) {
 
 TEST(Forms, M68KRepresentativeMatchTheInterpreter) {
   const FormProgram program = M68KForms(Selection::kRepresentative, 0, 0x10000);
-  ASSERT_EQ(recomptest::ReadFile(FORMS_M68K), program.image);
+  ASSERT_EQ(recomptest::ReadFile(kbx2test::TestPath(FORMS_M68K)), program.image);
   ExpectNoDifference(CompareM68K(program));
 }
 
 TEST(Forms, Z80AllMatchTheInterpreter) {
   const FormProgram program = Z80Forms();
-  ASSERT_EQ(recomptest::ReadFile(FORMS_Z80), program.image);
+  ASSERT_EQ(recomptest::ReadFile(kbx2test::TestPath(FORMS_Z80)), program.image);
   ExpectNoDifference(CompareZ80(program));
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/runtime/runtime.h"
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 
 namespace kbx2recomp::recomptest {
@@ -17,7 +18,7 @@ constexpr uint64_t kInterruptPeriod = 9000;
 constexpr uint64_t kGiveUp = 200000000;
 
 std::vector<uint8_t> Work() {
-  static const std::vector<uint8_t> image = ReadFile(M68K_WORK);
+  static const std::vector<uint8_t> image = ReadFile(kbx2test::TestPath(M68K_WORK));
   return image;
 }
 

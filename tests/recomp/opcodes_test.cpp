@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "core/runtime/runtime.h"
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 
 namespace kbx2recomp::recomptest {
 namespace {
 
 std::vector<uint8_t> Program() {
-  static const std::vector<uint8_t> image = ReadFile(OPCODES);
+  static const std::vector<uint8_t> image = ReadFile(kbx2test::TestPath(OPCODES));
   return image;
 }
 
@@ -42,7 +43,7 @@ TEST(Opcodes, NativeEndsLikeTheInterpreter) {
 }
 
 std::vector<uint8_t> Z80Program() {
-  static const std::vector<uint8_t> image = ReadFile(Z80_OPCODES);
+  static const std::vector<uint8_t> image = ReadFile(kbx2test::TestPath(Z80_OPCODES));
   return image;
 }
 

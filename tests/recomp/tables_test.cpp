@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/runtime/runtime.h"
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 
 namespace kbx2recomp::recomptest {
@@ -47,7 +48,7 @@ TEST(CodeTables, M68KInvariants) {
 // every listed routine has a case for each of its blocks: entered there at
 // its limit it returns at once with pc unchanged instead of aborting
 TEST(CodeTables, M68KRoutinesOwnTheirBlocks) {
-  M68KMachine machine(ReadFile(M68K_WORK), 1);
+  M68KMachine machine(ReadFile(kbx2test::TestPath(M68K_WORK)), 1);
   for (uint64_t i = 0; i < kNativeCode.entry_count; i++) {
     machine.cpu.pc = kNativeCode.entries[i].address;
     kNativeCode.entries[i].routine(machine.cpu);
@@ -71,7 +72,7 @@ TEST(CodeTables, Z80Invariants) {
 }
 
 TEST(CodeTables, Z80RoutinesOwnTheirBlocks) {
-  Z80Machine machine(ReadFile(Z80_WORK), 1);
+  Z80Machine machine(ReadFile(kbx2test::TestPath(Z80_WORK)), 1);
   for (uint64_t i = 0; i < kZ80Code.entry_count; i++) {
     machine.cpu.pc = kZ80Code.entries[i].address;
     kZ80Code.entries[i].routine(machine.cpu);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/runtime/runtime.h"
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 
 namespace kbx2recomp::recomptest {
@@ -15,7 +16,7 @@ constexpr uint64_t kInterruptPeriod = 3000;
 constexpr uint64_t kGiveUp = 100000000;
 
 std::vector<uint8_t> Work() {
-  static const std::vector<uint8_t> image = ReadFile(Z80_WORK);
+  static const std::vector<uint8_t> image = ReadFile(kbx2test::TestPath(Z80_WORK));
   return image;
 }
 

@@ -168,6 +168,25 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return s.WriteZip("kid.zip", Entries(all));
        },
        [parent_hint](Kit&) { return "the set has no g3" + parent_hint; }},
+      {"a wrong file in a zip",
+       [](Kit& s) {
+         std::vector<NamedBytes> all = s.All();
+         all[7].bytes = Bytes(12, 0);  // m0
+         return s.WriteZip("kid.zip", Entries(all, "roms/"));
+       },
+       [](Kit& s) {
+         return CrcMessage("m0", test::Crc(Bytes(12, 0)), test::Crc(s.samples[0].bytes));
+       }},
+      {"a wrong file in the parent's zip",
+       [](Kit& s) {
+         std::vector<NamedBytes> shared = s.All();
+         shared[7].bytes = Bytes(5, 1);  // m0
+         s.WriteZip("base.zip", Entries(shared));
+         return s.WriteZip("kid.zip", Entries(s.program));
+       },
+       [](Kit& s) {
+         return CrcMessage("m0", test::Crc(Bytes(5, 1)), test::Crc(s.samples[0].bytes));
+       }},
       {"a folder without the file", [](Kit& s) { return LooseWithout(s, "s0"); },
        [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
       {"a fifo named like a listed file",
@@ -308,14 +327,13 @@ TEST_F(SmallSet, SkipsLaterZipsThatAreNoZips) {
   ExpectLoaded(WriteZip("given.zip", {}));
 }
 
-TEST_F(SmallSet, AWrongFileInAZipIsNotMatched) {
+TEST_F(SmallSet, AWrongFileInAZipIsNotMatchedButNamed) {
+  // not taken by its name: the message is the folder's, not "the set has no"
   std::vector<NamedBytes> all = All();
   all[7].bytes[0] ^= 0xFF;  // m0
   std::string path = WriteZip("kid.zip", Entries(all));
   EXPECT_FALSE(Load(path));
-  EXPECT_EQ(
-      error,
-      "the set has no m0 (it may be in the parent set's zip, which should be beside this one)");
+  EXPECT_EQ(error, CrcMessage("m0", test::Crc(all[7].bytes), test::Crc(samples[0].bytes)));
 }
 
 TEST_F(SmallSet, TheFirstMatchIsTheOnlyOneTried) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runtime/runtime.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp::testing {
 
@@ -77,7 +78,7 @@ struct M68KBoard {
   M68K m;
 
   M68KBoard() {
-    bus.program = LoadImage(RUNTIME_M68K_PROGRAM);
+    bus.program = LoadImage(kbx2test::TestPath(RUNTIME_M68K_PROGRAM).c_str());
     bus.cpu = &m;
     m.bus = &bus;
     m.ram = bus.ram;
@@ -124,7 +125,7 @@ struct Z80Board {
   Z80 z{};
 
   Z80Board() {
-    std::vector<uint8_t> image = LoadImage(RUNTIME_Z80_PROGRAM);
+    std::vector<uint8_t> image = LoadImage(kbx2test::TestPath(RUNTIME_Z80_PROGRAM).c_str());
     std::memcpy(bus.memory, image.data(), std::min(image.size(), sizeof bus.memory));
     z.bus = &bus;
     z.Reset();

@@ -122,5 +122,18 @@ TEST(Png, FailuresReportAndKeepWhatWasThere) {
   }
 }
 
+TEST(Png, AChunkIsLengthTypeDataAndTheCrcOfTypeAndData) {
+  std::vector<uint8_t> file = {0xAA};  // appended to what is there
+  WritePngChunk(file, "IEND", nullptr, 0);
+  EXPECT_EQ(file, (std::vector<uint8_t>{0xAA, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
+  const uint8_t data[3] = {1, 2, 3};
+  file.clear();
+  WritePngChunk(file, "teXt", data, 3);
+  const uint8_t typed[7] = {'t', 'e', 'X', 't', 1, 2, 3};
+  const uint32_t crc = uint32_t(crc32(0, typed, 7));
+  EXPECT_EQ(file, (std::vector<uint8_t>{0, 0, 0, 3, 't', 'e', 'X', 't', 1, 2, 3, uint8_t(crc >> 24),
+                                        uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)}));
+}
+
 }  // namespace
 }  // namespace kbx2recomp

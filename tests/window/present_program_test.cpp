@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "port/window_logic.h"
+#include "tests/file/test_paths.h"
 #include "tests/window/png_read.h"
 #include "tests/window/sharp_reference.h"
 
@@ -31,9 +32,10 @@ class PresentProgram : public testing::Test {
   // The program, headless, 60 frames; its status, standard error in `errors`.
   int Run(const std::string& options, const std::string& environment = "") {
     const fs::path log = folder_ / "stderr.txt";
-    const std::string command = environment + " " GAME_PROGRAM " --rom " STAND_IN_SET
-                                " --headless --frames 60 --shot-every 60:" + (folder_ / "shot_").string() +
-                                " " + options + " 2>" + log.string();
+    const std::string command = environment + " " + kbx2test::TestPath(GAME_PROGRAM) + " --rom " +
+                                kbx2test::TestPath(STAND_IN_SET) +
+                                " --headless --frames 60 --shot-every 60:" + (folder_ / "shot_").string() + " " +
+                                options + " 2>" + log.string();
     const int status = std::system(command.c_str());
     std::ifstream file(log);
     std::stringstream text;

@@ -28,16 +28,16 @@ struct Case {
 // every path and case against the reference: the GPU to one level at the
 // seams, the renderer between the colours around each seam pixel
 void Check(const Case& c, bool gpu) {
-  const std::vector<uint32_t> picture = NoisePicture(c.picture_w, kPictureLines, uint32_t(c.out_w * 31 + c.out_h));
-  const SDL_FRect rect = FitPicture(c.out_w, c.out_h, c.picture_w, kPictureLines, c.shape, c.scaling);
+  const std::vector<uint32_t> picture = NoisePicture(c.picture_w, kbx2recomp::kPictureRows, uint32_t(c.out_w * 31 + c.out_h));
+  const SDL_FRect rect = FitPicture(c.out_w, c.out_h, c.picture_w, kbx2recomp::kPictureRows, c.shape, c.scaling);
   std::vector<uint32_t> output;
   std::string message;
-  ASSERT_TRUE(Presenter::Render(picture.data(), c.picture_w, kPictureLines, c.out_w, c.out_h, rect, c.scaling,
+  ASSERT_TRUE(Presenter::Render(picture.data(), c.picture_w, kbx2recomp::kPictureRows, c.out_w, c.out_h, rect, c.scaling,
                                 output, message, gpu))
       << message;
   ASSERT_EQ(output.size(), size_t(c.out_w) * c.out_h);
   const Reference reference =
-      SharpReference(picture.data(), c.picture_w, kPictureLines, c.out_w, c.out_h, rect, c.scaling);
+      SharpReference(picture.data(), c.picture_w, kbx2recomp::kPictureRows, c.out_w, c.out_h, rect, c.scaling);
   EXPECT_EQ(CompareWithReference(reference, output, gpu ? 0 : 1, gpu ? 1 : 2, !gpu), "")
       << (gpu ? "gpu " : "renderer ") << c.out_w << "x" << c.out_h << " shape " << int(c.shape) << " scaling "
       << int(c.scaling);
@@ -61,7 +61,7 @@ TEST_F(PresenterTest, GpuPathMatchesTheReference) {
 // pictures are held against the shader's formula
 TEST_F(PresenterTest, RendererPathMatchesTheReference) {
   for (const Case& c : kCases) {
-    if (c.out_h >= kPictureLines) Check(c, false);
+    if (c.out_h >= kbx2recomp::kPictureRows) Check(c, false);
   }
 }
 

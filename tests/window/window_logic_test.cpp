@@ -48,7 +48,7 @@ TEST(FitPicture, Table) {
       {0, 0, 384, Shape::kSquare, Scaling::kSmooth, {0, 0, 0, 0}},
   };
   for (const FitCase& c : cases) {
-    const SDL_FRect r = FitPicture(c.out_w, c.out_h, c.pic_w, kPictureLines, c.shape, c.scaling);
+    const SDL_FRect r = FitPicture(c.out_w, c.out_h, c.pic_w, kbx2recomp::kPictureRows, c.shape, c.scaling);
     SCOPED_TRACE(testing::Message() << c.out_w << "x" << c.out_h << " w" << c.pic_w << " shape " << int(c.shape)
                                     << " scaling " << int(c.scaling));
     EXPECT_NEAR(r.x, c.rect.x, 1e-3);
@@ -112,7 +112,7 @@ TEST(WindowSize, ScaleWidthAndStartSize) {
       {3, 384, Shape::kFill, 896, 672},       {3, 512, Shape::kFill, 1195, 672},
   };
   for (const Case& c : cases) {
-    const WindowArea area = WindowFor(c.scale * kPictureLines, c.w, c.shape);
+    const WindowArea area = WindowFor(c.scale * kbx2recomp::kPictureRows, c.w, c.shape);
     EXPECT_EQ(area.width, c.width) << c.scale << " " << c.w << " " << int(c.shape);
     EXPECT_EQ(area.height, c.height);
   }

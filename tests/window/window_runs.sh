@@ -158,6 +158,13 @@ case $case_name in
       [ "$took_ms" -ge 4000 ] || fail "nothing was ever queued"
       echo "300 frames without pacing took $took_ms ms, no faster than the screen: the queue is not checked"
     fi
+    # a turn's figures go by the speed in force when its tick began: a
+    # slow-down made in the tick that runs frame 60 shows from the next turn
+    KBX2RECOMP_AUDIO_LOG=1 SDL_RENDER_DRIVER=software run --frames 120 --renderer sdl --scale 1 --keys 59:- \
+      || fail "status $?"
+    ratio_at() { grep "^audio: frame $1," "$work/stderr.txt" | awk '{ sub(",", "", $10); print $10 }'; }
+    awk -v r="$(ratio_at 60)" 'BEGIN { exit !(r > 0.9) }' || fail "ratio $(ratio_at 60) at frame 60, slowed too soon"
+    awk -v r="$(ratio_at 120)" 'BEGIN { exit !(r < 0.6) }' || fail "ratio $(ratio_at 120) at frame 120, not slowed"
     # figures for a person, not checked
     waiting=$(echo "$log" | awk '{ print $4 }' | sort -n)
     ratios=$(echo "$log" | awk '{ sub(",", "", $10); print $10 }' | sort -n)

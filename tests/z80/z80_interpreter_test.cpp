@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/file/test_paths.h"
 #include "tests/z80/z80_test_bus.h"
 
 namespace kbx2recomp {
@@ -11,7 +12,7 @@ class Z80Interpreter : public Z80Test {
  protected:
   // The benchmark workload, set to run one round.
   void LoadWorkloadRound() {
-    FILE* file = fopen(Z80_WORKLOAD_BIN, "rb");
+    FILE* file = fopen(kbx2test::TestPath(Z80_WORKLOAD_BIN).c_str(), "rb");
     ASSERT_NE(file, nullptr);
     size_t size = fread(bus.memory, 1, sizeof bus.memory, file);
     fclose(file);

@@ -13,6 +13,7 @@
 #include "core/board/machine.h"
 #include "core/file/write_file.h"
 #include "tests/board/test_set.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   const int frames = argc == 6 ? std::max(1, std::atoi(argv[5])) : 1200;
   kbx2recomp::RomSet set;
   std::string error;
-  bool ok = kbx2recomp::testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error) &&
+  bool ok = kbx2recomp::testing::BuildTestSet(kbx2test::TestPath(BOARD_PROGRAM), kbx2test::TestPath(SOUND_PROGRAM), set,
+                                              error) &&
             WriteImage(argv[1], set.instructions.data(), set.instructions.size(), error) &&
             WriteImage(argv[2], set.sound.data(), std::min(set.sound.size(), kZ80FixedBytes), error);
   if (ok) {

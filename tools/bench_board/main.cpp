@@ -14,6 +14,7 @@
 #include "core/board/machine.h"
 #include "core/runtime/runtime.h"
 #include "tests/board/test_set.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
   // the test program as a ROM set, read back as the game program reads it
   kbx2recomp::RomSet set;
   std::string error;
-  if (!kbx2recomp::testing::BuildTestSet(BOARD_PROGRAM, SOUND_PROGRAM, set, error)) {
+  if (!kbx2recomp::testing::BuildTestSet(kbx2test::TestPath(BOARD_PROGRAM), kbx2test::TestPath(SOUND_PROGRAM), set,
+                                         error)) {
     std::fprintf(stderr, "bench_board: %s\n", error.c_str());
     return 1;
   }

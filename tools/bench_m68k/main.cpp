@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/m68k/m68k.h"
+#include "tests/file/test_paths.h"
 
 // the workload compiled for the host (tests/m68k/workload/workload.c)
 extern "C" int workload_main(void);
@@ -145,10 +146,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench_m68k: %s is too short to hold the reset vectors\n", path);
     return 1;
   }
-  const bool is_workload = ReadImage(TRANSLATED_WORKLOAD, workload) && workload == image;
+  const std::string translated_workload = kbx2test::TestPath(TRANSLATED_WORKLOAD);
+  const bool is_workload = ReadImage(translated_workload.c_str(), workload) && workload == image;
   if (translated && !is_workload) {
     fprintf(stderr, "bench_m68k: the translated code was made from %s, and %s is another program\n",
-            TRANSLATED_WORKLOAD, path);
+            translated_workload.c_str(), path);
     return 1;
   }
 

@@ -10,6 +10,7 @@
 
 #include "core/board/machine.h"
 #include "port/port.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ double BoardFramesPerSecond(const kbx2recomp::RomSet& set, int mode, int frames)
 // pressed, as on the bare board.
 double PortFramesPerSecond(const char* cpu, int frames, kbx2recomp::RomSet& set) {
   port::Port run;
-  run.options.rom = STAND_IN_SET;
+  run.options.rom = kbx2test::TestPath(STAND_IN_SET);
   run.options.cpu = cpu;
   std::string error;
   if (!run.Init(error)) {

@@ -26,7 +26,7 @@ double Reference(const std::vector<uint32_t>& picture, int out_w, int out_h, int
   const auto start = Clock::now();
   for (int f = 0; f < frames; f++) {
     for (int y = 0; y < out_h; y++) {
-      const uint32_t* row = &picture[size_t(y * port::kPictureLines / out_h) * 384];
+      const uint32_t* row = &picture[size_t(y * kbx2recomp::kPictureRows / out_h) * 384];
       uint32_t* to = &output[size_t(y) * out_w];
       for (int x = 0; x < out_w; x++) to[x] = row[x * 384 / out_w] + uint32_t(f);
     }
@@ -49,13 +49,13 @@ double Present(bool gpu, int out_w, int out_h, int frames, const std::vector<uin
       presenter.scaling = port::Scaling::kSharp;
       int w = 0, h = 0;
       presenter.Size(w, h);
-      const SDL_FRect rect = port::FitPicture(w, h, 384, port::kPictureLines, port::Shape::kFourThree,
+      const SDL_FRect rect = port::FitPicture(w, h, 384, kbx2recomp::kPictureRows, port::Shape::kFourThree,
                                               port::Scaling::kSharp);
-      presenter.Show(picture.data(), 384, port::kPictureLines, rect);  // textures made
+      presenter.Show(picture.data(), 384, kbx2recomp::kPictureRows, rect);  // textures made
       const auto start = Clock::now();
       for (int f = 0; f < frames; f++) {
         SDL_PumpEvents();
-        presenter.Show(picture.data(), 384, port::kPictureLines, rect);
+        presenter.Show(picture.data(), 384, kbx2recomp::kPictureRows, rect);
       }
       seconds = Seconds(start) / frames;
     } else {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_present: %s\n", SDL_GetError());
     return 1;
   }
-  std::vector<uint32_t> picture(384 * port::kPictureLines);
+  std::vector<uint32_t> picture(384 * kbx2recomp::kPictureRows);
   for (size_t i = 0; i < picture.size(); i++) picture[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
 
   std::printf("presenter, a frame shown (%d frames), against the picture enlarged on the processor:\n", frames);

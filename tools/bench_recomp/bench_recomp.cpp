@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
 
 using namespace kbx2recomp;
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
 #ifdef M68K_WORK
   {
-    M68KMachine interp(ReadFile(M68K_WORK), uint16_t(rounds)), native(ReadFile(M68K_WORK), uint16_t(rounds));
+    M68KMachine interp(ReadFile(kbx2test::TestPath(M68K_WORK)), uint16_t(rounds)),
+        native(ReadFile(kbx2test::TestPath(M68K_WORK)), uint16_t(rounds));
     double a = Seconds(interp, M68K::Mode::Interp, 768);  // about a video line of the 68000
     double b = Seconds(native, M68K::Mode::Native, 768);
     Report("68000", a, b, interp.cpu.cycles, crc32(0, interp.bus.ram, sizeof interp.bus.ram),
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
 #endif
 #ifdef Z80_WORK
   {
-    Z80Machine interp(ReadFile(Z80_WORK), uint8_t(rounds)), native(ReadFile(Z80_WORK), uint8_t(rounds));
+    Z80Machine interp(ReadFile(kbx2test::TestPath(Z80_WORK)), uint8_t(rounds)),
+        native(ReadFile(kbx2test::TestPath(Z80_WORK)), uint8_t(rounds));
     double a = Seconds(interp, Z80::kInterp, 256);
     double b = Seconds(native, Z80::kNative, 256);
     Report("Z80", a, b, interp.cpu.cycles, crc32(0, interp.bus.memory, sizeof interp.bus.memory),

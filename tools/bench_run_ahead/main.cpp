@@ -9,6 +9,7 @@
 #include <string>
 
 #include "port/port.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ double MicrosecondsPerFrame(const char* cpu, int ahead, int frames) {
   double best = 0;
   for (int turn = 0; turn < 3; turn++) {
     port::Port run;
-    run.options.rom = STAND_IN_SET;
+    run.options.rom = kbx2test::TestPath(STAND_IN_SET);
     run.options.cpu = cpu;
     run.options.auto_input = true;
     run.options.auto_seed = 1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/z80/z80_flat_bus.h"
+#include "tests/file/test_paths.h"
 
 namespace {
 
@@ -88,9 +89,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench_z80: %s is empty\n", path);
     return 1;
   }
-  if (translated && (!ReadImage(TRANSLATED_WORKLOAD, workload) || workload != image)) {
+  const std::string translated_workload = kbx2test::TestPath(TRANSLATED_WORKLOAD);
+  if (translated && (!ReadImage(translated_workload.c_str(), workload) || workload != image)) {
     fprintf(stderr, "bench_z80: the translated code was made from %s, and %s is another program\n",
-            TRANSLATED_WORKLOAD, path);
+            translated_workload.c_str(), path);
     return 1;
   }
 

@@ -25,14 +25,14 @@ bool PresentTest(const Port& port) {
   const int out_h = options.present_height >= 1 ? options.present_height : 672;
   const int out_w = options.present_width >= 1
                         ? options.present_width
-                        : int(std::lroundf(float(out_h) * PictureShape(width, kPictureLines, shape, 4.0f / 3)));
-  const SDL_FRect rect = FitPicture(out_w, out_h, width, kPictureLines, shape, scaling);
+                        : int(std::lroundf(float(out_h) * PictureShape(width, kbx2recomp::kPictureRows, shape, 4.0f / 3)));
+  const SDL_FRect rect = FitPicture(out_w, out_h, width, kbx2recomp::kPictureRows, shape, scaling);
 
   std::string message;
   std::vector<uint32_t> output;
   // --renderer sdl: the renderer path's steps, on SDL's software renderer
   bool ok = SDL_Init(SDL_INIT_VIDEO) &&
-            Presenter::Render(picture.data(), width, kPictureLines, out_w, out_h, rect, scaling, output, message,
+            Presenter::Render(picture.data(), width, kbx2recomp::kPictureRows, out_w, out_h, rect, scaling, output, message,
                               options.renderer != "sdl");
   // a file that cannot be written fails the test as well
   ok = ok && kbx2recomp::WritePng(options.present_test, out_w, out_h, output.data(), message);

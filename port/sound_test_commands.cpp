@@ -1,4 +1,4 @@
-#include "port/sound_test.h"
+#include "port/sound_test_commands.h"
 
 #include <cstring>
 

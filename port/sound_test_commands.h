@@ -10,7 +10,7 @@
 
 namespace port {
 
-// sound_test.cpp: one step of the generator, and a draw: a step whose new
+// sound_test_commands.cpp: one step of the generator, and a draw: a step whose new
 // state's top 31 bits are the value.
 uint64_t SoundTestStep(uint64_t& state);
 uint32_t SoundTestDraw(uint64_t& state);
