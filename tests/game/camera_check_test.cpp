@@ -15,9 +15,6 @@
 namespace kbx2recomp::testing {
 namespace {
 
-constexpr uint32_t kBack = 0xFF8200, kCamera = 0xFF8280, kFar = 0xFF8300;
-constexpr uint32_t kOne = 0xFF8400, kTwo = 0xFF8800;
-constexpr uint32_t kRows = kGameVariables + 0x380;
 
 // random states a rewrite is checked from; the seeds are 1 to this
 constexpr int kCameraStates = 2000;

@@ -12,8 +12,6 @@
 namespace kbx2recomp::testing {
 namespace {
 
-constexpr uint32_t kCamera = 0xFF8280;
-constexpr uint32_t kOne = 0xFF8400, kTwo = 0xFF8800;
 constexpr uint32_t kPlayersAcross = 0x1E8F4, kPlayersUp = 0x1E962;
 constexpr uint32_t kCameraAcross = 0x1E36E, kCameraUp = 0x1E3F2;
 

@@ -11,7 +11,6 @@
 namespace kbx2recomp::testing {
 namespace {
 
-constexpr uint32_t kBack = 0xFF8200, kCamera = 0xFF8280, kFar = 0xFF8300;
 
 using Planes = RewriteTable;
 

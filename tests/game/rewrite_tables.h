@@ -21,6 +21,11 @@
 
 namespace kbx2recomp::testing {
 
+// the plane records, the players' and the floor's row record
+constexpr uint32_t kBack = 0xFF8200, kCamera = 0xFF8280, kFar = 0xFF8300;
+constexpr uint32_t kOne = 0xFF8400, kTwo = 0xFF8800;
+constexpr uint32_t kRows = kGameVariables + 0x380;
+
 // A plane routine a rewrite called: where, and D0.b at the call (the
 // direction byte the placing wrote).
 struct PlaneCall {

@@ -11,7 +11,6 @@ namespace kbx2recomp::testing {
 namespace {
 
 constexpr uint32_t kRowsFrame = 0x1FDFE;
-constexpr uint32_t kRows = kGameVariables + 0x380;
 constexpr uint32_t kFirstTable = 0x90E000;
 constexpr uint32_t kTablesEnd = 0x910000;
 constexpr uint16_t kUntouched = 0xAAAA;
