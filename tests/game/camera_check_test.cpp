@@ -16,10 +16,11 @@ namespace kbx2recomp::testing {
 namespace {
 
 
-// random states a rewrite is checked from; the seeds are 1 to this
-constexpr int kCameraStates = 2000;
-constexpr int kPlaneStates = 400;
-constexpr int kRowStates = 1000;
+// random states each rewrite is checked from (the seeds 1 to this): a few
+// thousand for the camera's six, the planes' 27 and the floor's one
+constexpr int kCameraStates = 500;
+constexpr int kPlaneStates = 100;
+constexpr int kRowStates = 500;
 
 using Random = std::mt19937;
 

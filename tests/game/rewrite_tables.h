@@ -74,16 +74,22 @@ class RewriteTable : public ::testing::Test {
  protected:
   RewriteTable() : rig(StandIn()), m(rig.cpu()) {
     RegisterGameOnce();
+    Fresh();
+  }
+
+  // The rig as a test starts from: cleared, no chosen spot, no calls noted,
+  // the board's play area.
+  void Fresh() {
+    rig.Clear();
     SetRewrites(false, false);
     PlaneCalls().clear();
     *CameraAt() = CameraPlace{};
     Wide(false);
   }
 
-  // One rig on the stand-in game for the whole program, cleared for each test.
+  // One rig on the stand-in game for the whole program.
   static Rig& StandIn() {
     static Rig rig(ReadBinary(STAND_IN_GAME_PROGRAM));
-    rig.Clear();
     return rig;
   }
 
