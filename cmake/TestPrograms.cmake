@@ -21,8 +21,9 @@ find_program(Z80_ASM z80asm REQUIRED)
 # kbx2_m68k_program(NAME SOURCE... [LINK_OPTIONS OPTION...] [DEPENDS FILE...])
 # assembles (.s) or compiles (.c) the sources for a plain 68000, links them at
 # address 0 (with the linker options given) and writes NAME.bin into the
-# current binary folder. A source's own folder is searched for the files it
-# includes; DEPENDS names them, so that a change to one rebuilds. The target
+# current binary folder. A source's own folder and the calling folder are
+# searched for the files it includes; DEPENDS names them, so that a change
+# to one rebuilds. The target
 # NAME depends on the image; the variable NAME_BIN in the caller's scope
 # holds its path.
 function(kbx2_m68k_program name)
@@ -40,7 +41,7 @@ function(kbx2_m68k_program name)
         DEPENDS ${abs} ${P_DEPENDS} VERBATIM)
     else()
       add_custom_command(OUTPUT ${obj}
-        COMMAND ${M68K_AS} -m68000 -I ${folder} ${abs} -o ${obj}
+        COMMAND ${M68K_AS} -m68000 -I ${folder} -I ${CMAKE_CURRENT_SOURCE_DIR} ${abs} -o ${obj}
         DEPENDS ${abs} ${P_DEPENDS} VERBATIM)
     endif()
     list(APPEND objects ${obj})

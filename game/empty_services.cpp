@@ -19,14 +19,11 @@ void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
 void RegisterTraining() {}
-void RegisterCollision() {}
 void RegisterFight() {}
-void RegisterInput() {}
 void RegisterChoosing() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterFrames() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}

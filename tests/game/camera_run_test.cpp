@@ -18,6 +18,7 @@
 #include "port/port.h"
 #include "recomp/ram_words.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -42,7 +43,7 @@ struct Run {
 // The camera's reach on each stage whose walk ended within the run.
 std::map<int, Reach> Walk(const Run& run) {
   port::Port port;
-  port.options.rom = STAND_IN_GAME;
+  port.options.rom = kbx2test::TestPath(STAND_IN_GAME);
   port.options.headless = true;
   port.options.features = run.features;
   port.options.check_rewrites = run.check;

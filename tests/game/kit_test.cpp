@@ -10,6 +10,7 @@
 #include "core/rom/rom_set.h"
 #include "tests/board/colour_tables.h"
 #include "tests/game/rewrite_check.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -29,7 +30,7 @@ constexpr uint32_t kNumberSlot = kLog + 8 * 16;
 
 // One rig on the stand-in game for the whole program, cleared for each use.
 Rig& StandIn() {
-  static Rig rig(testing::ReadBinary(STAND_IN_GAME_PROGRAM));
+  static Rig rig(testing::ReadBinary(kbx2test::TestPath(STAND_IN_GAME_PROGRAM)));
   rig.Clear();
   return rig;
 }
@@ -37,8 +38,8 @@ Rig& StandIn() {
 TEST(StandInGame, SetHoldsTheAssembledProgram) {
   RomSet set;
   std::string error;
-  ASSERT_TRUE(LoadRomSet(STAND_IN_GAME, GameRomList(), set, error)) << error;
-  std::vector<uint8_t> image = testing::ReadBinary(STAND_IN_GAME_PROGRAM);
+  ASSERT_TRUE(LoadRomSet(kbx2test::TestPath(STAND_IN_GAME), GameRomList(), set, error)) << error;
+  std::vector<uint8_t> image = testing::ReadBinary(kbx2test::TestPath(STAND_IN_GAME_PROGRAM));
   ASSERT_GT(image.size(), 0x35C918u);  // the plan's tiles
   ASSERT_EQ(set.program.size(), testing::kRigProgramSize);
   testing::AddColourTables(image);  // the set writer adds the game's colour tables
@@ -143,12 +144,12 @@ void RandomPlane(Rig& rig, std::mt19937& random) {
   rig.cpu().d[1] = random();
 }
 
-TEST(RewriteCheck, PassesTheRoutinesOwnWork) {
+TEST(SameAsTheGame, PassesTheRoutinesOwnWork) {
   AddRewrite(kBack8Placed, "Back8Placed", Placed<0x1FF, false>, kMaskFlags, 124);
   EXPECT_TRUE(SameAsTheGame(StandIn(), kBack8Placed, kStates, RandomPlane, 40));
 }
 
-TEST(RewriteCheck, NamesTheStatesARewriteGetsWrong) {
+TEST(SameAsTheGame, NamesTheStatesARewriteGetsWrong) {
   // the wrong wrap shows only where a value passes 0x1FF
   AddRewrite(kBack8Placed, "Back8Placed", Placed<0x3FF, false>, kMaskFlags, 124);
   const ::testing::AssertionResult wrap = SameAsTheGame(StandIn(), kBack8Placed, kStates);

@@ -1,7 +1,7 @@
 // What the game's registration leaves behind before the first frame: the
 // widescreen's features and the picture width, its tile source with no
 // machine yet, and the hook-site file that a translated build of the game is
-// made with. Nothing here runs a frame.
+// made with. Nothing in this program runs the widescreen's step.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "game/widescreen.h"
 #include "recomp/features.h"
 #include "recomp/game.h"
+#include "tests/file/test_paths.h"
 
 namespace kbx2recomp {
 namespace {
@@ -27,7 +28,7 @@ void RegisterOnce() {
 // The addresses of the file, as tools/recomp reads it: one hexadecimal
 // address a line, # starts a comment line.
 std::vector<uint32_t> HookSites() {
-  std::ifstream file(HOOK_SITES);
+  std::ifstream file(kbx2test::TestPath(HOOK_SITES));
   std::vector<uint32_t> sites;
   for (std::string line; std::getline(file, line);) {
     if (line.empty() || line[0] == '#') continue;

@@ -17,6 +17,7 @@
 #include "game/services.h"
 #include "game/widescreen.h"
 #include "recomp/game.h"
+#include "tests/file/test_paths.h"
 #include "tests/game/rig.h"
 
 namespace kbx2recomp::testing {
@@ -89,7 +90,7 @@ class RewriteTable : public ::testing::Test {
 
   // One rig on the stand-in game for the whole program.
   static Rig& StandIn() {
-    static Rig rig(ReadBinary(STAND_IN_GAME_PROGRAM));
+    static Rig rig(ReadBinary(kbx2test::TestPath(STAND_IN_GAME_PROGRAM)));
     return rig;
   }
 

@@ -1,17 +1,28 @@
 // The widescreen on the rig: the decision before each frame and the view
 // shift, what the video is handed, the stage plan's tiles beyond the board's
 // columns, spare machines, and the comparison of the plan with the map
-// (on in this whole program: MTOV_WIDE_CHECK is set before main).
+// (on in this whole program: MTOV_WIDE_CHECK is set before main). Then the
+// stand-in game run with widescreen on, frame by frame as the game program
+// runs it: every frame is drawn 512 columns wide where the camera allows
+// and 384 elsewhere, and the plan agrees with the map all along;
+// KBX2RECOMP_TEST_PNG_DIR keeps a few of its frames as PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/image/png.h"
+#include "core/rom/rom_set.h"
 #include "game/services.h"
 #include "game/widescreen.h"
 #include "recomp/game.h"
+#include "recomp/ram_words.h"
+#include "tests/file/test_paths.h"
 #include "tests/game/rig.h"
 
 namespace kbx2recomp {
@@ -61,9 +72,9 @@ PlanTile PlanAt(int x, int y) {
   return {uint16_t(cell), uint16_t((x % 32) / 8 * 4 + (y % 32) / 8)};
 }
 
-class Widescreen : public ::testing::Test {
+class WidescreenCore : public ::testing::Test {
  protected:
-  Widescreen() { rig.PutWord(kStage, kFirst); }
+  WidescreenCore() { rig.PutWord(kStage, kFirst); }
 
   // A frame with the camera at previous, then one with it at now: true
   // when the second is drawn wide.
@@ -107,7 +118,7 @@ struct CameraCase {
   bool wide;
 };
 
-TEST_F(Widescreen, CameraInTheStagesRangeOnBothCallsMakesTheFrameWide) {
+TEST_F(WidescreenCore, CameraInTheStagesRangeOnBothCallsMakesTheFrameWide) {
   Features("widescreen");
   const CameraCase cases[] = {
       {kFirst, 256, 256, true},      {kFirst, 640, 640, true},     {kFirst, 255, 255, false},
@@ -131,7 +142,7 @@ struct ShiftCase {
   int shift;
 };
 
-TEST_F(Widescreen, ViewShiftKeepsThePictureOnTheStageFromTheCameraOneFrameEarlier) {
+TEST_F(WidescreenCore, ViewShiftKeepsThePictureOnTheStageFromTheCameraOneFrameEarlier) {
   const ShiftCase cases[] = {
       {kFirst, 256, 256, -64}, {kFirst, 300, 300, -20}, {kFirst, 320, 320, 0},  {kFirst, 448, 448, 0},
       {kFirst, 576, 576, 0},   {kFirst, 600, 600, 24},  {kFirst, 640, 640, 64}, {kFirst, 256, 400, -64},
@@ -151,7 +162,7 @@ TEST_F(Widescreen, ViewShiftKeepsThePictureOnTheStageFromTheCameraOneFrameEarlie
   }
 }
 
-TEST_F(Widescreen, MarginIsWidePlaysAlone) {
+TEST_F(WidescreenCore, MarginIsWidePlaysAlone) {
   Features("widescreen");
   Frames(400, 400);
   EXPECT_TRUE(WidePlay());
@@ -169,7 +180,7 @@ TEST_F(Widescreen, MarginIsWidePlaysAlone) {
   EXPECT_EQ(WideSide(), 0);
 }
 
-TEST_F(Widescreen, VideoGetsTheFunctionsOnlyForAWideFrame) {
+TEST_F(WidescreenCore, VideoGetsTheFunctionsOnlyForAWideFrame) {
   Features("widescreen");
   rig.PutByte(kPlanShown, 1);
   ASSERT_TRUE(Frames(600, 600));
@@ -188,7 +199,7 @@ TEST_F(Widescreen, VideoGetsTheFunctionsOnlyForAWideFrame) {
   EXPECT_EQ(video.wide_tile, nullptr);
 }
 
-TEST_F(Widescreen, OffLeavesEverythingAsTheBoards) {
+TEST_F(WidescreenCore, OffLeavesEverythingAsTheBoards) {
   Features("widescreen,widescreen_walls");
   rig.PutByte(kPlanShown, 1);
   ASSERT_TRUE(Frames(640, 640));
@@ -208,7 +219,7 @@ TEST_F(Widescreen, OffLeavesEverythingAsTheBoards) {
   EXPECT_EQ(TheGame()->picture_width(), 384);
 }
 
-TEST_F(Widescreen, PanelObjectsStayWhereTheBoardPutsThem) {
+TEST_F(WidescreenCore, PanelObjectsStayWhereTheBoardPutsThem) {
   Features("widescreen,widescreen_walls");
   ASSERT_TRUE(Frames(640, 640));
   const struct {
@@ -229,7 +240,7 @@ struct ObjectCase {
   bool wide;
 };
 
-TEST_F(Widescreen, ObjectNeedingTheBoardsPictureKeepsTheFrameNarrow) {
+TEST_F(WidescreenCore, ObjectNeedingTheBoardsPictureKeepsTheFrameNarrow) {
   Features("widescreen");
   const std::array<uint16_t, 4> other = {10, 20, 0x0300, 0x0007};
   const std::array<uint16_t, 4> end = {0, 0x8000, 0, 0};
@@ -265,7 +276,7 @@ TEST_F(Widescreen, ObjectNeedingTheBoardsPictureKeepsTheFrameNarrow) {
   EXPECT_FALSE(Frames(400, 400));
 }
 
-TEST_F(Widescreen, TileSourceTakesThePlansTileTheColumnShows) {
+TEST_F(WidescreenCore, TileSourceTakesThePlansTileTheColumnShows) {
   Features("widescreen");
   LayPlan();
   rig.PutByte(kPlanShown, 1);
@@ -297,7 +308,7 @@ TEST_F(Widescreen, TileSourceTakesThePlansTileTheColumnShows) {
   }
 }
 
-TEST_F(Widescreen, TileSourceReadsBlocksFromRamAndThePlanFromTheProgram) {
+TEST_F(WidescreenCore, TileSourceReadsBlocksFromRamAndThePlanFromTheProgram) {
   Features("widescreen");
   LayPlan();
   rig.PutByte(kPlanShown, 1);
@@ -308,7 +319,7 @@ TEST_F(Widescreen, TileSourceReadsBlocksFromRamAndThePlanFromTheProgram) {
   EXPECT_EQ(Tile(8 * 12 + 4 * 3 + 1 - 64, 4 * 2 + 3, 504), (PlanTile{77, 7}));  // x 872, y 88
 }
 
-TEST_F(Widescreen, SpareFramesGetTheirOwnViewShiftAndTheLiveOneComesBack) {
+TEST_F(WidescreenCore, SpareFramesGetTheirOwnViewShiftAndTheLiveOneComesBack) {
   Features("widescreen,widescreen_walls");
   // the spare's board: its camera at the right end of stage 1
   Spare spare;
@@ -366,7 +377,7 @@ uint32_t MapEntry(uint32_t map, int x, int y) {
   return map + column * 128 + (row & 31) * 4 + (row >> 5) * 0x2000;
 }
 
-TEST_F(Widescreen, PlanComparisonReportsEvery1000FramesAndWhenItStops) {
+TEST_F(WidescreenCore, PlanComparisonReportsEvery1000FramesAndWhenItStops) {
   ASSERT_TRUE(kComparisonOn);
   Features("-widescreen");  // it runs whether widescreen is on or not
   LayPlan();
@@ -415,6 +426,85 @@ TEST_F(Widescreen, PlanComparisonReportsEvery1000FramesAndWhenItStops) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "widescreen: stage 2, 2320 tiles of the plan against the map, 4 differ\n"
             "widescreen: stage 2, 4640 tiles of the plan against the map, 8 differ\n");
+}
+
+// ---- the stand-in game run with widescreen on
+
+// the stand-in game's (stage.s): frames since its stage began; its object
+// list (objects.s) holds the object that needs the board's picture in frames
+// 20 to 23 of every 32
+constexpr uint32_t kStageFrame = 0xFF0110;
+
+// stage 12's first wide frame at its left end, its middle, its right end,
+// a frame of the object, and stage 1 from its right end
+constexpr uint64_t kKept[] = {7, 29, 52, 54, 61};
+constexpr int kFrames = 240;  // stage 12, stages 1 to 4 and some of 5
+
+bool InRange(int camera, uint16_t stage) {
+  return stage >> 1 == 11 ? camera >= 160 && camera <= 736 : camera >= 256 && camera <= 640;
+}
+
+TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
+  RomSet set;
+  std::string error;
+  ASSERT_TRUE(LoadRomSet(kbx2test::TestPath(STAND_IN_GAME), GameRomList(), set, error)) << error;
+  Machine machine(set);
+  SetRam(machine.work_ram.data());
+  SetProgram(set.program.data(), uint32_t(set.program.size()));
+  SetEeprom(&machine.eeprom);
+  Features("widescreen");
+  const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR");
+
+  // a frame the plan's comparison does not apply to says what an earlier
+  // test of this program counted
+  WidescreenBeforeFrame(machine);
+  ::testing::internal::CaptureStderr();
+  int wide = 0, narrow = 0, object = 0;
+  int previous = int16_t(RamWord(kCameraX));
+  for (uint64_t frame = 1; frame <= kFrames; frame++) {
+    const int camera = int16_t(RamWord(kCameraX));
+    const uint16_t stage = RamWord(kStage);
+    const bool needs_board = (RamWord(kStageFrame) & 31) >= 20 && (RamWord(kStageFrame) & 31) < 24;
+    const bool allowed = InRange(camera, stage) && InRange(previous, stage) && !needs_board;
+    previous = camera;
+    const uint64_t blocks = uint64_t(RamLong(kBlocks)) << 32 | RamLong(kBlocks + 4);
+    const int back_x = int16_t(RamWord(kBackX));
+    TheGame()->before_frame(machine);
+    machine.RunFrame();
+    const int width = machine.width;
+    EXPECT_EQ(width, allowed ? 512 : 384) << "frame " << frame << ", camera " << camera;
+    if (width == 512) {
+      // what the tile source reads while the frame is drawn stays what the
+      // map was drawn from: the same blocks, the back plane near its place
+      EXPECT_EQ(uint64_t(RamLong(kBlocks)) << 32 | RamLong(kBlocks + 4), blocks) << "frame " << frame;
+      EXPECT_LT(std::abs(int16_t(RamWord(kBackX)) - back_x), 64) << "frame " << frame;
+    }
+    (width == 512 ? wide : narrow)++;
+    object += needs_board && InRange(camera, stage);
+    if (keep && std::find(std::begin(kKept), std::end(kKept), frame) != std::end(kKept)) {
+      const std::string path = std::string(keep) + "/widescreen_" + std::to_string(frame) + ".png";
+      std::string message;
+      EXPECT_TRUE(WritePng(path, width, kPictureRows, machine.picture.data(), message)) << message;
+    }
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_GT(wide, kFrames * 3 / 4);
+  EXPECT_GT(narrow, 20);
+  EXPECT_GE(object, 8);
+
+  // a line each time the comparison stops applying, at every interlude
+  std::istringstream lines(said);
+  int reports = 0;
+  const std::regex report("widescreen: stage (\\d+), (\\d+) tiles of the plan against the map, 0 differ");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(line, match, report)) << line;
+    if (match.size() == 3) {
+      reports++;
+      EXPECT_GT(std::stol(match[2]), 10000);
+    }
+  }
+  EXPECT_GE(reports, 5);
 }
 
 }  // namespace

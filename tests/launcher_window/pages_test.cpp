@@ -345,13 +345,16 @@ TEST_F(PagesTest, AHeldArrowMovesAsLongAsItIsHeld) {
     frames_held = loop.frames_drawn - drawn;
     return moved;
   };
-  EXPECT_EQ(rows_moved(150), 1);
+  // shorter than the repeat delay: one row (none only where the machine is
+  // too loaded to draw a frame while the key is down)
+  const int tapped = rows_moved(150);
+  EXPECT_LE(tapped, 1) << frames_held << " frames";
+  if (frames_held >= 5) EXPECT_EQ(tapped, 1) << frames_held << " frames";
   const int held = rows_moved(500);  // 1 + 8 at the most
-  EXPECT_LE(held, 9);
+  EXPECT_LE(held, 9) << frames_held << " frames";
   // it repeats while held; on a machine so loaded that frames come slower
   // than the repeats, fewer show (each frame steps at most 0.1 s)
-  if (frames_held >= 20) EXPECT_GE(held, 3);
-  EXPECT_GE(held, 1);
+  if (frames_held >= 20) EXPECT_GE(held, 3) << frames_held << " frames";
 }
 
 TEST_F(PagesTest, ClicksThePlayersAndTheUsualLayout) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "tests/fresh_process.h"
 #include "tests/runtime/test_boards.h"
 
 namespace kbx2recomp::testing {
@@ -25,6 +26,12 @@ bool TakeOver(M68K& m) {
 void CountRewrite(M68K&) { rewrite_calls++; }
 void OtherRewrite(M68K&) { rewrite_calls += 10; }
 
+// The counters start at 0 for each test, also when the program runs whole.
+class HookTable : public ::testing::Test {
+ protected:
+  void SetUp() override { hook_calls = rewrite_calls = 0; }
+};
+
 // A board stopped at the first instruction of a routine called from 0x60C.
 struct Called : M68KBoard {
   explicit Called(uint32_t routine) {
@@ -33,7 +40,7 @@ struct Called : M68KBoard {
   }
 };
 
-TEST(Hooks, HookThatLooksLetsTheGameRunAndOneThatTakesOverDoesNot) {
+TEST_F(HookTable, HookThatLooksLetsTheGameRunAndOneThatTakesOverDoesNot) {
   AddHook(kSingleRts, "look", CountAndLook);
   Called board(kSingleRts);
   EXPECT_FALSE(RunHook(board.m, kSingleRts));
@@ -44,7 +51,7 @@ TEST(Hooks, HookThatLooksLetsTheGameRunAndOneThatTakesOverDoesNot) {
   EXPECT_EQ(board.m.pc, kReturnTo);
 }
 
-TEST(Hooks, TheLaterOfTwoRegistrationsActsAndBothStay) {
+TEST_F(HookTable, TheLaterOfTwoRegistrationsActsAndBothStay) {
   AddRewrite(kSingleRts, "first", CountRewrite, 0, 0);
   AddRewrite(kSingleRts, "second", OtherRewrite, 0, 0);
   Called board(kSingleRts);
@@ -54,7 +61,7 @@ TEST(Hooks, TheLaterOfTwoRegistrationsActsAndBothStay) {
   EXPECT_STREQ(Hooks()[0].name, "first");
 }
 
-TEST(Hooks, HasHookWantsAnEvenRegisteredAddress) {
+TEST_F(HookTable, HasHookWantsAnEvenRegisteredAddress) {
   AddHook(0x1000, "far", CountAndLook);
   EXPECT_TRUE(HasHook(0x1000));
   EXPECT_FALSE(HasHook(0x1001));
@@ -72,7 +79,10 @@ struct ChargeCase {
   uint64_t cycles;  // the rewrite's charge and the return's 16
 };
 
-class RewriteCharge : public ::testing::TestWithParam<ChargeCase> {};
+class RewriteCharge : public ::testing::TestWithParam<ChargeCase> {
+ protected:
+  void SetUp() override { hook_calls = rewrite_calls = 0; }
+};
 
 TEST_P(RewriteCharge, ReturnsOnTheGamesBehalf) {
   AddRewrite(kSingleRts, "charged", CountRewrite, 0, GetParam().charge);
@@ -91,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Charges, RewriteCharge,
 
 void RewriteWithWait(M68K& m) { Wait(m, 500, 0xFF0600); }
 
-TEST(Hooks, RewriteThatWaitsArmsItAtTheReturnPoint) {
+TEST_F(HookTable, RewriteThatWaitsArmsItAtTheReturnPoint) {
   AddRewrite(kSingleRts, "waits", RewriteWithWait, 0, 1);
   Called board(kSingleRts);
   board.m.limit = 1000;
@@ -105,7 +115,7 @@ TEST(Hooks, RewriteThatWaitsArmsItAtTheReturnPoint) {
   EXPECT_EQ(board.bus.ram[0x0600], 1);
 }
 
-TEST(Hooks, NoRewritesTurnsRewritesOffButNotHooks) {
+TEST_F(HookTable, NoRewritesTurnsRewritesOffButNotHooks) {
   SetRewrites(false, true);
   AddRewrite(kSingleRts, "rewrite", CountRewrite, 0, 0);
   AddHook(kSlow, "hook", CountAndLook);
@@ -119,7 +129,7 @@ TEST(Hooks, NoRewritesTurnsRewritesOffButNotHooks) {
 bool Never(M68K&) { return false; }
 bool Always(M68K&) { return true; }
 
-TEST(Hooks, RewriteWhenConditionsTheFirstRewriteAtTheAddress) {
+TEST_F(HookTable, RewriteWhenConditionsTheFirstRewriteAtTheAddress) {
   AddHook(kSingleRts, "hook first", CountAndLook);
   AddRewrite(kSingleRts, "conditioned", CountRewrite, 0, 0);
   AddRewrite(kSingleRts, "latest", OtherRewrite, 0, 0);
@@ -159,14 +169,17 @@ struct SkipCase {
 class SkipRewrites : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(SkipRewrites, MatchesWholeNames) {
-  if (GetParam().value) setenv("KBX2RECOMP_SKIP_REWRITES", GetParam().value, 1);
-  else unsetenv("KBX2RECOMP_SKIP_REWRITES");
-  const char* names[] = {"alpha", "beta", "alphabet", "gamma"};
-  for (uint32_t i = 0; i < 4; i++) AddRewrite(0x700 + 2 * i, names[i], CountRewrite, 0, 0);
-  for (uint32_t i = 0; i < 4; i++) {
-    Called board(0x700 + 2 * i);
-    EXPECT_EQ(RunHook(board.m, 0x700 + 2 * i), GetParam().used[i]) << names[i];
-  }
+  // the variable is read once a process
+  kbx2test::InAFreshProcess([&] {
+    if (GetParam().value) setenv("KBX2RECOMP_SKIP_REWRITES", GetParam().value, 1);
+    else unsetenv("KBX2RECOMP_SKIP_REWRITES");
+    const char* names[] = {"alpha", "beta", "alphabet", "gamma"};
+    for (uint32_t i = 0; i < 4; i++) AddRewrite(0x700 + 2 * i, names[i], CountRewrite, 0, 0);
+    for (uint32_t i = 0; i < 4; i++) {
+      Called board(0x700 + 2 * i);
+      EXPECT_EQ(RunHook(board.m, 0x700 + 2 * i), GetParam().used[i]) << names[i];
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SkipRewrites,
