@@ -7,14 +7,16 @@
 // header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
+#include "game/battle.h"
+#include "game/battle_record.h"
 #include "game/colour_editor.h"
+#include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
 
 void RegisterModes() {}
-void RegisterBattle() {}
 void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
@@ -29,25 +31,34 @@ void RegisterTitle() {}
 void BoardBeforeFrame(Machine&) {}
 void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
-void BattleBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
 void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
-void BattleFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 void TitleFrame(Machine&) {}
 void CheatsFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
-bool BattleMode() { return false; }
 bool ModelViewer() { return false; }
 
 void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
-void BattleState(Archive&) {}
 void ModelState(Archive&) {}
+
+// attract mode and the stage viewer: none runs
+void EndModes() {}
+
+// the battle modes' stages drawn on spare machines, and ring out's own
+// states: nothing drawn, nobody let out
+void FadeStages(Machine&, int) {}
+void RingOutBeforeFrame(Machine&) {}
+void RingOutTest(Machine&) {}
+void MakeDrop(Machine&) {}
+void RingOutFalling(Machine&) {}
+void DropStep(Machine&) {}
+bool RingOutLetsOut(uint32_t) { return false; }
 
 // the colour editor: its page alone, and no check
 namespace colours {

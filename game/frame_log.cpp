@@ -4,6 +4,7 @@
 #include "game/frame_log.h"
 
 #include "game/input_display.h"
+#include "game/names.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
@@ -14,10 +15,6 @@ namespace {
 
 constexpr uint32_t kWaitSteps = 61;  // a row is written without advantage after 60 steps
 constexpr const char* kHeader = "character,input,air,move,startup,active,recovery,advantage,on\n";
-
-constexpr const char* kNames[16] = {"Pellory", "Haldrune", "Fenwold", "Grendak", "Ulmoth",  "Ashveil",
-                                    "Semphet", "Mirabette", "Kagerin", "Nerrow",  "Brumel",  "?",
-                                    "X-Lark",  "Suu-Rin",   "Corvessa", "Oskaran"};
 
 bool InMove(uint8_t code) { return code == kStartup || code == kActive || code == kRecovery; }
 
@@ -31,7 +28,7 @@ std::string LogPath() {
 
 }  // namespace
 
-const char* CharacterName(uint8_t character) { return character < 16 ? kNames[character] : "?"; }
+const char* CharacterName(uint8_t character) { return character < kCharacterIds ? kCharacterNames[character] : "?"; }
 
 MoveLog::~MoveLog() {
   if (file) std::fclose(file);

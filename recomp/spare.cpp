@@ -57,9 +57,12 @@ void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes) {
   machine.Serialize(archive);
 }
 
-void LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
+// False when the bytes are damaged: the board is then half loaded and must
+// be loaded from good bytes or reset before it runs.
+bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
   Archive archive{&bytes, 0, 0, 1};
   machine.Serialize(archive);
+  return archive.ok;
 }
 
 // The frame's picture, and its samples from index n on, cut from audio.
@@ -122,7 +125,11 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   if (keeping.keep) keeping.keep(machine);
   SaveBoard(machine, live_state);
 
-  if (spare.state.empty()) {
+  // a spare whose bytes do not load (a damaged state file) boots afresh,
+  // from the live board again so that nothing of the half load remains
+  const bool loaded = !spare.state.empty() && LoadBoard(machine, spare.state);
+  if (!loaded && !spare.state.empty()) LoadBoard(machine, live_state);
+  if (!loaded) {
     // a fresh power-on; the reset empties audio, which holds the live
     // frame's samples
     std::vector<int16_t> samples = std::move(machine.audio);
@@ -130,8 +137,6 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
     machine.audio = std::move(samples);
     spare.ready = false;
     spare.frames = 0;
-  } else {
-    LoadBoard(machine, spare.state);
   }
   machine.players[0] = machine.players[1] = 0;
   machine.video.hide = nullptr;
@@ -164,7 +169,11 @@ void Give(Machine& machine, const Made& made) {
 }
 
 void Promote(Machine& machine, Spare& spare) {
-  if (!spare.state.empty()) LoadBoard(machine, spare.state);
+  // a spare whose bytes do not load leaves the live game as it was
+  if (!spare.state.empty()) {
+    SaveBoard(machine, live_state);
+    if (!LoadBoard(machine, spare.state)) LoadBoard(machine, live_state);
+  }
   spare.state.clear();
   spare.ready = false;
   spare.frames = 0;

@@ -262,6 +262,66 @@ TEST_F(Spares, PromoteMakesTheSparesGameTheLiveOne) {
   EXPECT_EQ(spare.frames, 0);
 }
 
+// Damaged spare states, as a state file can hold them: each fails the
+// board's load part of the way through, after some sections were taken.
+struct Damage {
+  const char* what;
+  void (*apply)(std::vector<uint8_t>& state);
+};
+
+const Damage kDamages[] = {
+    {"cut in half", [](std::vector<uint8_t>& state) { state.resize(state.size() / 2); }},
+    {"last byte missing", [](std::vector<uint8_t>& state) { state.pop_back(); }},
+    {"wrong tag", [](std::vector<uint8_t>& state) { state[0] ^= 0xFF; }},
+};
+
+// A spare four frames on, then damaged.
+Spare DamagedSpare(Machine& board, const Damage& damage) {
+  Spare spare;
+  for (int frame = 0; frame < 4; frame++) RunSpare(board, spare, [](Machine&) {}, nullptr, nullptr);
+  damage.apply(spare.state);
+  spare.ready = true;
+  spare.frames = 4;
+  return spare;
+}
+
+TEST_F(Spares, ADamagedSpareBootsAfreshAndTheLiveGameComesBack) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    Spare spare = DamagedSpare(*board, damage);
+    SetLiveOptions();
+    const Live live(*board);
+    Machine fresh(set);
+    fresh.RunFrame();
+    Made made;
+    RunSpare(*board, spare, [](Machine&) {}, &made, nullptr);
+    EXPECT_FALSE(spare.ready);
+    EXPECT_EQ(spare.frames, 0);
+    // the board's first frame after power-on, not the half-loaded game's
+    const std::vector<uint32_t> picture(fresh.picture.begin(), fresh.picture.begin() + fresh.width * 224);
+    EXPECT_TRUE(made.picture == picture);
+    EXPECT_EQ(made.sound, fresh.audio);
+    live.ExpectSame(*board);
+    // and it goes on from there as a spare that was never started
+    Promote(*board, spare);
+    EXPECT_EQ(board->work_ram, fresh.work_ram);
+    EXPECT_EQ(board->frame, 1u);
+  }
+}
+
+TEST_F(Spares, PromoteOfADamagedSpareKeepsTheLiveGameAndDropsTheSpare) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    Spare spare = DamagedSpare(*board, damage);
+    const Live live(*board);
+    Promote(*board, spare);
+    live.ExpectSame(*board);
+    EXPECT_TRUE(spare.state.empty());
+    EXPECT_FALSE(spare.ready);
+    EXPECT_EQ(spare.frames, 0);
+  }
+}
+
 TEST_F(Spares, KeepingHooksClearTheSteeringForTheSpareAndPutItBack) {
   RegisterMachines();
   *Wanted() = WantedFight{3, 1, 2, 0, 1};

@@ -1,0 +1,130 @@
+// The battle modes' record and what the modes, their stages drawn on spare
+// machines and ring out share: one process-wide instance behind
+// TheBattle(), main thread only. The record itself is plain data saved raw
+// as the body of the battle section; the rest lives for the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/board/machine.h"
+#include "recomp/game.h"
+
+namespace kbx2recomp {
+
+enum BattleKind : int32_t { kNoBattle = 0, kSurvival = 1, kEndless = 2, kRingOut = 3 };
+
+enum BattleStep : int32_t {
+  kToRound = 0,     // the game is run to its first round
+  kFighting = 1,
+  kKnockedDown = 2, // the next fight is readied on a spare
+  kOver = 3,        // survival and ring out: the run's result is shown
+  kFalling = 4,     // ring out: a fighter falls off the stage
+  kJumping = 5,     // ring out: player 1 jumps down to the next stage
+};
+
+enum StageKind : int32_t { kOneStage = 0, kShuffle = 1, kScroll = 2, kRingOutStages = 3 };
+
+// Host byte order, saved and loaded as it lies in memory: the offsets are
+// the saved body's.
+struct BattleRecord {
+  int32_t mode = kNoBattle;
+  int32_t state = kToRound;
+  int32_t round_frames = 0;  // ToRound's counter on the way to the first round
+  int32_t frames = 0;        // in the current state
+  int32_t stage = 0;         // wanted: 1 to 12, 0 the game's own choice
+  int32_t character1 = -1;   // wanted; -1 player 1's own choice
+  int32_t character2 = -1;   // wanted; -1 none
+  int32_t colour1 = -1;      // wanted; -1 none
+  uint8_t computer1 = 0;     // the game plays player 1
+  uint8_t computer2 = 0;
+  uint8_t padding0[2] = {0, 0};
+  int32_t idle1 = 0;         // endless battle: frames player 1 touched nothing
+  int32_t idle2 = 0;
+  int32_t beaten = 0;        // opponents beaten, knock-downs or ring outs
+  int32_t player1_lost = 0;  // the last knock-down was player 1's
+  int32_t carried1 = 0;      // survival: health words for the next fight
+  int32_t carried2 = 0;
+  int32_t fade_in = 0;       // frames of fade-in left
+  uint32_t random = 1;       // the xorshift's state; never 0
+  int32_t stage_kind = kOneStage;
+  int32_t current_stage = 0;  // drawn by the stage spare
+  int32_t next_stage = 0;     // being brought in; 0 none
+  int32_t stage_frames = 0;   // fought on the current stage
+  int32_t shuffle_progress = 0;  // 0 to 150
+  int32_t scroll_position = 0;   // 1/256 pixel
+  int32_t scroll_amount = 0;     // of the next stage shown, 1/256 pixel
+  int32_t fallen_player = -1;    // ring out: 0, 1, or -1 nobody
+  int32_t fall_direction = 0;    // ring out: -1 over the left end, 1 the right
+  int32_t drop_stage = 0;        // ring out: the next fight's stage
+  uint8_t placed = 0;            // ring out: player 1 is over the next stage
+  uint8_t padding1[3] = {0, 0, 0};
+  int32_t drop_camera_x = 0;     // ring out: the next fight's camera
+  int32_t drop_camera_y = 0;
+};
+static_assert(sizeof(BattleRecord) == 120);
+static_assert(offsetof(BattleRecord, computer1) == 32 && offsetof(BattleRecord, idle1) == 36);
+static_assert(offsetof(BattleRecord, random) == 64 && offsetof(BattleRecord, stage_kind) == 68);
+static_assert(offsetof(BattleRecord, fallen_player) == 96 && offsetof(BattleRecord, placed) == 108);
+static_assert(offsetof(BattleRecord, drop_camera_x) == 112 && offsetof(BattleRecord, drop_camera_y) == 116);
+
+struct Battle {
+  BattleRecord record;
+  // the four spares, in the battle section's order
+  Spare next_fight;
+  Spare stage_spare;
+  Spare next_stage_spare;
+  Spare drop_spare;
+  std::vector<int16_t> stage_sound;
+  std::vector<int16_t> next_stage_sound;
+  std::vector<int16_t> next_fight_sound;
+  std::vector<int16_t> drop_sound;
+  bool fast_forward_asked = false;
+  bool lets_out = false;        // ring out's fighters may leave over an open end
+  uint64_t samples_before = 0;  // in the machine's sound buffer as the frame began
+  int shadow_player = -1;       // last handed to NoShadow
+  bool video_set = false;       // the modes' own layers, object test or marking are in force
+};
+
+// battle.cpp
+Battle& TheBattle();
+// Every field of the record back to its start, the spares emptied, the
+// wanted fight and the forced camera cleared, fast-forward withdrawn, the
+// HUD lines emptied; nothing when no mode runs.
+void ClearBattle();
+// Draws of the mode's xorshift: a character id neither 11 nor either given
+// one; a stage 1 to 12.
+int DrawCharacter(int not_this, int nor_this);
+int DrawStage();
+// Every pixel times (256 - darkness) / 256, black from 256 on; the top byte
+// (the marking) cleared.
+void Darken(uint32_t* pixels, size_t count, int darkness);
+// Scroll: 1/256 pixel a frame; shuffle: frames fought on a stage.
+int ScrollSpeed();
+int ShufflePeriod();
+
+// How long a second game may take to reach its round, in its own frames.
+constexpr int kSpareFrameLimit = 9000;
+// The sound command that starts a stage's tune afresh.
+constexpr uint16_t kStageTune = 0xFF05;
+// A stage's sound buffer as it starts.
+constexpr size_t kStageSoundStart = 32;
+
+// battle_stages.cpp: the stage behind the fighters drawn from spare
+// machines (stage kinds other than one stage)
+void FadeStages(Machine& machine, int weight);
+
+// ring_out.cpp: ring out's own states
+// before a frame of states 4 and 5: held still, player 1's jump
+void RingOutBeforeFrame(Machine& machine);
+// after a frame of state 1: who went over an end
+void RingOutTest(Machine& machine);
+// the next fight and the next stage readied on their spares
+void MakeDrop(Machine& machine);
+// after a frame of state 4
+void RingOutFalling(Machine& machine);
+// after a frame of state 5, once the stage step ran
+void DropStep(Machine& machine);
+
+}  // namespace kbx2recomp
