@@ -10,18 +10,16 @@
 #include "game/battle.h"
 #include "game/battle_record.h"
 #include "game/colour_editor.h"
+#include "game/hidden_characters.h"
 #include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
 
-void RegisterModes() {}
 void RegisterModel() {}
 void RegisterBoard() {}
 void RegisterCheats() {}
-void RegisterTraining() {}
-void RegisterFight() {}
 void RegisterChoosing() {}
 void RegisterPicture() {}
 void RegisterEdges() {}
@@ -29,11 +27,9 @@ void RegisterPieces() {}
 void RegisterTitle() {}
 
 void BoardBeforeFrame(Machine&) {}
-void TrainingBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
-void TrainingFrame(Machine&) {}
 void ModesFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 void TitleFrame(Machine&) {}
@@ -43,10 +39,11 @@ bool AttractMode() { return false; }
 bool StageViewer() { return false; }
 bool ModelViewer() { return false; }
 
-void TrainingState(Archive&) {}
 void ModesState(Archive&) {}
 void ModelState(Archive&) {}
 
+// the hidden characters: every character is itself
+int HiddenForm(int, int character) { return character; }
 // attract mode and the stage viewer: none runs
 void EndModes() {}
 

@@ -10,6 +10,7 @@
 #include "game/planes.h"
 #include "game/services.h"
 #include "game/widescreen.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
@@ -21,8 +22,8 @@ constexpr uint32_t kRows = 0x380;
 constexpr uint32_t kTableInUse = 0x00;  // long
 constexpr uint32_t kSetUp = 0x04;       // byte: 0 before the first frame
 constexpr uint32_t kStep = 0x0C;        // long, 16.16: between two rows
-constexpr uint32_t kCameraX = 0x10;     // long: the camera's x now, and the word after it
-constexpr uint32_t kCameraY = 0x14;     // long
+constexpr uint32_t kCameraXCopy = 0x10;  // long: the camera's x now, and the word after it
+constexpr uint32_t kCameraYCopy = 0x14;  // long
 constexpr uint32_t kBackward = 0x18;    // long, 16.16: the rows before the start row
 constexpr uint32_t kForward = 0x1C;     // long, 16.16: from the start row on
 constexpr uint32_t kStartRow = 0x20;    // word: byte offset in the table
@@ -83,7 +84,7 @@ uint16_t Row(uint32_t accumulator) { return uint16_t((accumulator >> 16) + kRowB
 
 // Fills the table from the camera's travel; returns the rows' last address.
 void FillRows(M68K& m, const Floor& floor, uint32_t rows, uint32_t table) {
-  const int32_t travel = int32_t(RamLong(rows + kCameraX) - RamLong(kCameraBaseX));
+  const int32_t travel = int32_t(RamLong(rows + kCameraXCopy) - RamLong(kCameraBaseX));
   int32_t step;
   if (floor.divisor != 0) {
     // the game's long division leaves the quotient's sign in D4, its loop
@@ -173,8 +174,8 @@ void RowsFrame(M68K& m) {
     *Ram(rows + kWaveDelay) = kWaveFrames;
     PutRamWord(rows + kStartRow, kFirstStartRow);
   }
-  PutRamLong(rows + kCameraX, RamLong(kCameraXNow));
-  PutRamLong(rows + kCameraY, RamLong(kCameraYNow));
+  PutRamLong(rows + kCameraXCopy, RamLong(kCameraXNow));
+  PutRamLong(rows + kCameraYCopy, RamLong(kCameraYNow));
 
   const Floor& floor = FloorOf(RamWord(kStageWord));
   if (floor.forward == 0) {
@@ -188,7 +189,7 @@ void RowsFrame(M68K& m) {
   const uint32_t in_use = RamLong(rows + kTableInUse);
   PutRamWord(m.a[5] + kTableWritten, uint16_t(in_use >> 8));
   m.d[0] = in_use >> 8;
-  const uint16_t scroll = wavy ? kWavyScroll : RamWord(rows + kCameraY);
+  const uint16_t scroll = wavy ? kWavyScroll : RamWord(rows + kCameraYCopy);
   SetLowWord(m.d[0], uint16_t((scroll - RamWord(m.a[5] + kVerticalShift)) & kScrollWrap));
   PutRamWord(m.a[5] + kFloorScroll, uint16_t(m.d[0]));
 }

@@ -21,6 +21,7 @@ namespace kbx2recomp {
 namespace {
 
 // game RAM
+constexpr uint32_t kStageWord = 0xFF8100;  // (stage - 1) x 2; the low bit does not count
 constexpr uint32_t kPlanShown = 0xFF8203;  // not 0: the 8x8 layer is drawn from the plan
 constexpr uint32_t kBackX = 0xFF8220;      // the 8x8 plane's x: plan x of the board picture's left edge
 constexpr uint32_t kCameraX = 0xFF8290;    // where the camera plane was last placed
@@ -130,7 +131,8 @@ void ComparePlan(Machine& machine, int32_t camera) {
   wide.plan_stage = RamWord(kStageWord) >> 1;
   if (machine.frame % kReportFrames == 0 && wide.plan_tiles != 0) ReportPlan();
   const int32_t w = int16_t(RamWord(kBackX));
-  const uint32_t v = uint32_t(machine.regs_a[Video::kScroll + 1]) + 16;  // the map row of picture row 0
+  // the map's y at the picture's first row (the board's first visible line)
+  const uint32_t v = uint32_t(machine.regs_a[Video::kScroll + 1]) + Machine::kFirstVisibleLine;
   const uint32_t map = (uint32_t(machine.regs_a[Video::kMapBase]) << 8) & 0x3C000;
   const uint8_t* video_ram = machine.video_ram.data();
   for (int32_t x = (w & ~7) + kCompareFrom; x < w + kCompareTo; x += 8) {

@@ -15,12 +15,8 @@ namespace kbx2recomp {
 // camera's end stops and the edges in.
 constexpr int kWideColumns = kMaxSide;
 
-// The stage word in game RAM: (stage number - 1) x 2 for stages 1 to 12;
-// the low bit does not count.
-constexpr uint32_t kStageWord = 0xFF8100;
-
-// The camera x range of the stage now playing: the board's end stops,
-// between which a frame can be drawn wide.
+// The camera x range of the stage now playing (stage word 0xFF8100): the
+// board's end stops, between which a frame can be drawn wide.
 struct CameraRange {
   int32_t low;
   int32_t high;

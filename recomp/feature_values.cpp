@@ -136,6 +136,11 @@ int FeatureValue(const char* name) {
 
 bool FeatureOn(const char* name) { return FeatureValue(name) != 0; }
 
+int FeatureChoice(const char* name, int choices) {
+  const int value = FeatureValue(name);
+  return value >= 0 && value < choices ? value : 0;
+}
+
 int FeatureSetting(const char* name) { return Stored(name); }
 
 void SetFeatureValue(const char* name, int value) {

@@ -94,6 +94,10 @@ void LoadFeatures(const std::string& settings_path, const std::string& features)
 // The value as the game sees it: a training aid reads 0 while training is off.
 int FeatureValue(const char* name);
 bool FeatureOn(const char* name);
+// The value of a feature offering that many choices; a value outside them
+// (any int can be stored through the settings file, --features or --keys)
+// counts as the first choice.
+int FeatureChoice(const char* name, int choices);
 // The value without the training gate, as the menu shows and steps it.
 int FeatureSetting(const char* name);
 // Sets the value and stores it in the settings file (and launcher.ini for
@@ -185,6 +189,8 @@ struct CameraPlace {
 WantedFight* Wanted();
 CameraPlace* CameraAt();
 
+// The game's mode words say a round is being fought.
+bool RoundFought();
 // Presses the buttons that bring the game to a fight; true once a round is
 // fought. counter is the caller's, 0 at the start; keep leaves player 1 the
 // character choice.

@@ -5,20 +5,13 @@
 #include <algorithm>
 
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
 namespace {
 
-// the game's mode words read 2, 4, 4, 6 while a round is fought
-constexpr uint32_t kModeWords[4] = {0xFF8000, 0xFF8004, 0xFF8008, 0xFF800C};
-constexpr uint16_t kFighting[4] = {2, 4, 4, 6};
-constexpr uint32_t kCredits = 0xFF8076;
-constexpr uint32_t kScreen = 0xFF808D;  // 3 while the characters are chosen
-constexpr uint8_t kCharacterChoice = 3;
-constexpr uint32_t kCameraX = 0xFF8290;
-constexpr uint32_t kPlayerX = 0xFF8410;  // + 0x400 per player
 constexpr uint32_t kSoundQueue = 0xFF0E0E;  // 256 entries of 16 bytes
 constexpr uint32_t kSoundQueueAt = 0xFF1E0E;  // byte offset of the next entry
 
@@ -50,10 +43,14 @@ WantedFight* Wanted() { return &wanted; }
 
 CameraPlace* CameraAt() { return &camera; }
 
+bool RoundFought() {
+  for (int k = 0; k < 4; k++)
+    if (RamWord(kModeWords[k]) != kFighting[k]) return false;
+  return true;
+}
+
 bool ToRound(Machine& machine, int& counter, bool keep) {
-  bool fighting = true;
-  for (int k = 0; k < 4; k++) fighting = fighting && RamWord(kModeWords[k]) == kFighting[k];
-  if (fighting) return true;
+  if (RoundFought()) return true;
   if (*Ram(kCredits) <= 1) *Ram(kCredits) = 2;
   const uint32_t phase = uint32_t(counter) & 15;
   counter = int(uint32_t(counter) + 1);
@@ -83,8 +80,8 @@ void NoShadowFilter(uint16_t* objects, int32_t* last_object) {
   const int p = no_shadow_player;
   const int32_t last = std::min(*last_object, int32_t(4092));
   if (p < 0 || last < 0) return;
-  const uint16_t own = RamWord(kPlayerX + 0x400 * uint32_t(p));
-  const uint16_t other = RamWord(kPlayerX + 0x400 - 0x400 * uint32_t(p));
+  const uint16_t own = RamWord(kPlayerX + kPlayerStride * uint32_t(p));
+  const uint16_t other = RamWord(kPlayerX + kPlayerStride - kPlayerStride * uint32_t(p));
   const uint16_t camera_x = RamWord(kCameraX);
   for (int32_t i = 0; i <= last; i += 4) {
     uint16_t* entry = objects + i;

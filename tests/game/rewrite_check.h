@@ -35,7 +35,7 @@ using RandomState = std::function<void(Rig&, std::mt19937&)>;
 // Runs the rewrite at address from every state, each on the rig cleared
 // (Rig::Clear); fails naming the states from which it differed from the
 // routine (the runtime's lines on standard error say how) or was not
-// called.
+// called. Leaves the rewrites on and unchecked.
 inline ::testing::AssertionResult SameAsTheGame(Rig& rig, uint32_t address, const std::vector<CheckState>& states,
                                                 const RandomState& random = {}, int seeds = 0) {
   const Hook* entry = nullptr;

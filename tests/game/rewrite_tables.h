@@ -17,6 +17,7 @@
 #include "game/services.h"
 #include "game/widescreen.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 #include "tests/file/test_paths.h"
 #include "tests/game/rig.h"
 

@@ -6,12 +6,14 @@
 // rewrite registered in its place.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/board/machine.h"
+#include "core/rom/rom_set.h"
 #include "core/runtime/runtime.h"
 #include "recomp/game.h"
 #include "tests/board/board_fixture.h"
@@ -109,6 +111,23 @@ class Rig {
     if (address >= 0xFF0000) return &machine.work_ram[address & 0xFFFF];
     return nullptr;
   }
+};
+
+// A set read as the game program reads it (the stand-in game's, for a run
+// of the whole game) and a board on it, with the game record's views set as
+// the front end sets them; no board when the set cannot be read (error says
+// why).
+struct SetOnBoard {
+  explicit SetOnBoard(const std::string& path) {
+    if (!LoadRomSet(path, GameRomList(), set, error)) return;
+    machine = std::make_unique<Machine>(set);
+    SetRam(machine->work_ram.data());
+    SetProgram(set.program.data(), uint32_t(set.program.size()));
+    SetEeprom(&machine->eeprom);
+  }
+  RomSet set;
+  std::unique_ptr<Machine> machine;
+  std::string error;
 };
 
 }  // namespace kbx2recomp::testing

@@ -445,13 +445,9 @@ bool InRange(int camera, uint16_t stage) {
 }
 
 TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
-  RomSet set;
-  std::string error;
-  ASSERT_TRUE(LoadRomSet(kbx2test::TestPath(STAND_IN_GAME), GameRomList(), set, error)) << error;
-  Machine machine(set);
-  SetRam(machine.work_ram.data());
-  SetProgram(set.program.data(), uint32_t(set.program.size()));
-  SetEeprom(&machine.eeprom);
+  testing::SetOnBoard game(kbx2test::TestPath(STAND_IN_GAME));
+  ASSERT_TRUE(game.machine) << game.error;
+  Machine& machine = *game.machine;
   Features("widescreen");
   const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR");
 

@@ -1,12 +1,16 @@
 // Writes the state fuzzer's seeds into the folder given: whole states of the
 // stand-in set at power-on, after 30 frames and after 300 with the controls
-// held (the sound side is up by then).
+// held (the sound side is up by then), and one of a training session under
+// way, its section in use: a round kept, the aids' records filled, the
+// dummy's slot recorded.
 #include <cstdio>
 #include <string>
 
 #include "core/board/machine.h"
 #include "port/state_file.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
+#include "recomp/ram_words.h"
 #include "tests/file/test_paths.h"
 
 int main(int argc, char** argv) {
@@ -22,17 +26,40 @@ int main(int argc, char** argv) {
   }
   kbx2recomp::RegisterGame();
   kbx2recomp::Machine machine(set);
+  kbx2recomp::SetRam(machine.work_ram.data());
+  kbx2recomp::SetProgram(set.program.data(), uint32_t(set.program.size()));
+  kbx2recomp::SetEeprom(&machine.eeprom);
+  auto save = [&](const std::string& name) {
+    const std::string path = std::string(argv[1]) + "/" + name + ".bin";
+    if (port::SaveStateFile(machine, kbx2recomp::TheGame()->state, path, error)) return true;
+    std::fprintf(stderr, "fuzz_state_seeds: %s\n", error.c_str());
+    return false;
+  };
   for (int frames : {0, 30, 270}) {
     for (int i = 0; i < frames; i++) {
       machine.players[0] = uint16_t(i % 16 < 8 ? 0x0811 : 0x0204);
       machine.RunFrame();
       machine.audio.clear();
     }
-    const std::string path = std::string(argv[1]) + "/state" + std::to_string(machine.frame) + ".bin";
-    if (!port::SaveStateFile(machine, kbx2recomp::TheGame()->state, path, error)) {
-      std::fprintf(stderr, "fuzz_state_seeds: %s\n", error.c_str());
-      return 1;
-    }
+    if (!save("state" + std::to_string(machine.frame))) return 1;
   }
-  return 0;
+
+  // a round as the game keeps it in work RAM, fought in a training session
+  kbx2recomp::LoadFeatures("", "training_mode,dummy_record,input_display,damage_readout,frame_meter");
+  const kbx2recomp::Game& game = *kbx2recomp::TheGame();
+  for (int i = 0; i < 90; i++) {
+    const uint16_t modes[4] = {2, 4, 4, 6};
+    for (int k = 0; k < 4; k++) kbx2recomp::PutRamWord(kbx2recomp::kModeWords[k], modes[k]);
+    for (uint32_t player : {kbx2recomp::kPlayer1, kbx2recomp::kPlayer2}) {
+      kbx2recomp::PutRamWord(player + 0x50, 288);
+      kbx2recomp::PutRamWord(player + 0x52, 200);
+    }
+    *kbx2recomp::Ram(kbx2recomp::kClock) = 99;
+    machine.players[0] = uint16_t(i % 16 < 8 ? 0x0011 : 0x0006);
+    game.before_frame(machine);
+    machine.RunFrame();
+    game.after_frame(machine);
+    machine.audio.clear();
+  }
+  return save("training") ? 0 : 1;
 }

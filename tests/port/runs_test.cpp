@@ -172,7 +172,7 @@ TEST_F(RunsTest, EntryFilesSayWhatIsNew) {
   EXPECT_EQ(Lines(entries), lines);
 }
 
-// The menu's first page on this game (nothing of the game's own): Save
+// The menu's first page on this game: the page Alternative modes, Save
 // state, Load state, Slot, the pages Game and Display, Speed, Sound, Insert
 // coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
 std::string Down(int rows) { return std::string(size_t(rows), 'd'); }
@@ -180,7 +180,7 @@ std::string Down(int rows) { return std::string(size_t(rows), 'd'); }
 TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
   const std::string eeprom = Path("eeprom.bin");
   // slot 3 (down to the slot, right twice), back up to Save state
-  const testing::Ran ran = RunProgram(StandIn(120, {"--auto", "4", "--eeprom", eeprom, "--menu", "100:ddrruua",
+  const testing::Ran ran = RunProgram(StandIn(120, {"--auto", "4", "--eeprom", eeprom, "--menu", "100:dddrruua",
                                                     "--state-save", "100:" + Path("scripted.bin")}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   ASSERT_TRUE(std::filesystem::exists(Path("state3.bin")));
@@ -193,7 +193,7 @@ TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
 TEST_F(RunsTest, EepromWithoutAFolder) {
   ASSERT_EQ(chdir(folder.path.c_str()), 0);
   WriteWhole(Path("eeprom.bin"), std::string(127, '\x11'));
-  const testing::Ran ran = RunProgram(StandIn(120, {"--eeprom", "eeprom.bin", "--menu", "100:a"}));
+  const testing::Ran ran = RunProgram(StandIn(120, {"--eeprom", "eeprom.bin", "--menu", "100:da"}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_TRUE(std::filesystem::exists(Path("state1.bin")));
   const std::string eeprom = ReadWhole(Path("eeprom.bin"));
@@ -205,7 +205,7 @@ TEST_F(RunsTest, EepromWithoutAFolder) {
 TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
   const std::string movie = Path("run.movie");
   const testing::Ran ran = RunProgram(
-      StandIn(100, {"--menu", "30:" + Down(7) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
+      StandIn(100, {"--menu", "30:" + Down(8) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ReadWhole(Path("ram"))[0x31], 1);  // the stand-in counted one coin
   EXPECT_EQ(Lines(movie), (std::vector<std::string>{
@@ -214,7 +214,7 @@ TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
 
 TEST_F(RunsTest, MenuScriptQuits) {
   const std::string log = Path("quit.log");
-  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(11) + "a", "--hash-log", log}));
+  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(12) + "a", "--hash-log", log}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(Lines(log).size(), 51u);  // the tick of the quit still runs its frame
 }

@@ -19,7 +19,7 @@ boot:
         move.w  #0x2700, %sr
         lea     GAME, %a5
         jsr     set_colours
-        jsr     fight_boot
+        jsr     walk_boot
         move.w  #MAP8>>8, REGS_A+1*2
         move.w  #0x0000, OUTPUT+2*2             | objects over every layer
         move.w  #LAYERS_OFF, LAYERS

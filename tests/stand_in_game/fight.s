@@ -1,308 +1,865 @@
-| The fight on each stage: the two players walk from one end of the stage
-| to the other, going apart and together, player 2 jumping now and then;
-| the camera follows them, the back and far planes follow the camera by the
-| stage's fractions (or by the floor's rows), the three planes are placed
-| and the floor's rows written, each through the game's routine at its
-| address, as the game does every frame. The floor is the 16x16 layer at
-| the bottom of the picture, the far plane's hills the 32x32 layer at its
-| top; the players are drawn as posts of their own colours.
+| The fight: two players going through a round of moves (walking, a punch,
+| a low kick, a jump kick, reeling, lying down), companions now and then,
+| things thrown flying across, and the game's collision and control-reading
+| routines at their addresses, written as the game's are described:
+| ReadControls, the hit tests with the box test, and the push apart. Every
+| frame the controls are read, each fighting player takes its step through
+| the per-player routine, the hit tests run and the players are pushed
+| apart. The game routines a landed hit calls are logging stubs (stubs.s).
+| The bytes those routines test are stirred every frame from a seeded
+| sequence, so that each of their ways is taken.
         .include "game.inc"
 
-        .equ    PLAYER_FEET,    120             | y of a player standing
-        .equ    HALF_WIDTH,     20
-        .equ    CAMERA_REST,    24              | the camera's y while both stand
-        .equ    BACK_Y,         128             | plan y of the picture's first line
-        .equ    FOLLOWED_ROW,   0x7B0+2*20      | the row a plane following the floor reads
-        .equ    FIGHTER,        2               | object blocks: the post (objects.s)
+| ---- the fight's records, from A5
+        .equ    P1,             0x400
+        .equ    P2,             0x800
+        .equ    COMPANION1,     0xC00
+        .equ    COMPANION2,     0x1000
+        .equ    THROWN,         0x1400          | 32 slots, 0x100 apart
+        .equ    NO_HIT_TESTS,   0x137           | byte
+        .equ    THROWN_COUNT,   0x79C5          | byte
+        .equ    THROWN_LIST,    -0x4EF2         | words below it
 
-        .equ    SWEEP,          OWN_RAM+0x14    | stage.s: the players' step a frame
-        .equ    MIDDLE,         OWN_RAM+0x20    | word: the players' middle
-        .equ    WALKED,         OWN_RAM+0x22    | word: frames walked
-        .equ    HIGHER,         OWN_RAM+0x24    | word: the higher player's y, for the record
+| the hit tests' scratch, from A5
+        .equ    ATTACKER,       -0x4BCA         | word
+        .equ    TARGET,         -0x4BC8         | word
+        .equ    ATTACKER2,      -0x4BC6         | word
+        .equ    TARGET2,        -0x4BC4         | word
+        .equ    HURT_INDEXES,   -0x4BC2         | 4 bytes
+        .equ    OVERLAP_X,      -0x4BB8         | word
+        .equ    CENTRE1_X,      -0x4BB6         | words x, y
+        .equ    CENTRE1_Y,      -0x4BB4
+        .equ    CENTRE2_X,      -0x4BB2
+        .equ    CENTRE2_Y,      -0x4BB0
+        .equ    HIT_CENTRES,    -0x4BAE         | 8 bytes a hurt table
+        .equ    HIT_DISTANCES,  -0x4B96         | a word a hurt table
+        .equ    TABLES_HIT,     -0x4B90         | byte
+        .equ    THROWN_WALK,    -0x4B8A         | long
 
-| the game's routines a stage's planes move by: back across, back up, far
-| across, far up; the stage's offset of the planes; the floor waves
-        .macro  planes back_across, back_up, far_across, far_up, shift, wavy
-        .long   \back_across, \back_up, \far_across, \far_up
-        .word   \shift, \wavy
+| object fields
+        .equ    FACING,         0x0B
+        .equ    X,              0x10
+        .equ    Y,              0x14            | up; 40 on the floor
+        .equ    FRAME,          0x1C
+        .equ    HURT_POINTER,   0x68
+        .equ    SIDE,           0x70
+        .equ    HURT_TABLES,    0x80            | three longs
+        .equ    ATTACKS,        0x8C
+        .equ    PUSH_TABLE,     0x90
+        .equ    HURT_INDEX,     0x94            | three bytes, then the push index
+        .equ    PUSH_INDEX,     0x97
+        .equ    TARGET_MASK,    0x108
+
+| frame record fields (24 bytes a frame)
+        .equ    HAS_HURT,       0x08            | word
+        .equ    ATTACK_INDEX,   0x0A
+        .equ    HOW_HIT,        0x0B            | signed
+
+| REG.w = the box's offset across (word at BOX), mirrored when OBJECT faces
+| left, plus OBJECT's place across
+        .macro  centre_x box, object, reg
+        move.w  \box, \reg
+        tst.b   FACING(\object)
+        beq     .Lcentre\@
+        neg.w   \reg
+.Lcentre\@:
+        add.w   X(\object), \reg
         .endm
-        .equ    PLANES_SIZE,    20
+
+| the stand-in's own RAM
+        .equ    FIGHT_FRAME,    OWN_RAM+0x80    | word
+        .equ    SEED,           OWN_RAM+0x82    | word
+        .equ    PLAYER_STEPS,   OWN_RAM+0x84    | a byte a side
+        .equ    LIVES,          OWN_RAM+0x88    | a byte a thrown slot (32)
+
+        .equ    FLOOR,          40
+        .equ    THROW_EVERY,    37              | frames between things thrown
+
+| ---- the game's routines, each at its address: the body lies with the
+| stand-in's own code where the next routine follows too closely
+        at      0x1576
+        jmp     read_controls
+        at      0x17F0C
+        jmp     all_hit_tests
+        at      0x17F22
+        jmp     players_against_players
+        at      0x17FF4
+        jmp     hit_test
+        at      0x18054
+        jmp     attack_against
+        at      0x19172
+        jmp     boxes_overlap
+        at      0x1923C
+        jmp     clear_hit
+        at      0x1926A
+        jmp     push_apart
+        at      0x193B8
+        jmp     thrown_against_players
+| the per-player routine: the frame data's hook stands here
+        at      0x2244C
+        jmp     player_step
 
         own
-stage_planes:
-        planes  0x1DE40, 0x1DF40, 0x1E75E, 0x1E846, 0, 0        | 1: halves, five eighths
-        planes  0x1DE56, 0x1DF50, 0x1E77A, 0x1E856, 8, 0        | 2: three quarters
-        planes  0x1DE6E, 0x1DF64, 0x1E792, 0x1E86A, -8, 0       | 3: seven eighths
-        planes  0x1DE86, 0x1DF3A, 0x1E7AA, 0x1E846, 0, 0        | 4: fifteen sixteenths, the far one whole
-        planes  0x1DE9E, 0x1DF3A, 0x1E7BC, 0x1E86A, 0, 1        | 5: whole, the far one by the rows
-        planes  0x1DEB0, 0x1DF40, 0x1E7DA, 0x1E856, 0, 0        | 6: by the rows
-        planes  0x1DECE, 0x1DF50, 0x1E75E, 0x1E846, 16, 0       | 7
-        planes  0x1DE40, 0x1DF64, 0x1E77A, 0x1E86A, 0, 0        | 8
-        planes  0x1DE56, 0x1DF3A, 0x1E792, 0x1E856, 0, 0        | 9
-        planes  0x1DE6E, 0x1DF40, 0x1E7BC, 0x1E846, 0, 0        | 10
-        planes  0x1DE86, 0x1DF50, 0x1E7AA, 0x1E86A, 0, 0        | 11: no floor rows
-        planes  0x1DE9E, 0x1DF64, 0x1E75E, 0x1E856, 0, 1        | 12: no floor rows, the wave
 
-| a0: the stage's planes
-planes_of_stage:
-        move.w  STAGE, %d0
-        lsr.w   #1, %d0
-        mulu.w  #PLANES_SIZE, %d0
-        lea     stage_planes, %a0
-        adda.w  %d0, %a0
+| Reads the control ports: the system ports' last four frames, each
+| player's buttons and stick (both active low), the previous frame's, and
+| the port kept as read.
+read_controls:
+        move.b  0x62(%a5), 0x63(%a5)
+        move.b  0x61(%a5), 0x62(%a5)
+        move.b  0x60(%a5), 0x61(%a5)
+        move.b  0x66(%a5), 0x67(%a5)
+        move.b  0x65(%a5), 0x66(%a5)
+        move.b  0x64(%a5), 0x65(%a5)
+        move.b  0x804020, %d0
+        not.b   %d0                             | p
+        move.b  %d0, 0x60(%a5)
+        move.b  0x804021, %d1
+        not.b   %d1
+        move.b  %d1, 0x64(%a5)
+        move.w  0x58(%a5), 0x5A(%a5)
+        move.w  0x5C(%a5), 0x5E(%a5)
+        move.b  0x804011, %d3
+        not.b   %d3                             | r: the kicks
+        move.b  0x804001, %d4
+        not.b   %d4                             | s: player 1
+        move.b  %d4, %d1
+        andi.b  #0x0F, %d1
+        move.b  %d1, 0x59(%a5)
+        move.b  %d3, %d1
+        lsl.b   #4, %d1
+        lsr.b   #4, %d4
+        or.b    %d4, %d1
+        andi.b  #0x7F, %d1
+        move.b  %d1, 0x58(%a5)
+        move.b  0x804000, %d4
+        not.b   %d4                             | t: player 2
+        move.b  %d4, %d1
+        andi.b  #0x0F, %d1
+        move.b  %d1, 0x5D(%a5)
+        lsr.b   #4, %d4
+        andi.b  #0x40, %d0
+        or.b    %d0, %d4
+        andi.b  #0x30, %d3
+        or.b    %d3, %d4
+        move.b  %d4, 0x5C(%a5)
+        move.b  0x7424(%a5), 0x7425(%a5)
+        move.b  0x804010, 0x7424(%a5)
+        clr.l   0x7420(%a5)
         rts
 
-| the stage's RAM, after its end stops are set: the camera's base at the
-| left end stop, its speeds and its range up and down, the planes' bases,
-| the players, the floor
-        .global fight_begin
-fight_begin:
-        move.w  CAMERA+CAMERA_LEFT, CAMERA_BASE_X
-        clr.w   CAMERA_BASE_X+2
-        clr.l   CAMERA_BASE_Y
-        move.w  #24, CAMERA+CAMERA_SPEED_X
-        move.w  #2, CAMERA+CAMERA_SPEED_Y
-        move.w  #CAMERA_REST, CAMERA+CAMERA_LOWEST
-        clr.w   CAMERA+CAMERA_HIGHEST
-        move.w  #-192-64, CAMERA+PLANE_SCROLL_X | the floor's rows carry 192
-        clr.w   CAMERA+PLANE_SCROLL_Y
-        clr.w   BACK+PLANE_BASE_X
-        move.w  #BACK_Y, BACK+PLANE_BASE_Y
-        clr.w   FAR+PLANE_BASE_X
-        clr.w   FAR+PLANE_BASE_Y
-        move.w  #-64, FAR+PLANE_SCROLL_X
-        move.w  #-16-CAMERA_REST, FAR+PLANE_SCROLL_Y
-        move.b  #1, FAR+PLANE_PLAN
-        lea     PLAYER1(%a5), %a1
-        lea     PLAYER2(%a5), %a2
-        move.w  #HALF_WIDTH, PLAYER_HALF(%a1)
-        move.w  #HALF_WIDTH, PLAYER_HALF(%a2)
-        move.w  #PLAYER_FEET, PLAYER_Y(%a1)
-        move.w  #PLAYER_FEET, PLAYER_Y(%a2)
-        clr.w   WALKED
-        bsr     planes_of_stage
-        move.w  16(%a0), PLANES_SHIFT(%a5)
-        move.b  19(%a0), WAVY(%a5)
-        move.w  #FOLLOWED_ROW, ROWS_FOLLOWED(%a5)
+| The frame's hit tests, unless the game has switched them off.
+all_hit_tests:
+        tst.b   NO_HIT_TESTS(%a5)
+        bne     1f
+        jsr     0x1A728
+        jsr     0x193B8                         | thrown things against the players
+        jsr     0x17F22                         | players and companions against each other
+1:      rts
+
+| Each of the four slots attacks each other one its target mask names.
+players_against_players:
+        movem.l %d2-%d3/%a4, -(%sp)
+        lea     slots, %a4
+        moveq   #0, %d2                         | the attacker
+1:      move.w  %d2, %d0
+        add.w   %d0, %d0
+        move.w  0(%a4,%d0.w), %d0
+        lea     0(%a5,%d0.w), %a6
+        moveq   #0, %d3                         | the target
+2:      cmp.w   %d2, %d3
+        beq     3f
+        btst    %d3, TARGET_MASK(%a6)
+        beq     3f
+        move.w  %d3, %d0
+        add.w   %d0, %d0
+        move.w  0(%a4,%d0.w), %d0
+        lea     0(%a5,%d0.w), %a1
+        jsr     0x17FF4
+3:      addq.w  #1, %d3
+        cmpi.w  #4, %d3
+        blo     2b
+        addq.w  #1, %d2
+        cmpi.w  #4, %d2
+        blo     1b
+        movem.l (%sp)+, %d2-%d3/%a4
+        rts
+slots:  .word   P1, P2, COMPANION1, COMPANION2
+
+| The attacker A6 against the target A1.
+hit_test:
+        move.w  %a6, ATTACKER(%a5)
+        move.w  %a6, ATTACKER2(%a5)
+        move.w  %a1, TARGET(%a5)
+        move.w  %a1, TARGET2(%a5)
+        jsr     0x1923C
+        tst.b   (%a6)
+        beq     9f
+        tst.b   0x134(%a6)
+        bne     9f
+        tst.b   0xB5(%a6)
+        bne     9f
+        move.l  FRAME(%a1), %a0
+        move.b  HOW_HIT(%a0), %d0               | e
+        move.b  0xB3(%a6), %d1                  | c
+        beq     2f
+        bmi     5f
+        cmpi.b  #-3, %d0                        | c above 0: e must be -3 or -2
+        beq     5f
+        cmpi.b  #-2, %d0
+        beq     5f
+        rts
+2:      cmpi.b  #-1, %d0                        | c 0: e at least -1
+        blt     9f
+5:      jsr     0x18054
+9:      rts
+
+| The attack box of A6 against the hurt boxes of A1; a hit calls the
+| game's hit routines.
+attack_against:
+        movem.l %d2/%a4, -(%sp)
+        moveq   #0, %d0
+        tst.b   (%a1)
+        beq     9f
+        tst.b   0x134(%a1)
+        bne     9f
+        tst.b   0x147(%a1)
+        bne     9f
+        tst.b   0x11E(%a1)
+        bne     9f
+        move.l  FRAME(%a1), %a0
+        tst.w   HAS_HURT(%a0)
+        beq     9f
+        move.l  FRAME(%a6), %a0
+        tst.b   0xB4(%a6)
+        bne     1f
+        move.b  0x14(%a0), %d0                  | the attack's level
+        cmp.b   0x145(%a1), %d0
+        bcs     9f
+        tst.b   0x145(%a1)
+        beq     1f
+        tst.b   0x1A4(%a1)
+        beq     9f
+1:      move.b  ATTACK_INDEX(%a0), %d0
+        beq     9f
+        lsl.w   #5, %d0
+        move.l  ATTACKS(%a6), %a3
+        adda.w  %d0, %a3
+        move.b  0x10(%a3), %d0                  | the attack's id
+        tst.b   0x08(%a6)
+        bne     2f
+        lea     0x6C(%a1), %a2                  | a player's attack hits once
+        moveq   #0, %d1
+        move.b  SIDE(%a6), %d1
+        cmp.b   0(%a2,%d1.w), %d0
+        beq     9f
+2:      tst.b   0x173(%a1)
+        beq     3f
+        move.b  0x17(%a3), %d1
+        cmpi.b  #11, %d1
+        blo     3f
+        cmpi.b  #14, %d1
+        bls     9f
+3:      move.l  HURT_POINTER(%a1), %a2
+        move.l  (%a2), HURT_INDEXES(%a5)
+        beq     9f
+        moveq   #0, %d2                         | the hurt table
+4:      moveq   #0, %d0
+        lea     HURT_INDEXES(%a5), %a4
+        move.b  0(%a4,%d2.w), %d0
+        beq     8f
+        lsl.w   #3, %d0
+        move.w  %d2, %d1
+        lsl.w   #2, %d1
+        lea     HURT_TABLES(%a1), %a4
+        move.l  0(%a4,%d1.w), %a2
+        adda.w  %d0, %a2
+        jsr     0x19172
+        bhi     8f                              | they do not meet
+        bset    %d2, TABLES_HIT(%a5)
+        move.w  %d2, %d1
+        lsl.w   #3, %d1
+        lea     HIT_CENTRES(%a5), %a4
+        adda.w  %d1, %a4
+        move.w  CENTRE1_X(%a5), (%a4)+
+        move.w  CENTRE1_Y(%a5), (%a4)+
+        move.w  CENTRE2_X(%a5), (%a4)+
+        move.w  CENTRE2_Y(%a5), (%a4)
+        move.w  CENTRE1_X(%a5), %d1
+        sub.w   CENTRE2_X(%a5), %d1
+        bpl     5f
+        neg.w   %d1
+5:      move.w  CENTRE1_Y(%a5), %d0
+        sub.w   CENTRE2_Y(%a5), %d0
+        bpl     6f
+        neg.w   %d0
+6:      add.w   %d0, %d1
+        lea     HIT_DISTANCES(%a5), %a4
+        adda.w  %d2, %a4
+        adda.w  %d2, %a4
+        move.w  %d1, (%a4)
+8:      addq.w  #1, %d2
+        cmpi.w  #3, %d2
+        blo     4b
+        tst.b   TABLES_HIT(%a5)
+        beq     9f
+        jsr     0x18230
+        jsr     0x189BA
+        jsr     0x188BA
+        jsr     0x18E8A
+        jsr     0x19030
+        jsr     0x1904E
+9:      movem.l (%sp)+, %d2/%a4
         rts
 
-| The camera at the end stop the walk starts from, as the play area has it
-| (the camera's routine, run once locked, sets the end stops), both
-| players standing; the planes placed where the stage puts them (through
-| the game's placing first).
-        .global fight_show
-fight_show:
-        lea     CAMERA, %a6
-        move.b  #1, CAMERA_LOCKED(%a6)
-        jsr     0x1E36E                         | CameraAcross
-        clr.b   CAMERA_LOCKED(%a6)
-        move.w  CAMERA_LEFT(%a6), %d0
-        tst.w   SWEEP
-        bpl     1f
-        move.w  CAMERA_RIGHT(%a6), %d0
-1:      move.w  %d0, %d1
-        add.w   #192, %d1
-        move.w  %d1, MIDDLE
-        jsr     0x1E450                         | CameraSetAcross: d0
-        move.w  #CAMERA_REST, %d0
-        jsr     0x1E4A0                         | CameraSetUp
-        bsr     walk
-        lea     BACK, %a6
-        clr.w   %d0
-        jsr     0x1DEEA                         | Back8PlaceAcross
-        move.w  #BACK_Y, %d0
-        jsr     0x1DF70                         | Back8PlaceUp
-        lea     FAR, %a6
-        clr.w   %d0
-        jsr     0x1E7F6                         | Far32PlaceAcross
-        jsr     0x1E876                         | Far32PlaceUp
-        bra     place_planes
+| A box of A6 (record A3) against a box of A1 (record A2): across, then up.
+| D0.w the summed half sizes, D1.w the distance, the flags those of their
+| comparison; X the carry of the sum.
+boxes_overlap:
+        movem.l %d2-%d3, -(%sp)
+        centre_x (%a3), %a6, %d2
+        centre_x (%a2), %a1, %d3
+        move.w  %d2, CENTRE1_X(%a5)
+        move.w  %d3, CENTRE2_X(%a5)
+        sub.w   %d2, %d3
+        bpl     3f
+        neg.w   %d3
+3:      move.w  %d3, %d1
+        move.w  4(%a3), %d0
+        add.w   4(%a2), %d0
+        cmp.w   %d0, %d1
+        bhi     9f
+        move.w  %d0, %d2
+        sub.w   %d1, %d2
+        move.w  %d2, OVERLAP_X(%a5)
+        move.w  2(%a3), %d2
+        add.w   Y(%a6), %d2
+        move.w  2(%a2), %d3
+        add.w   Y(%a1), %d3
+        move.w  %d2, CENTRE1_Y(%a5)
+        move.w  %d3, CENTRE2_Y(%a5)
+        sub.w   %d2, %d3
+        bpl     4f
+        neg.w   %d3
+4:      move.w  %d3, %d1
+        move.w  6(%a3), %d0
+        add.w   6(%a2), %d0
+        cmp.w   %d0, %d1
+9:      movem.l (%sp)+, %d2-%d3
+        rts
 
-| The walk, a frame: the players one step further, the camera after them,
-| the planes and the floor. d0 not 0 once the walk is over.
+| Empties the hit tests' scratch.
+clear_hit:
+        moveq   #-1, %d0
+        move.w  %d0, HIT_DISTANCES(%a5)
+        move.w  %d0, HIT_DISTANCES+2(%a5)
+        move.w  %d0, HIT_DISTANCES+4(%a5)
+        clr.b   TABLES_HIT(%a5)
+        moveq   #0, %d0
+        move.l  %d0, HIT_CENTRES(%a5)
+        move.w  %d0, HIT_CENTRES+4(%a5)
+        move.l  %d0, HIT_CENTRES+8(%a5)
+        move.w  %d0, HIT_CENTRES+12(%a5)
+        move.l  %d0, HIT_CENTRES+16(%a5)
+        move.w  %d0, HIT_CENTRES+20(%a5)
+        rts
+
+| Every thing thrown in the list against the other side's player.
+thrown_against_players:
+        move.b  THROWN_COUNT(%a5), %d7
+        beq     9f
+        andi.w  #0xFF, %d7
+        subq.w  #1, %d7
+        lea     THROWN_LIST(%a5), %a4
+1:      subq.l  #2, %a4
+        movea.w (%a4), %a6
+        move.l  %a4, THROWN_WALK(%a5)
+        cmpi.b  #1, (%a6)
+        bne     8f
+        tst.b   0xB5(%a6)
+        bne     8f
+        tst.b   SIDE(%a6)
+        beq     2f
+        lea     P1(%a5), %a1                    | player 2's thing against player 1
+        lea     P2(%a5), %a2
+        bsr     thrown_against
+2:      cmpi.b  #1, SIDE(%a6)
+        beq     8f
+        lea     P2(%a5), %a1
+        lea     P1(%a5), %a2
+        bsr     thrown_against
+8:      move.l  THROWN_WALK(%a5), %a4
+        dbf     %d7, 1b
+9:      rts
+
+| the thing A6 against the player A1 (A2 the other player)
+thrown_against:
+        jsr     0x1923C
+        move.w  %a6, ATTACKER(%a5)
+        move.w  %a2, ATTACKER2(%a5)
+        move.w  %a1, TARGET(%a5)
+        move.w  %a1, TARGET2(%a5)
+        move.b  0xB3(%a6), %d0
+        bmi     2f
+        seq     %d1                             | c is 0
+        move.l  FRAME(%a1), %a0
+        cmpi.b  #0xFE, HOW_HIT(%a0)
+        seq     %d0                             | the player lies down
+        cmp.b   %d0, %d1
+        beq     9f
+2:      jsr     0x18054
+9:      rts
+
+| Keeps the two players apart by their push boxes: the one that moves, and
+| which way, from their push directions and who is in the air.
+push_apart:
+        lea     P1(%a5), %a6
+        lea     P2(%a5), %a4
+        clr.b   0x11D(%a6)
+        clr.b   0x11D(%a4)
+        tst.b   0x148(%a6)
+        beq     1f
+        clr.b   0x148(%a6)
+        clr.b   0x148(%a4)
+        exg     %a6, %a4
+1:      moveq   #0, %d0
+        move.b  PUSH_INDEX(%a6), %d0
+        beq     9f
+        moveq   #0, %d1
+        move.b  PUSH_INDEX(%a4), %d1
+        beq     9f
+        lsl.w   #3, %d0
+        lsl.w   #3, %d1
+        move.l  PUSH_TABLE(%a6), %a0
+        adda.w  %d0, %a0                        | a's box
+        move.l  PUSH_TABLE(%a4), %a1
+        adda.w  %d1, %a1                        | b's box
+        move.w  Y(%a4), %d0
+        add.w   2(%a1), %d0
+        move.w  Y(%a6), %d1
+        add.w   2(%a0), %d1
+        sub.w   %d1, %d0
+        bpl     2f
+        neg.w   %d0
+2:      sub.w   6(%a0), %d0
+        sub.w   6(%a1), %d0
+        bpl     9f                              | apart up
+        centre_x (%a1), %a4, %d0
+        centre_x (%a0), %a6, %d1
+        sub.w   %d1, %d0                        | J: b less a
+        move.w  %d0, %d2
+        bpl     5f
+        neg.w   %d0
+5:      sub.w   4(%a0), %d0
+        sub.w   4(%a1), %d0                     | K
+        tst.w   %d0
+        bgt     9f                              | apart across
+        addq.b  #1, 0x11D(%a6)
+        addq.b  #1, 0x11D(%a4)
+        neg.w   %d0
+        swap    %d0
+        clr.w   %d0                             | the overlap, 16.16
+        move.b  0x116(%a6), %d1                 | fa
+        beq     20f
+        tst.b   0x116(%a4)
+        bne     10f
+        move.l  %a4, %a0                        | only fa: b moves by fa
+        bra     move_by
+10:     tst.b   0x115(%a6)
+        bne     11f
+        tst.b   0x38(%a6)
+        bne     11f
+        tst.b   0x115(%a4)
+        bne     12f
+        tst.b   0x38(%a4)
+        bne     12f
+11:     move.l  %a6, %a0                        | a moves by fb
+        move.b  0x116(%a4), %d1
+        bra     move_by
+12:     move.l  %a4, %a0                        | b moves by fa
+        bra     move_by
+20:     move.b  0x116(%a4), %d1                 | fb
+        beq     30f
+        move.l  %a6, %a0                        | only fb: a moves by fb
+move_by:
+        cmpi.b  #1, %d1
+        beq     21f
+        neg.l   %d0
+21:     add.l   %d0, X(%a0)
+9:      rts
+30:     tst.b   0x38(%a6)
+        beq     31f
+        tst.b   0x38(%a4)
+        bne     40f
+        move.l  %a6, %a0                        | only a in the air: away from b
+        tst.w   %d2
+        bmi     21b
+        neg.l   %d0
+        bra     21b
+31:     tst.b   0x38(%a4)
+        beq     40f
+        move.l  %a4, %a0                        | only b in the air: away from a
+        tst.w   %d2
+        bpl     21b
+        neg.l   %d0
+        bra     21b
+40:     lsr.l   #1, %d0                         | each half
+        tst.w   %d2
+        bpl     41f
+        move.w  X(%a6), %d1
+        cmp.w   X(%a4), %d1
+        bcs     41f
+        add.l   %d0, X(%a6)
+        sub.l   %d0, X(%a4)
+        rts
+41:     sub.l   %d0, X(%a6)
+        add.l   %d0, X(%a4)
+        rts
+
+| ---- the stand-in's fight
+
+| The frame's fight: the stirred bytes, the things thrown, the controls,
+| each fighting player's step, the hit tests and the push apart.
         .global fight_step
 fight_step:
-        addq.w  #1, WALKED
-        move.w  SWEEP, %d0
-        add.w   %d0, MIDDLE
-        bsr     walk
-        lea     CAMERA, %a6
-        jsr     0x1E36E                         | CameraAcross
-        jsr     0x1E3F2                         | CameraUp
-        bsr     place_planes
-        | where the players stand; the walk is over once the camera stands
-        | at the far end stop and the players' far edge is past the middle
-        | of its picture
-        jsr     0x1E962                         | PlayersUp: d0 the higher
-        move.w  %d0, HIGHER
-        jsr     0x1E8F4                         | PlayersAcross: d0 left, d1 right
-        move.w  CAMERA+PLANE_X, %d2
-        tst.w   SWEEP
-        bmi     1f
-        cmp.w   CAMERA+CAMERA_RIGHT, %d2
+        tst.w   FIGHT_FRAME
+        bne     1f
+        bsr     set_up_fight
+1:      addq.w  #1, FIGHT_FRAME
+        bsr     stir
+        bsr     thrown_step
+        jsr     0x1576
+        lea     P1(%a5), %a6
+        cmpi.b  #2, 4(%a6)
         bne     2f
-        sub.w   %d2, %d1
-        cmp.w   #192, %d1
-        sgt     %d0
-        rts
-1:      cmp.w   CAMERA+CAMERA_LEFT, %d2
-        bne     2f
-        sub.w   %d2, %d0
-        cmp.w   #192, %d0
-        slt     %d0
-        rts
-2:      clr.w   %d0
+        jsr     0x2244C
+2:      lea     P2(%a5), %a6
+        cmpi.b  #2, 4(%a6)
+        bne     3f
+        jsr     0x2244C
+3:      jsr     0x17F0C
+        jsr     0x1926A
         rts
 
-| the players either side of the middle, 40 to 292 apart as the walk goes
-| on; player 2 jumps in 32 frames of every 64
-walk:   move.w  WALKED, %d0
-        and.w   #127, %d0
-        cmp.w   #64, %d0
-        blo     1f
-        eor.w   #127, %d0
-1:      lsl.w   #2, %d0
-        add.w   #40, %d0
-        lsr.w   #1, %d0                         | half the distance
-        move.w  MIDDLE, %d1
-        lea     PLAYER1(%a5), %a1
-        lea     PLAYER2(%a5), %a2
-        move.w  %d1, PLAYER_X(%a1)
-        sub.w   %d0, PLAYER_X(%a1)
-        move.w  %d1, PLAYER_X(%a2)
-        add.w   %d0, PLAYER_X(%a2)
-        move.w  WALKED, %d0
-        and.w   #63, %d0
-        moveq   #0, %d1
-        cmp.w   #32, %d0
-        bhs     2f
-        moveq   #31, %d1                        | a jump: t x (31 - t) / 4
-        sub.w   %d0, %d1
-        mulu.w  %d0, %d1
-        lsr.w   #2, %d1
-2:      move.w  #PLAYER_FEET, %d0
-        sub.w   %d1, %d0
-        move.w  %d0, PLAYER_Y(%a2)
+| The two players and the two companions in their places, with their
+| tables; the players fighting with full health.
+set_up_fight:
+        move.w  #0x1234, SEED
+        lea     fighters, %a1
+1:      move.w  (%a1)+, %d0
+        beq     9f
+        lea     0(%a5,%d0.w), %a0
+        move.b  #1, (%a0)
+        move.b  #2, 4(%a0)
+        move.b  (%a1)+, FACING(%a0)
+        move.b  (%a1)+, SIDE(%a0)
+        move.w  (%a1)+, X(%a0)
+        move.b  (%a1)+, TARGET_MASK(%a0)
+        move.b  (%a1)+, 0x382(%a0)              | the character
+        move.w  #FLOOR, Y(%a0)
+        move.l  #stand, FRAME(%a0)
+        move.l  #standing, HURT_POINTER(%a0)
+        move.l  #body_boxes, HURT_TABLES(%a0)
+        move.l  #head_boxes, HURT_TABLES+4(%a0)
+        move.l  #leg_boxes, HURT_TABLES+8(%a0)
+        move.l  #attacks, ATTACKS(%a0)
+        move.l  #push_boxes, PUSH_TABLE(%a0)
+        move.b  #1, PUSH_INDEX(%a0)
+        move.w  #288, 0x50(%a0)
+        move.w  #288, 0x52(%a0)
+        bra     1b
+9:      move.l  #punch, COMPANION1+FRAME(%a5)   | the first companion punches
+        move.b  #99, 0x109(%a5)                 | the round's clock
+        rts
+| slot, facing, side, x, target mask, character
+fighters:
+        .word   P1
+        .byte   0, 0
+        .word   480
+        .byte   0x0A, 2
+        .word   P2
+        .byte   1, 1
+        .word   536
+        .byte   0x05, 13
+        .word   COMPANION1
+        .byte   0, 0
+        .word   430
+        .byte   0x02, 0
+        .word   COMPANION2
+        .byte   1, 1
+        .word   620
+        .byte   0x01, 0
+        .word   0
+
+| the next number of the seeded sequence, in D0.b (0 to 255)
+random:
+        move.w  SEED, %d0
+        mulu.w  #25173, %d0
+        addi.w  #13849, %d0
+        move.w  %d0, SEED
+        lsr.w   #8, %d0
         rts
 
-| the back and far planes by the stage's routines, the three placed, the
-| floor's rows
-place_planes:
-        bsr     planes_of_stage
-        move.l  %a0, -(%sp)
-        lea     BACK, %a6
-        movea.l (%a0), %a1
-        jsr     (%a1)
-        movea.l (%sp), %a0
-        movea.l 4(%a0), %a1
-        jsr     (%a1)
-        lea     FAR, %a6
-        movea.l (%sp), %a0
-        movea.l 8(%a0), %a1
-        jsr     (%a1)
-        movea.l (%sp)+, %a0
-        movea.l 12(%a0), %a1
-        jsr     (%a1)
-        jsr     0x1E8C6                         | Far32Placed
-        lea     BACK, %a6
-        jsr     0x1DFC0                         | Back8Placed
-        lea     CAMERA, %a6
-        jsr     0x1E4F0                         | CameraPlaced
-        jmp     0x1FDFE                         | RowsFrame
-
-| The players as objects at a0 (objects.s): posts of palettes 9 and 10,
-| feet on their y, at their place less the camera's.
-        .global fighter_objects
-fighter_objects:
-        lea     PLAYER1(%a5), %a1
-        moveq   #9, %d2
-        bsr     1f
-        lea     PLAYER2(%a5), %a1
-        moveq   #10, %d2
-1:      move.w  PLAYER_X(%a1), %d0
-        sub.w   CAMERA+PLANE_X, %d0
-        sub.w   #8, %d0
-        and.w   #0x3FF, %d0
-        or.w    #0x2000, %d0                    | above the layers
-        move.w  %d0, (%a0)+
-        move.w  PLAYER_Y(%a1), %d0
-        sub.w   CAMERA+PLANE_Y, %d0
-        add.w   #16, %d0
-        and.w   #0x3FF, %d0
-        move.w  %d0, (%a0)+
-        move.w  #FIGHTER, (%a0)+
-        or.w    #0x3000, %d2                    | one block across, four down
-        move.w  %d2, (%a0)+
-        rts
-
-| The floor's and the hills' maps, their bases, and the two layers on.
-        .equ    MAP16,          0x14000         | 64 x 64 tiles of 16 x 16
-        .equ    MAP32,          0x18000         | 64 x 64 tiles of 32 x 32
-        .equ    FLOOR_CLEAR,    14              | the floor's tiles: none, its edge, stripes
-        .equ    FLOOR_EDGE,     16
-        .equ    FLOOR,          15
-        .equ    HILLS_CLEAR,    5               | the hills' tiles: none, peaks, their foot
-        .equ    HILLS,          6
-        .equ    HILLS_FOOT,     7
-floor_rows:
-        .rept   11
-        .byte   FLOOR_CLEAR
+| Each stirred byte: the value given below the threshold, else 0.
+stir:
+        lea     stirred, %a1
+1:      move.w  (%a1)+, %d2
+        beq     9f
+        bsr     random
+        cmp.b   (%a1)+, %d0
+        bcc     2f
+        move.b  (%a1)+, 0(%a5,%d2.w)
+        bra     1b
+2:      clr.b   0(%a5,%d2.w)
+        addq.l  #1, %a1
+        bra     1b
+9:      rts
+| address from A5, threshold (of 256), value
+stirred:
+        .word   NO_HIT_TESTS
+        .byte   10, 1
+        .irp    player, P1, P2
+        .word   \player+0x134
+        .byte   8, 1
+        .word   \player+0xB5
+        .byte   8, 1
+        .word   \player+0x147
+        .byte   8, 1
+        .word   \player+0x11E
+        .byte   8, 1
+        .word   \player+0xB3
+        .byte   48, 0xFF
+        .word   \player+0xB4
+        .byte   96, 1
+        .word   \player+0x145
+        .byte   40, 3
+        .word   \player+0x1A4
+        .byte   128, 1
+        .word   \player+0x173
+        .byte   64, 1
+        .word   \player+0x115
+        .byte   64, 1
         .endr
-        .byte   FLOOR_EDGE, FLOOR, FLOOR, FLOOR, FLOOR, FLOOR
-        .rept   10
-        .byte   FLOOR_CLEAR
-        .endr
-        .byte   FLOOR_EDGE, FLOOR, FLOOR, FLOOR, FLOOR
-        .rept   32
-        .byte   FLOOR_CLEAR
-        .endr
-        .balign 2
+        .word   P2+0xB3
+        .byte   32, 1
+        .word   P2+0x6C                         | player 1's punch already took
+        .byte   64, 1
+        .word   P1+0x6D                         | player 2's low kick already took
+        .byte   64, 2
+        .word   P1+0x148
+        .byte   64, 1
+        .word   P1+0x116
+        .byte   80, 1
+        .word   P2+0x116
+        .byte   80, 2
+        .word   COMPANION1
+        .byte   128, 1
+        .word   COMPANION2
+        .byte   128, 1
+        .word   0
 
-        .global fight_boot
-fight_boot:
-        | the 16x16 map, in memory order: 4 bands of 16 rows, each column by
-        | column. The floor in rows 11 to 16, where the camera's height shows
-        | it, and in rows 27 to 31, where a wavy floor's fixed scroll does;
-        | its edge in the first row of each
-        lea     VIDEO_RAM+MAP16, %a0
-        moveq   #0, %d1
-1:      move.w  %d1, %d0
-        lsr.w   #6, %d0
-        and.w   #0x30, %d0
-        move.w  %d1, %d2
-        and.w   #15, %d2
-        or.w    %d2, %d0                        | the row
-        lea     floor_rows, %a1
-        move.b  (%a1,%d0.w), %d2
-        ext.w   %d2
-        move.w  %d2, (%a0)+
-        clr.w   (%a0)+                          | palette 0 of the layer
-        addq.w  #1, %d1
-        cmp.w   #4096, %d1
-        bne     1b
-        | the 32x32 map, in memory order: 8 bands of 8 rows, each column by
-        | column; the peaks in row 0, their foot in row 1
-        lea     VIDEO_RAM+MAP32, %a0
-        moveq   #0, %d1
-3:      move.w  %d1, %d0
-        lsr.w   #6, %d0
-        and.w   #0x38, %d0
-        move.w  %d1, %d2
-        and.w   #7, %d2
-        or.w    %d2, %d0                        | the row
-        move.w  #HILLS, %d2
+| Things thrown: one from each side in turn every few frames, flying across
+| for a while; the list of those in flight, as the hit tests walk it.
+thrown_step:
+        moveq   #0, %d0
+        move.w  FIGHT_FRAME, %d0
+        divu.w  #THROW_EVERY, %d0
+        swap    %d0
         tst.w   %d0
-        beq     4f
-        move.w  #HILLS_FOOT, %d2
-        cmp.w   #1, %d0
-        beq     4f
-        move.w  #HILLS_CLEAR, %d2
-4:      move.w  %d2, (%a0)+
-        clr.w   (%a0)+
-        addq.w  #1, %d1
-        cmp.w   #4096, %d1
-        bne     3b
-        move.w  #MAP16>>8, REGS_A+2*2
-        move.w  #MAP32>>8, REGS_A+3*2
-        move.w  #0x000D, REGS_A+17*2            | row scroll, the 16x16 and 32x32 layers
+        bne     4f
+        swap    %d0                             | throws so far
+        move.w  %d0, %d1
+        andi.w  #1, %d1                         | the thrower's side
+        andi.w  #31, %d0
+        lea     LIVES, %a0
+        move.b  #48, 0(%a0,%d0.w)
+        lsl.w   #8, %d0
+        lea     THROWN(%a5), %a0
+        adda.w  %d0, %a0
+        move.b  #1, (%a0)
+        move.b  #1, 1(%a0)
+        move.b  #1, 8(%a0)                      | a thing thrown
+        move.b  %d1, SIDE(%a0)
+        move.b  %d1, FACING(%a0)
+        lsl.w   #8, %d1
+        lsl.w   #2, %d1
+        lea     P1(%a5), %a1
+        adda.w  %d1, %a1                        | the thrower
+        move.w  X(%a1), X(%a0)
+        move.w  #70, Y(%a0)
+        move.l  #fireball, FRAME(%a0)
+        move.l  #standing, HURT_POINTER(%a0)
+        move.l  #body_boxes, HURT_TABLES(%a0)
+        move.b  #1, HURT_INDEX(%a0)
+        move.l  #attacks, ATTACKS(%a0)
+        bsr     random
+        andi.b  #3, %d0
+        subq.b  #1, %d0                         | -1, 0, 1 or 2
+        move.b  %d0, 0xB3(%a0)
+4:      | fly, and die
+        lea     THROWN(%a5), %a0
+        lea     LIVES, %a1
+        lea     THROWN_LIST(%a5), %a2
+        moveq   #0, %d2                         | in flight
+        moveq   #31, %d1
+5:      tst.b   (%a0)
+        beq     7f
+        subq.b  #1, (%a1)
+        bne     6f
+        clr.b   (%a0)
+        bra     7f
+6:      moveq   #5, %d0
+        tst.b   FACING(%a0)
+        beq     61f
+        neg.w   %d0
+61:     add.w   %d0, X(%a0)
+        move.w  %a0, -(%a2)
+        addq.w  #1, %d2
+7:      lea     0x100(%a0), %a0
+        addq.l  #1, %a1
+        dbf     %d1, 5b
+        move.b  %d2, THROWN_COUNT(%a5)
         rts
+
+| The per-player routine: the player in A6 takes the next pose of its
+| round of moves (player 2 half a round behind), moving by the pose's step
+| towards the way it faces; at the round's start it is back at its place.
+player_step:
+        moveq   #0, %d0
+        move.b  SIDE(%a6), %d0
+        lea     PLAYER_STEPS, %a0
+        moveq   #0, %d1
+        move.b  0(%a0,%d0.w), %d1
+        addq.b  #1, 0(%a0,%d0.w)
+        tst.b   %d0
+        beq     1f
+        addi.w  #32, %d1
+1:      andi.w  #63, %d1
+        bne     2f
+        move.w  #480, X(%a6)
+        tst.b   %d0
+        beq     2f
+        move.w  #536, X(%a6)
+2:      lsl.w   #4, %d1
+        lea     poses, %a1
+        adda.w  %d1, %a1
+        move.l  (%a1)+, FRAME(%a6)
+        move.l  (%a1)+, HURT_POINTER(%a6)
+        move.w  (%a1)+, %d2
+        tst.b   FACING(%a6)
+        beq     3f
+        neg.w   %d2
+3:      add.w   %d2, X(%a6)
+        move.w  (%a1)+, Y(%a6)
+        move.b  (%a1)+, 0x06(%a6)               | what the player does
+        move.b  (%a1)+, 0x05(%a6)               | its state
+        move.b  (%a1)+, 0x38(%a6)               | in the air
+        move.b  (%a1)+, 0x105(%a6)              | an air attack
+        move.l  HURT_POINTER(%a6), %a0
+        move.b  (%a0)+, HURT_INDEX(%a6)
+        move.b  (%a0)+, HURT_INDEX+1(%a6)
+        move.b  (%a0)+, HURT_INDEX+2(%a6)
+        rts
+
+| A pose: frame, hurt indexes, step, height, action, state, air, air attack.
+        .macro  pose frame, hurt, step, height, action, state=0, air=0, air_attack=0
+        .long   \frame, \hurt
+        .word   \step, \height
+        .byte   \action, \state, \air, \air_attack
+        .endm
+        .macro  poses count, frame, hurt, step, height, action, state=0, air=0, air_attack=0
+        .rept   \count
+        pose    \frame, \hurt, \step, \height, \action, \state, \air, \air_attack
+        .endr
+        .endm
+
+poses:
+        poses   4, stand, standing, 0, FLOOR, 0
+        poses   4, stand, standing, 4, FLOOR, 2         | walking in
+        poses   4, punch_start, standing, 0, FLOOR, 10
+        poses   3, punch, standing, 0, FLOOR, 10
+        poses   5, punch_end, standing, 0, FLOOR, 10
+        poses   4, crouch, crouching, 0, FLOOR, 4
+        poses   2, kick_start, crouching, 0, FLOOR, 10
+        poses   3, kick, crouching, 0, FLOOR, 10
+        poses   5, kick_end, crouching, 0, FLOOR, 10
+        poses   4, stand, standing, -4, FLOOR, 2        | walking back
+        pose    jump, standing, 3, FLOOR+24, 6, 0, 1
+        pose    jump, standing, 3, FLOOR+40, 6, 0, 1
+        pose    jump, standing, 3, FLOOR+52, 6, 0, 1
+        pose    jump, standing, 3, FLOOR+58, 6, 0, 1
+        pose    air_kick, standing, 3, FLOOR+58, 6, 0, 1, 1
+        pose    air_kick, standing, 3, FLOOR+52, 6, 0, 1, 1
+        pose    air_kick, standing, 3, FLOOR+40, 6, 0, 1, 1
+        pose    hidden_kick, standing, 3, FLOOR+24, 6, 0, 1, 1
+        poses   2, stand, standing, 0, FLOOR, 10
+        poses   4, reel, standing, -1, FLOOR, 10, 2
+        poses   4, down, lying, 0, FLOOR, 10, 1
+        poses   8, stand, standing, 0, FLOOR, 0
+        .if     . - poses - 64 * 16
+        .error  "a round of moves is 64 poses"
+        .endif
+
+| hurt indexes into the body, head and leg tables, and a fourth byte
+standing:       .byte   1, 1, 1, 0
+crouching:      .byte   2, 0, 1, 0
+lying:          .byte   0, 0, 0, 0
+
+| Frame records, 24 bytes: end bits, hurt boxes present, attack index, how
+| the frame is hit, freeze byte, the attack's level, bit 7 with the attack
+| box not out.
+        .macro  frame end=0, hurt=1, attack=0, hit=0, freeze=1, level=0, flags=0
+        .byte   0, \end
+        .fill   6, 1, 0
+        .word   \hurt
+        .byte   \attack, \hit
+        .fill   7, 1, 0
+        .byte   \freeze, \level
+        .fill   2, 1, 0
+        .byte   \flags
+        .endm
+
+        .even
+stand:          frame
+crouch:         frame   hit=-1
+punch_start:    frame
+punch:          frame   attack=1, level=2
+punch_end:      frame   end=0xC0
+kick_start:     frame   hit=-1
+kick:           frame   attack=2, level=1, hit=-1
+kick_end:       frame   end=0xC0, hit=-1
+jump:           frame   hit=-2
+air_kick:       frame   attack=3, level=3, hit=-2
+hidden_kick:    frame   attack=3, level=3, hit=-3, flags=0x80
+reel:           frame   hit=-3
+down:           frame   hurt=0, hit=0xFE
+fireball:       frame   attack=4, level=1
+
+| box records: x, y (up), half width, half height
+        .macro  box x, y, half_width, half_height
+        .word   \x, \y, \half_width, \half_height
+        .endm
+body_boxes:     box     0, 0, 0, 0
+                box     0, 0, 14, 24
+                box     0, -16, 16, 16
+head_boxes:     box     0, 0, 0, 0
+                box     6, 36, 10, 10
+leg_boxes:      box     0, 0, 0, 0
+                box     0, -30, 16, 10
+push_boxes:     box     0, 0, 0, 0
+                box     0, 0, 16, 40
+
+| attack records, 32 bytes: the box, then the id at +0x10 and the type at +0x17
+        .macro  attack x, y, half_width, half_height, id, type
+        box     \x, \y, \half_width, \half_height
+        .fill   8, 1, 0
+        .byte   \id
+        .fill   6, 1, 0
+        .byte   \type
+        .fill   8, 1, 0
+        .endm
+attacks:        attack  0, 0, 0, 0, 0, 0
+                attack  40, 20, 24, 8, 1, 0             | a punch
+                attack  36, -28, 26, 8, 2, 2            | a low kick
+                attack  30, -10, 20, 12, 3, 44          | a jump kick
+                attack  0, 0, 12, 10, 4, 12             | a fireball

@@ -1,6 +1,6 @@
 | The object list, rebuilt every frame: the panel's two bars (palettes 1
 | and 2, which stay put in a wide picture), two posts standing on the plan
-| at x 256 and 768 (they move with the stage), the two players (fight.s),
+| at x 256 and 768 (they move with the stage), the two players (walk.s),
 | and, four frames in every 32
 | of a sweep, an object of palette 3 with a tile code from 0x2C600, the
 | kind that needs the board's own picture (its graphics are not in the set:
@@ -37,7 +37,7 @@ object_step:
         | tile code 0x2C600: bits 16 and 17 in bits 13 and 14 of the y word
         move.l  #((PRIORITY+100)<<16)+0x4000+100, (%a0)+
         move.l  #0xC6000003, (%a0)+
-1:      jsr     fighter_objects                 | fight.s
+1:      jsr     walker_objects                  | walk.s
         move.w  #0, (%a0)+
         move.w  #0x8000, (%a0)+                 | the end of the list
         rts

@@ -1,6 +1,6 @@
 | The stages: each begins with a short interlude (the camera out of every
 | stage's range, nothing shown) in which the next stage is set up, then the
-| players walk from one end stop to the other (fight.s), the camera and the
+| players walk from one end stop to the other (walk.s), the camera and the
 | planes following them, the back plane drawn on the 8x8 layer from the
 | stage plan (plan.s). Stage 12 comes first, then 1 to 11, over and over;
 | the walks go right and left in turn.
@@ -34,7 +34,7 @@ stage_step:
         blo     9f
         beq     show_stage
         | the walk: past the far end the next stage begins
-        jsr     fight_step
+        jsr     walk_step
         tst.b   %d0
         beq     extend_map
         clr.w   STAGE_FRAME
@@ -78,16 +78,16 @@ begin_stage:
         move.w  #736, CAMERA+CAMERA_RIGHT
 2:      move.w  #-64, BACK+PLANE_SCROLL_X       | the scroll value shows x at column 0
         move.w  #-16, BACK+PLANE_SCROLL_Y       | ... and y at the picture's first line
-        jmp     fight_begin
+        jmp     walk_begin
 
-| the camera at its first end stop (fight.s), the plan drawn around it and
+| the camera at its first end stop (walk.s), the plan drawn around it and
 | shown
 show_stage:
         move.w  #SPEED, SWEEP
         btst    #0, STAGES+1                    | the first, third ... stage goes right
         bne     1f
         neg.w   SWEEP
-1:      jsr     fight_show
+1:      jsr     walk_show
         move.w  BACK+PLANE_X, %d0
         asr.w   #3, %d0
         subq.w  #WINDOW_LEFT, %d0

@@ -7,4 +7,5 @@
 frame_steps:
         .long   stage_step                      | stage.s: the stages, the camera, the back plane
         .long   object_step                     | objects.s: the object list
+        .long   fight_step                      | fight.s: controls, the players' steps, hit tests, push apart
         .long   0

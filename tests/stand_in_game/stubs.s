@@ -59,3 +59,47 @@
         stub    23
         at      0x15036
         stub    24
+
+| what the hit tests call after the hit routine (rules.s), and the frame's
+| preparation of the hit tests
+        at      0x189BA
+        stub    26
+        at      0x188BA
+        stub    27
+        at      0x18E8A
+        stub    28
+        at      0x19030
+        stub    29
+        at      0x1904E
+        stub    30
+        at      0x1A728
+        stub    31
+
+| what the hit routine calls: the hit's effects, a plain hit, a guarding hit
+        at      0x18968
+        stub    32
+        at      0x1884E
+        stub    33
+        at      0x18952
+        stub    34
+        at      0x18980
+        stub    35
+        at      0x1841C
+        stub    36
+
+| what the round's frame calls: the round's own steps, the clock's second,
+| time over, a knock-out and the round's end
+        at      0x995A
+        stub    37
+        at      0xA60A
+        stub    38
+        at      0xA3EA
+        stub    39
+        at      0xA3B2
+        stub    40
+        at      0x9880
+        stub    41
+        at      0x99A8
+        stub    42
+        at      0xD560
+        stub    43

@@ -4,11 +4,11 @@
 // the hit boxes of 36 objects. The goal is under 20 us a frame; a copy of the
 // board's picture, measured in the same run, is the reference. Given the
 // stand-in game's program, also the frame's hit tests and push apart done
-// natively beside the interpreter running the stand-in's routines, from the
-// fight of its 120th frame (goal: 5 times as fast).
+// natively beside the interpreter running the stand-in's routines, in a
+// frame of its fight where the players are pushed apart (goal: 5 times as
+// fast).
 //   bench_aids [frames [stand-in game program]]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,70 +24,59 @@
 #include "recomp/game.h"
 #include "core/runtime/runtime.h"
 #include "game/services.h"
-#include "tests/board/board_fixture.h"
-#include "tests/training_aids/fight_board.h"
+#include "tests/game/fight_scene.h"
+#include "tools/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace kbx2recomp;
 
 constexpr uint32_t kPlayerStep = 0x2244C;
 constexpr uint32_t kPlayers[2] = {0xFF8400, 0xFF8800};
 
-// the best of five rounds, in microseconds per call
-template <typename Work>
-double Time(int repeats, Work&& work) {
-  double best = 1e30;
-  for (int round = 0; round < 5; round++) {
-    const auto start = Clock::now();
-    for (int i = 0; i < repeats; i++) work(i);
-    best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats);
-  }
-  return best;
-}
-
 // A player's step k of a repeating round: standing, a move of start-up,
 // active and recovery steps, a jump, reeling from the other's hit.
-void Pose(testing::FightBoard& fight, uint32_t player, int k) {
+void Pose(testing::Rig& rig, uint32_t player, int k) {
   const int phase = k % 48;
   const bool moving = phase >= 8 && phase < 24, reeling = phase >= 30 && phase < 40, jumping = phase >= 40;
-  fight.Byte(player + 0x05, reeling ? 2 : 0);
-  fight.Byte(player + 0x06, moving ? 10 : jumping ? 6 : 0);
-  fight.Byte(player + 0x105, 0);
+  rig.PutByte(player + 0x05, reeling ? 2 : 0);
+  rig.PutByte(player + 0x06, moving ? 10 : jumping ? 6 : 0);
+  rig.PutByte(player + 0x105, 0);
   const uint8_t attack = moving && phase >= 12 && phase < 16 ? 1 : 0;
-  fight.Long(player + 0x1C, testing::FightBoard::kFrames + 0x20 * attack);
-  fight.Byte(0xFF8058 + 4 * ((player >> 10) & 1), uint8_t(moving ? 0x01 : 0));
+  rig.PutLong(player + 0x1C, testing::kFrameRecords + 0x20 * attack);
+  rig.PutByte(0xFF8058 + 4 * ((player >> 10) & 1), uint8_t(moving ? 0x01 : 0));
 }
 
-// The stand-in game's fight after 120 frames, and its frame's hit tests and
-// push apart called natively and interpreted from that state again and again.
+// The stand-in game's fight at the first frame after its 120th in which
+// the players were pushed apart, and that frame's hit tests and push apart
+// called natively and interpreted from that state again and again.
 void Collisions(const char* program_path, int repeats) {
   std::vector<uint8_t> program = testing::ReadBinary(program_path);
   if (program.empty()) {
     std::fprintf(stderr, "bench_aids: cannot read %s\n", program_path);
     std::exit(1);
   }
-  program.resize(0x400000, 0);
-  RomSet set = testing::MakeSet(std::move(program));
-  Machine machine(set);
-  SetRam(machine.work_ram.data());
-  SetProgram(set.program.data(), uint32_t(set.program.size()));
+  testing::Rig rig(std::move(program));
+  Machine& machine = rig.machine;
   RegisterCollision();
   RegisterInput();
-  for (int frame = 0; frame < 120; frame++) machine.RunFrame();
-  const std::vector<uint8_t> fight = machine.work_ram;
+  for (int frame = 0; frame < 120 || *Ram(0xFF851D) == 0; frame++) machine.RunFrame();
   M68K& m = machine.m68k;
   m.a[5] = 0xFF8000;
   m.a[7] = 0xFFFF00;
+  // what the push apart changes: the players' places and their push bytes
+  uint8_t players[2][0x200];
+  for (int k = 0; k < 2; k++) std::memcpy(players[k], Ram(0xFF8400 + 0x400 * k), sizeof players[k]);
+  auto place_again = [&] {
+    for (int k = 0; k < 2; k++) std::memcpy(Ram(0xFF8410 + 0x400 * k), players[k] + 0x10, 4);
+  };
   std::printf("the stand-in's fight, its frame's collision routines, best of 5 x %d calls:\n", repeats);
   for (const auto& [name, address] : {std::pair{"AllHitTests", 0x17F0Cu}, std::pair{"PushApart", 0x1926Au}}) {
     double us[2];
     for (const bool interpreted : {false, true}) {
       SetRewrites(false, interpreted);
-      us[interpreted] = Time(repeats, [&](int) {
-        // the state again: the players' places, and what the routine counts
-        std::memcpy(machine.work_ram.data() + 0x8400, fight.data() + 0x8400, 0x1000);
+      us[interpreted] = bench::BestOfFive(repeats, [&](int) {
+        place_again();
         Call(m, address);
       });
     }
@@ -107,13 +96,14 @@ int main(int argc, char** argv) {
   LoadFeatures((folder / "settings.ini").string(), "frame_log=1");
   RegisterFrames();
 
-  testing::FightBoard fight;
-  fight.Scene(400, 0);
+  testing::Rig rig;
+  testing::FightScene(rig, 400, 0);
   for (uint32_t slot = 0; slot < 32; slot++)
-    fight.Object(0xFF9400 + slot * 0x100, int16_t(420 + 10 * slot), int16_t(slot * 3), slot & 1, {{4, 0, 0}, 0, 3});
-  fight.Object(0xFF9000, 700, 0, true, {{1, 2, 3}, 1, 2});
-  for (const uint32_t player : kPlayers) fight.Byte(player + 0x04, 2);
-  M68K& m = fight.board.m68k;
+    testing::FightObject(rig, 0xFF9400 + slot * 0x100, int16_t(420 + 10 * slot), int16_t(slot * 3), slot & 1,
+                         {{4, 0, 0}, 0, 3});
+  testing::FightObject(rig, 0xFF9000, 700, 0, true, {{1, 2, 3}, 1, 2});
+  for (const uint32_t player : kPlayers) rig.PutByte(player + 0x04, 2);
+  M68K& m = rig.cpu();
   fight::InputHistory& history = fight::TheInputHistory();
   fight::Combos& combos = fight::TheCombos();
   std::vector<HudLine> lines;
@@ -121,14 +111,14 @@ int main(int argc, char** argv) {
 
   auto frame = [&](int k) {
     for (int player = 0; player < 2; player++) {
-      Pose(fight, kPlayers[player], k + 24 * player);
+      Pose(rig, kPlayers[player], k + 24 * player);
       m.a[6] = kPlayers[player];
       RunHook(m, kPlayerStep);
     }
     if (k % 48 == 14) combos.Hit(1, 20, 4, true);
     combos.Frame();
     lines.clear();
-    boxes = fight::HitBoxes(fight.board);
+    boxes = fight::HitBoxes(rig.machine);
     for (int player = 0; player < 2; player++) {
       combos.Hud(player, lines, 0.17f);
       history.Push(player, fight::ControlWord(*Ram(0xFF8058 + 4 * player), *Ram(0xFF8059 + 4 * player)), false);
@@ -137,16 +127,16 @@ int main(int argc, char** argv) {
     FramesHud(true, true, lines, boxes);
   };
   std::vector<uint32_t> picture(384 * 224, 0xFF102030), copy(picture.size());
-  const double reference = Time(frames, [&](int) { std::memcpy(copy.data(), picture.data(), picture.size() * 4); });
-  const double aids = Time(frames, frame);
-  const double steps = Time(frames, [&](int k) {
+  const double reference = bench::BestOfFive(frames, [&](int) { std::memcpy(copy.data(), picture.data(), picture.size() * 4); });
+  const double aids = bench::BestOfFive(frames, frame);
+  const double steps = bench::BestOfFive(frames, [&](int k) {
     for (int player = 0; player < 2; player++) {
       m.a[6] = kPlayers[player];
       RunHook(m, kPlayerStep);
     }
     (void)k;
   });
-  const double hit_boxes = Time(frames, [&](int) { boxes = fight::HitBoxes(fight.board); });
+  const double hit_boxes = bench::BestOfFive(frames, [&](int) { boxes = fight::HitBoxes(rig.machine); });
   std::printf("a fighting frame's training aids, best of 5 x %d frames (%zu boxes, %zu lines):\n", frames,
               boxes.size(), lines.size());
   std::printf("  all of them:        %7.2f us a frame (goal under 20), %5.2f x a copy of the picture (%.2f us)\n",

@@ -11,7 +11,7 @@
 #include "game/frame_data.h"
 #include "game/frame_log.h"
 #include "recomp/game.h"
-#include "tests/board/board_fixture.h"
+#include "tests/game/rig.h"
 
 namespace kbx2recomp {
 namespace {
@@ -21,12 +21,15 @@ constexpr uint32_t kFrame = 0xFFA000;  // an animation frame record in work RAM
 
 class PlayerStepHook : public ::testing::Test {
  protected:
-  PlayerStepHook() : set(testing::MakeSet(testing::LoopingProgram())), board(set) {
-    SetRam(board.work_ram.data());
+  PlayerStepHook() {
     *TheGame() = Game();
     TheGame()->features.push_back({"frame_log", "Training mode", "Frame data log", "", 0, {}});
     LoadFeatures("", "");
-    RegisterFrames();
+    static const bool registered = [] {
+      RegisterFrames();
+      return true;
+    }();
+    (void)registered;
     fight::TheFrames().Reset();
     for (const uint32_t player : {0xFF8400u, 0xFF8800u}) {
       Byte(player + 0x04, 2);  // fighting
@@ -35,20 +38,16 @@ class PlayerStepHook : public ::testing::Test {
   }
   ~PlayerStepHook() override { fight::TheMoveLog().entries[0] = {}; }
 
-  void Byte(uint32_t address, uint8_t value) { board.Write8(address, value); }
-  void Word(uint32_t address, uint16_t value) { board.Write16(address, value); }
-  void Long(uint32_t address, uint32_t value) {
-    Word(address, uint16_t(value >> 16));
-    Word(address + 2, uint16_t(value));
-  }
+  void Byte(uint32_t address, uint8_t value) { rig.PutByte(address, value); }
+  void Word(uint32_t address, uint16_t value) { rig.PutWord(address, value); }
+  void Long(uint32_t address, uint32_t value) { rig.PutLong(address, value); }
   // the hook as the 68000 reaches the routine with the object in A6
   void Step(uint32_t object) {
-    board.m68k.a[6] = object;
-    EXPECT_FALSE(RunHook(board.m68k, kPlayerStep));
+    rig.cpu().a[6] = object;
+    EXPECT_FALSE(RunHook(rig.cpu(), kPlayerStep));
   }
 
-  RomSet set;
-  Machine board;
+  testing::Rig rig;
 };
 
 struct ViewCase {

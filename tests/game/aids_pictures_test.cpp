@@ -14,10 +14,12 @@
 #include "game/input_display.h"
 #include "port/hud.h"
 #include "recomp/hud.h"
-#include "tests/training_aids/fight_board.h"
+#include "tests/game/fight_scene.h"
 
 namespace kbx2recomp {
 namespace {
+
+using namespace testing;
 
 constexpr int kHeight = 224;
 
@@ -33,7 +35,8 @@ std::vector<uint32_t> PlainPicture(int width) {
 }
 
 // Steps of both players that fill the meter with every code and leave a
-// result on each side and an advantage for player 1.
+// result on each side and an advantage: player 1's after its hit, then
+// player 2's after its own (the one shown, on the right).
 fight::Frames FightFrames() {
   fight::Frames frames;
   frames.Reset();
@@ -57,8 +60,8 @@ fight::Frames FightFrames() {
 }
 
 TEST(AidsPictures, TrainingReadoutsOverThePicture) {
-  testing::FightBoard fight;
-  fight.Scene(400, 0);
+  testing::Rig rig;
+  FightScene(rig, 400, 0);
   const fight::Frames frames = FightFrames();
   fight::InputHistory history{};
   const uint16_t inputs[2][5] = {{0x000, 0x001, 0x005, 0x014, 0x000}, {0x002, 0x00A, 0x2A0, 0x3F0, 0x000}};
@@ -75,7 +78,7 @@ TEST(AidsPictures, TrainingReadoutsOverThePicture) {
   for (const int side : {0, 64}) {
     const int width = 384 + 2 * side;
     std::vector<HudLine> lines;
-    std::vector<HudBox> boxes = fight::HitBoxes(fight.board);
+    std::vector<HudBox> boxes = fight::HitBoxes(rig.machine);
     for (HudBox& box : boxes) box.x += side;
     for (int player = 0; player < 2; player++) {
       combos.Hud(player, lines, 0.17f);

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "game/hit_boxes.h"
-#include "tests/training_aids/fight_board.h"
+#include "tests/game/fight_scene.h"
 
 namespace kbx2recomp {
 namespace {
 
+using namespace testing;
+
 using mtov::PlacedBox;
-using testing::FightBoard;
 
 std::vector<int> Fields(const PlacedBox& box) {
   return {box.kind, box.x, box.y, box.half_width, box.half_height, box.thrown};
@@ -24,25 +25,25 @@ std::vector<int> Fields(const HudBox& box) {
 class HitBoxes : public ::testing::Test {
  protected:
   HitBoxes() {
-    fight.ProgramBox(FightBoard::kHurtTable + 8, 10, 30, 12, 20);
-    fight.ProgramBox(FightBoard::kHurtTable + 16, 0, 60, 8, 8);
-    fight.ProgramBox(FightBoard::kPushTable + 8, 0, 30, 15, 30);
-    fight.ProgramBox(FightBoard::kAttackTable + 64, 40, 50, 20, 10);
-    fight.Object(kPlayer, 500, 40, false, {{1, 2, 0}, 1, 2});
+    ProgramBox(rig, kHurtTable + 8, 10, 30, 12, 20);
+    ProgramBox(rig, kHurtTable + 16, 0, 60, 8, 8);
+    ProgramBox(rig, kPushTable + 8, 0, 30, 15, 30);
+    ProgramBox(rig, kAttackTable + 64, 40, 50, 20, 10);
+    FightObject(rig, kPlayer, 500, 40, false, {{1, 2, 0}, 1, 2});
   }
   std::vector<PlacedBox> Boxes(uint32_t object, bool thrown = false) {
     std::vector<PlacedBox> boxes;
-    mtov::ObjectBoxes(fight.board, object, thrown, boxes);
+    mtov::ObjectBoxes(rig.machine, object, thrown, boxes);
     return boxes;
   }
   static constexpr uint32_t kPlayer = 0xFF8400;
-  FightBoard fight;
+  testing::Rig rig;
 };
 
 TEST_F(HitBoxes, ReadsEveryTableInOrder) {
-  const mtov::Box box = mtov::ReadBox(fight.board, FightBoard::kAttackTable + 64);
+  const mtov::Box box = mtov::ReadBox(rig.machine, kAttackTable + 64);
   EXPECT_EQ(std::vector<int>({box.x, box.y, box.half_width, box.half_height}), std::vector<int>({40, 50, 20, 10}));
-  fight.Byte(kPlayer + 0x96, 1);  // the third hurt table too
+  rig.PutByte(kPlayer + 0x96, 1);  // the third hurt table too
   const std::vector<PlacedBox> boxes = Boxes(kPlayer);
   ASSERT_EQ(boxes.size(), 5u);
   EXPECT_EQ(Fields(boxes[0]), std::vector<int>({0, 510, 70, 12, 20, 0}));
@@ -53,20 +54,20 @@ TEST_F(HitBoxes, ReadsEveryTableInOrder) {
 }
 
 TEST_F(HitBoxes, FacingMirrorsXOnly) {
-  fight.Byte(kPlayer + 0x0B, 0x80);
+  rig.PutByte(kPlayer + 0x0B, 0x80);
   const std::vector<PlacedBox> boxes = Boxes(kPlayer);
   ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(Fields(boxes[0]), std::vector<int>({0, 490, 70, 12, 20, 0}));
   EXPECT_EQ(Fields(boxes[3]), std::vector<int>({4, 460, 90, 20, 10, 0}));
-  fight.Word(kPlayer + 0x10, uint16_t(-20));  // signed positions
-  fight.Word(kPlayer + 0x14, uint16_t(-5));
+  rig.PutWord(kPlayer + 0x10, uint16_t(-20));  // signed positions
+  rig.PutWord(kPlayer + 0x14, uint16_t(-5));
   EXPECT_EQ(Fields(Boxes(kPlayer)[0]), std::vector<int>({0, -30, 25, 12, 20, 0}));
 }
 
 TEST_F(HitBoxes, BoxesWithoutSizeAreLeftOut) {
   const int16_t sizes[][2] = {{0, 20}, {12, 0}, {-1, 20}, {12, -300}};
   for (const auto& size : sizes) {
-    fight.ProgramBox(FightBoard::kHurtTable + 8, 10, 30, size[0], size[1]);
+    ProgramBox(rig, kHurtTable + 8, 10, 30, size[0], size[1]);
     const std::vector<PlacedBox> boxes = Boxes(kPlayer);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].kind, 1);
@@ -85,11 +86,11 @@ TEST_F(HitBoxes, TablesOnlyWhereTheProgramKeepsData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    fight.ProgramBox(c.table + 8 < 0x400000 ? c.table + 8 : 0x1000, 1, 2, 3, 4);
-    fight.Long(kPlayer + 0x80, c.table);
-    fight.Byte(kPlayer + 0x95, 0);
-    fight.Byte(kPlayer + 0x97, 0);
-    fight.Long(kPlayer + 0x8C, 0);  // no attack table, so no attack box
+    ProgramBox(rig, c.table + 8 < 0x400000 ? c.table + 8 : 0x1000, 1, 2, 3, 4);
+    rig.PutLong(kPlayer + 0x80, c.table);
+    rig.PutByte(kPlayer + 0x95, 0);
+    rig.PutByte(kPlayer + 0x97, 0);
+    rig.PutLong(kPlayer + 0x8C, 0);  // no attack table, so no attack box
     const std::vector<PlacedBox> boxes = Boxes(kPlayer);
     ASSERT_EQ(boxes.size(), c.used ? 1u : 0u);
     if (c.used) {
@@ -99,27 +100,27 @@ TEST_F(HitBoxes, TablesOnlyWhereTheProgramKeepsData) {
 }
 
 TEST_F(HitBoxes, AttackNeedsAnIndexAFrameAndAnAttackTable) {
-  fight.set.program[FightBoard::kFrames + 0x40 + 0x0A] = 0;  // index 0 in its frame
+  rig.PutByte(kFrameRecords + 0x40 + 0x0A, 0);  // index 0 in its frame
   EXPECT_EQ(Boxes(kPlayer).size(), 3u);
-  fight.set.program[FightBoard::kFrames + 0x40 + 0x0A] = 2;
+  rig.PutByte(kFrameRecords + 0x40 + 0x0A, 2);
   EXPECT_EQ(Boxes(kPlayer).size(), 4u);
-  fight.Long(kPlayer + 0x8C, 0x12345);  // odd attack table
+  rig.PutLong(kPlayer + 0x8C, 0x12345);  // odd attack table
   EXPECT_EQ(Boxes(kPlayer).size(), 3u);
-  fight.Long(kPlayer + 0x8C, FightBoard::kAttackTable);
-  fight.Long(kPlayer + 0x1C, 0xFF9000);  // a frame in work RAM
+  rig.PutLong(kPlayer + 0x8C, kAttackTable);
+  rig.PutLong(kPlayer + 0x1C, 0xFF9000);  // a frame in work RAM
   EXPECT_EQ(Boxes(kPlayer).size(), 3u);
 }
 
 TEST_F(HitBoxes, EmptySlotHasNone) {
-  fight.Byte(kPlayer, 0);
+  rig.PutByte(kPlayer, 0);
   EXPECT_TRUE(Boxes(kPlayer).empty());
 }
 
 TEST_F(HitBoxes, AllBoxesTakesFightersThenThrownSlots) {
-  fight.Object(0xFFB300, 300, 10, false, {{0, 0, 0}, 0, 2});  // the last slot
-  fight.Object(0xFF8C00, 100, 10, false, {{0, 0, 0}, 0, 2});
-  fight.Object(0xFFB400, 100, 10, false, {{0, 0, 0}, 0, 2});  // past the slots
-  const std::vector<PlacedBox> boxes = mtov::AllBoxes(fight.board);
+  FightObject(rig, 0xFFB300, 300, 10, false, {{0, 0, 0}, 0, 2});  // the last slot
+  FightObject(rig, 0xFF8C00, 100, 10, false, {{0, 0, 0}, 0, 2});
+  FightObject(rig, 0xFFB400, 100, 10, false, {{0, 0, 0}, 0, 2});  // past the slots
+  const std::vector<PlacedBox> boxes = mtov::AllBoxes(rig.machine);
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(boxes[3].thrown, 0);
   EXPECT_EQ(Fields(boxes[4]), std::vector<int>({4, 140, 60, 20, 10, 0}));  // the companion
@@ -143,10 +144,10 @@ TEST(ToPicture, PlacesAndColoursByType) {
 }
 
 TEST(ToPicture, SceneBoxesUnderTheCamera) {
-  FightBoard fight;
-  fight.Scene(400, 8);
-  const std::vector<HudBox> boxes = fight::HitBoxes(fight.board);
-  const std::vector<PlacedBox> placed = mtov::AllBoxes(fight.board);
+  testing::Rig rig;
+  FightScene(rig, 400, 8);
+  const std::vector<HudBox> boxes = fight::HitBoxes(rig.machine);
+  const std::vector<PlacedBox> placed = mtov::AllBoxes(rig.machine);
   ASSERT_EQ(boxes.size(), placed.size());
   ASSERT_EQ(boxes.size(), 13u);
   // player 1's body, player 1's punch, and the fireball of the last thing thrown
