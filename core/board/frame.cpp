@@ -116,7 +116,9 @@ void Machine::RunSound(int cycles) {
   while (z80.cycles < sound_end) {
     const uint64_t stop = std::min({sound_end, timer_next, sample_next});
     if (z80_running && sound_mode != kSoundDriver) {
-      z80.Run(stop, Z80::Mode(z80_mode));
+      // on the board's own bus the interpreter reaches memory directly
+      if (z80.bus == static_cast<Z80Bus*>(this)) z80.Run<Machine>(stop, Z80::Mode(z80_mode));
+      else z80.Run(stop, Z80::Mode(z80_mode));
     } else if (driver_interrupt) {
       driver_interrupt = 0;
       if (driver) driver->Interrupt();

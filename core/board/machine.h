@@ -57,7 +57,7 @@ struct WriteTimes {
   uint64_t driver_cycles;
 };
 
-class Machine : public M68KBus, public Z80Bus {
+class Machine final : public M68KBus, public Z80Bus {
  public:
   // sizes and timing (the video RAM's size and the picture's are the video's)
   static constexpr uint32_t kWorkRamSize = 0x10000;
@@ -65,6 +65,7 @@ class Machine : public M68KBus, public Z80Bus {
   static constexpr uint32_t kExtraRamSize = 0x4000;
   static constexpr uint32_t kZ80SharedSize = 0x1000;
   static constexpr uint32_t kZ80RamSize = 0x1000;
+  static constexpr uint32_t kSoundFixedSize = 0x8000;  // the Z80 program below the bank window
   static constexpr uint32_t kPictureCapacity = 0x1C000;  // 512 columns x 224 lines
   static constexpr int kLinesPerFrame = 262;
   static constexpr int kFrameStartLine = 240;  // vertical blank starts here
@@ -92,6 +93,8 @@ class Machine : public M68KBus, public Z80Bus {
   uint16_t Fetch16(uint32_t address) override;
   void InterruptAck(uint32_t level) override;
 
+  // z80_memory.h (inline): reads and RAM writes at once, the writes the
+  // board watches through WriteWatched
   uint8_t Read(uint16_t address) override;
   void Write(uint16_t address, uint8_t value) override;
   uint8_t PortIn(uint16_t port) override;
@@ -174,6 +177,14 @@ class Machine : public M68KBus, public Z80Bus {
   FrameTimes* times = nullptr;
 
  private:
+  // memory_map.cpp: every Z80 write the board watches (chip ports, bank
+  // register, the command slot and the driver's counters in check mode)
+  void WriteWatched(uint16_t address, uint8_t value);
+  // A copy of the sound program's fixed 32 KiB (0x0000-0x7FFF) as the Z80
+  // reads them, 0xFF past a shorter image's end, which z80_memory.h reads
+  // without a bound and at a fixed place in the board, like its RAM. Made
+  // at construction from the set, which never changes; not in the state.
+  uint8_t sound_fixed[kSoundFixedSize];
   // frame.cpp: what the Z80's writes to the chip, shared RAM and its own
   // RAM do besides storing the byte
   void SharedWrite(uint16_t address, uint8_t value);
@@ -191,3 +202,5 @@ uint64_t SteadyNanoseconds();
 void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc);
 
 }  // namespace kbx2recomp
+
+#include "core/board/z80_memory.h"

@@ -81,6 +81,7 @@ Machine::Machine(const RomSet& set) : roms(&set) {
   std::memset(regs_b, 0, sizeof regs_b);
   std::memset(output, 0, sizeof output);
   picture.assign(kPictureCapacity, 0);
+  for (uint32_t k = 0; k < kSoundFixedSize; k++) sound_fixed[k] = ImageByte(set.sound, k);
 
   m68k.ram = work_ram.data();
   m68k.video_ram = video_ram.data();
@@ -321,20 +322,10 @@ void Machine::WriteRegister(uint32_t address, uint16_t value, uint16_t mask) {
 
 // ---- the Z80 bus
 
-uint8_t Machine::Read(uint16_t address) {
-  if (address < 0x8000) return ImageByte(roms->sound, address);
-  if (address < 0xC000) return ImageByte(roms->sound, address + z80_bank * 0x4000u);
-  if (address < 0xD000) {
-    if (address == 0xCFFE && sound_test) return 0;  // the sound test's own commands
-    return z80_shared[address - 0xC000];
-  }
-  if (address == 0xD007) return qsound.status;
-  if (address < 0xF000) return 0xFF;
-  return z80_ram[address - 0xF000];
-}
-
-void Machine::Write(uint16_t address, uint8_t value) {
-  if (address < 0xC000) return;  // ROM
+// The writes z80_memory.h leaves: the command slot's mark, the chip's ports,
+// the bank register, the rest of 0xD000-0xEFFF (nothing there) and the Z80
+// RAM addresses the board watches.
+void Machine::WriteWatched(uint16_t address, uint8_t value) {
   if (address < 0xD000) return SharedWrite(address, value);
   if (address <= 0xD002) return ChipPortWrite(address, value);
   if (address == 0xD003) {

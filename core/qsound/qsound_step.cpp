@@ -1,4 +1,8 @@
-#include <cmath>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/qsound/qsound.h"
 
@@ -21,14 +25,20 @@ constexpr int kPanSteps = 32;
 
 constexpr int32_t kOutputLimit = 32767;  // symmetric: -32768 is never output
 
-std::array<int16_t, 33> BuildPanTable() {
+// Entry i is round(sqrt((32 - i) / 32) x 16384), halves away from zero:
+// the rounded square root of (32 - i) x 2^23, in integers. No square root
+// is ever a half, so r + 1 is nearer exactly when (r + 1/2)^2 < n.
+constexpr std::array<int16_t, 33> BuildPanTable() {
   std::array<int16_t, 33> table{};
   for (int i = 0; i <= kPanSteps; i++) {
-    double weight = std::sqrt(double(kPanSteps - i) / kPanSteps) * 16384.0;
-    table[i] = int16_t(std::lround(weight));  // halves away from zero
+    const uint64_t n = uint64_t(kPanSteps - i) << 23;
+    uint64_t r = 0;
+    while ((r + 1) * (r + 1) <= n) r++;
+    table[i] = int16_t(r + (r * r + r < n ? 1 : 0));
   }
   return table;
 }
+constexpr std::array<int16_t, 33> kPanTable = BuildPanTable();
 
 int PanIndex(int distance) { return distance < 0 ? 0 : distance > kPanSteps ? kPanSteps : distance; }
 
@@ -39,12 +49,108 @@ int16_t ToOutput(int64_t mix) {
   return int16_t(value);
 }
 
+// What the voices add to a sample: the two pan-weighted sums and the echo
+// send (which wraps at 32 bits as the chip's accumulator does).
+struct Mix {
+  int64_t left = 0;
+  int64_t right = 0;
+  uint32_t echo = 0;
+};
+
+// A sounding voice plays the sample at its address before the step, with
+// no interpolation.
+inline void MixVoice(const QSound& chip, int v, const std::array<int16_t, 33>& pan_table, Mix& mix) {
+  const QSoundVoice& voice = chip.voices[v];
+  const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
+  const int32_t sample = index < chip.rom_size ? int32_t(int8_t(chip.rom[index])) * 1024 : 0;
+  const int32_t level = int32_t((int64_t(sample) * voice.volume) >> 16);
+  mix.echo += uint32_t(level) * uint32_t(int32_t(voice.echo)) * 4u;
+  mix.left += int64_t(level) * pan_table[PanIndex(chip.pans[v] - kPanLeft)];
+  mix.right += int64_t(level) * pan_table[PanIndex(kPanRight - chip.pans[v])];
+}
+
+// Every sounding voice (a volume that is not 0) adds its sample, then every
+// voice moves on by its rate, jumps back by its loop length when it reaches
+// its end, and stays within the 16.12 range of the address.
+#if defined(__SSE2__)
+// The voices move on four at a time, in 32-bit lanes. A voice's eight
+// fields fill one 16-byte vector, so four voices are four loads and a
+// transposition; the address and phase words, side by side in a voice, go
+// back with one 32-bit store each.
+Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
+  static_assert(sizeof(QSoundVoice) == 16 && offsetof(QSoundVoice, phase) == offsetof(QSoundVoice, address) + 2);
+  Mix mix;
+  const __m128i top = _mm_set1_epi32(0x7FFFFFF), bottom = _mm_set1_epi32(-0x8000000);
+  for (int v = 0; v < QSound::kVoices; v += 4) {
+    for (int k = 0; k < 4; k++)
+      if (chip.voices[v + k].volume != 0) MixVoice(chip, v + k, pan_table, mix);
+    const __m128i* at = reinterpret_cast<const __m128i*>(&chip.voices[v]);
+    const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
+    const __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
+    // bank, address, phase, rate | loop, end, volume, echo: a field for the
+    // four voices in each half
+    const __m128i low01 = _mm_unpacklo_epi16(v0, v1), low23 = _mm_unpacklo_epi16(v2, v3);
+    const __m128i high01 = _mm_unpackhi_epi16(v0, v1), high23 = _mm_unpackhi_epi16(v2, v3);
+    const __m128i bank_address = _mm_unpacklo_epi32(low01, low23);
+    const __m128i phase_rate = _mm_unpackhi_epi32(low01, low23);
+    const __m128i loop_end = _mm_unpacklo_epi32(high01, high23);
+    const __m128i zero = _mm_setzero_si128();
+    // Four voices that stand still (rate 0 and no fraction, before their
+    // end or without a loop length, as a silent chip leaves them) keep
+    // their address and phase: nothing to work out.
+    const __m128i low_phase = _mm_and_si128(phase_rate, _mm_set_epi16(-1, -1, -1, -1, 15, 15, 15, 15));
+    const __m128i still = _mm_cmpeq_epi16(low_phase, zero);  // phase bits 0-3, then rate
+    const __m128i no_loop = _mm_cmpeq_epi16(loop_end, zero);
+    const __m128i before = _mm_cmpgt_epi16(_mm_unpackhi_epi64(loop_end, loop_end), bank_address);  // end > address
+    const __m128i stays = _mm_or_si128(no_loop, _mm_unpackhi_epi64(before, before));  // in the loop half
+    if (_mm_movemask_epi8(still) == 0xFFFF && (_mm_movemask_epi8(stays) & 0xFF) == 0xFF) continue;
+    // widened to 32 bits: address, loop and end signed, phase and rate not
+    const __m128i address = _mm_srai_epi32(_mm_unpackhi_epi16(bank_address, bank_address), 16);
+    const __m128i phase = _mm_unpacklo_epi16(phase_rate, zero);
+    const __m128i rate = _mm_unpackhi_epi16(phase_rate, zero);
+    const __m128i loop = _mm_srai_epi32(_mm_unpacklo_epi16(loop_end, loop_end), 16);
+    const __m128i end = _mm_srai_epi32(_mm_unpackhi_epi16(loop_end, loop_end), 16);
+    __m128i e = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(address, 12), _mm_srli_epi32(phase, 4)), rate);
+    // at or past the end: back by the loop length
+    const __m128i before_end = _mm_cmpgt_epi32(end, _mm_srai_epi32(e, 12));
+    e = _mm_sub_epi32(e, _mm_andnot_si128(before_end, _mm_slli_epi32(loop, 12)));
+    const __m128i over = _mm_cmpgt_epi32(e, top), under = _mm_cmpgt_epi32(bottom, e);
+    e = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(over, under), e),
+                     _mm_or_si128(_mm_and_si128(over, top), _mm_and_si128(under, bottom)));
+    // the address is e's bits 12-27 (a signed 16-bit value within the
+    // range), the phase its bits 0-11 moved up by four, then the two words
+    // of each voice side by side
+    const __m128i new_address = _mm_srai_epi32(e, 12);
+    const __m128i new_phase = _mm_srai_epi32(_mm_slli_epi32(e, 20), 16);
+    const __m128i words = _mm_packs_epi32(new_address, new_phase);  // addresses, then phases
+    const __m128i pairs = _mm_unpacklo_epi16(words, _mm_unpackhi_epi64(words, words));
+    uint32_t out[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pairs);
+    for (int k = 0; k < 4; k++) std::memcpy(&chip.voices[v + k].address, &out[k], 4);
+  }
+  return mix;
+}
+#else
+Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
+  Mix mix;
+  for (int v = 0; v < QSound::kVoices; v++) {
+    QSoundVoice& voice = chip.voices[v];
+    if (voice.volume != 0) MixVoice(chip, v, pan_table, mix);
+    // address and fraction as one 16.12 fixed-point position
+    int32_t e = int32_t(int16_t(voice.address)) * 4096 + (voice.phase >> 4) + voice.rate;
+    if ((e >> 12) >= voice.end) e -= int32_t(voice.loop) * 4096;
+    if (e < -0x8000000) e = -0x8000000;
+    if (e > 0x7FFFFFF) e = 0x7FFFFFF;
+    voice.address = uint16_t(e >> 12);
+    voice.phase = uint16_t(e * 16);
+  }
+  return mix;
+}
+#endif
+
 }  // namespace
 
-const std::array<int16_t, 33>& QSoundPanTable() {
-  static const std::array<int16_t, 33> table = BuildPanTable();
-  return table;
-}
+const std::array<int16_t, 33>& QSoundPanTable() { return kPanTable; }
 
 void QSound::Step(int16_t* out) {
   if (silence > 0) {
@@ -58,31 +164,7 @@ void QSound::Step(int16_t* out) {
   int b = echo_length - (alternate ? kEchoOffsetAlternate : kEchoOffset);
   echo_end = int16_t(b < 0 ? 0 : b > kEchoSize ? kEchoSize : b);
 
-  const std::array<int16_t, 33>& pan_table = QSoundPanTable();
-  int64_t left = 0;
-  int64_t right = 0;
-  uint32_t echo_sum = 0;  // wraps at 32 bits as the chip's accumulator does
-  for (int v = 0; v < kVoices; v++) {
-    QSoundVoice& voice = voices[v];
-    // the sample at the address before the step, no interpolation; a
-    // silent voice adds nothing and only moves on
-    if (voice.volume != 0) {
-      const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
-      const int32_t sample = index < rom_size ? int32_t(int8_t(rom[index])) * 1024 : 0;
-      const int32_t level = int32_t((int64_t(sample) * voice.volume) >> 16);
-      echo_sum += uint32_t(level) * uint32_t(int32_t(voice.echo)) * 4u;
-      left += int64_t(level) * pan_table[PanIndex(pans[v] - kPanLeft)];
-      right += int64_t(level) * pan_table[PanIndex(kPanRight - pans[v])];
-    }
-
-    // address and fraction as one 16.12 fixed-point position
-    int32_t e = int32_t(int16_t(voice.address)) * 4096 + (voice.phase >> 4) + voice.rate;
-    if ((e >> 12) >= voice.end) e -= int32_t(voice.loop) * 4096;
-    if (e < -0x8000000) e = -0x8000000;
-    if (e > 0x7FFFFFF) e = 0x7FFFFFF;
-    voice.address = uint16_t(e >> 12);
-    voice.phase = uint16_t(e * 16);
-  }
+  const Mix mix = MixAndAdvance(*this, kPanTable);
 
   int64_t echo_out = 0;
   if (b > 0) {
@@ -90,13 +172,13 @@ void QSound::Step(int16_t* out) {
     int16_t next = echo_buffer[p];
     int32_t average = (int32_t(echo_last) + next) >> 1;
     echo_last = next;
-    uint32_t fed = echo_sum + uint32_t(average * echo_feedback) * 4u;
+    uint32_t fed = mix.echo + uint32_t(average * echo_feedback) * 4u;
     echo_buffer[p] = int16_t(fed >> 16);
     echo_position = int16_t(p + 1 < echo_end ? p + 1 : 0);
     echo_out = int64_t(average) * 16384;
   }
-  out[0] = ToOutput(echo_out + left);
-  out[1] = ToOutput(echo_out + right);
+  out[0] = ToOutput(echo_out + mix.left);
+  out[1] = ToOutput(echo_out + mix.right);
 
   // the chip tests its initialisation code every sixth sample
   if (step_count != kLastStepBeforeInitTest) {

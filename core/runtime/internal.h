@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/runtime/runtime.h"
+#include "core/runtime/z80_run.h"
 
 namespace kbx2recomp {
 
@@ -25,12 +26,6 @@ struct NativeDispatch {
   bool Covered(uint32_t pc) const { return Lookup().Covered(pc); }
 };
 
-// The Z80's, in one allocation: every 16-bit address has its slot.
-struct Z80Dispatch {
-  Z80Routine routines[0x10000];
-  uint8_t covered[0x10000];
-};
-
 // One instruction by the interpreter, its time added to cycles.
 inline void InterpretNext(M68K& m) {
   m.instruction_cycles = 0;
@@ -38,9 +33,8 @@ inline void InterpretNext(M68K& m) {
   m.cycles += m.instruction_cycles;
 }
 
-// Built from kNativeCode and kZ80Code on first use, kept until exit.
+// Built from kNativeCode on first use, kept until exit.
 const NativeDispatch& NativeTables();
-const Z80Dispatch& Z80Tables();
 
 // ---- hooks.cpp
 

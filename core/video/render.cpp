@@ -5,7 +5,6 @@
 // layers displaced by the margin and their shifts, objects by the margin and
 // their own shift, and the tiles beyond the board's window from wide_tile.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -19,7 +18,7 @@ namespace kbx2recomp {
 
 namespace {
 
-// pens are unpacked eight at a time into a word whose byte k is pixel k
+// a row's groups are read as words, the left one in the low half
 static_assert(std::endian::native == std::endian::little);
 
 constexpr uint8_t kTransparentPen = 15;
@@ -35,34 +34,45 @@ constexpr uint64_t kTileGraphics = 0x800000;
 struct Line {
   static constexpr int kRoom = 32;  // the widest row less a pixel, rounded up
   static constexpr int kStore = kRoom + kMaxPictureColumns + kRoom;
-  uint16_t colour_store[kStore];
-  uint8_t set_bit_store[kStore];
-  uint8_t taken_store[kStore];
+  alignas(16) uint16_t colour_store[kStore];
+  alignas(16) uint8_t set_bit_store[kStore];
+  alignas(16) uint8_t taken_store[kStore];
   uint16_t* colour = colour_store + kRoom;  // column 0 of the line
   uint8_t* set_bit = set_bit_store + kRoom;
   uint8_t* taken = taken_store + kRoom;  // 0xFF once an object took the pixel
   int width = 0;
 };
 
-// The graphics row at address, or null when any of its bytes lies past the
-// image (such a row is not drawn).
-const uint8_t* GraphicsRow(const Video& video, uint64_t address, uint32_t length) {
-  if (address > video.graphics_size || length > video.graphics_size - address) return nullptr;
-  return video.graphics + address;
+// A graphics row of length bytes at address lies wholly in the image; one
+// that does not is not drawn.
+inline bool RowInImage(const Video& video, uint64_t address, uint32_t length) {
+  return address <= video.graphics_size && length <= video.graphics_size - address;
 }
 
-// True when every pen of the row's groups is 15: all plane bits set.
-bool RowTransparent(const uint8_t* bytes, int groups) {
-  uint32_t all = 0xFFFFFFFF;
-  for (int g = 0; g < groups; g++) {
-    uint32_t group;
-    std::memcpy(&group, bytes + 4 * g, 4);
-    all &= group;
-  }
-  return all == 0xFFFFFFFF;
+// A graphics row of groups of four plane bytes, read as words (the left
+// group in the low half); every pen of a group is 15 when all its plane
+// bits are set.
+inline uint32_t GroupAt(const uint8_t* bytes) {
+  uint32_t group;
+  std::memcpy(&group, bytes, 4);
+  return group;
 }
+inline uint64_t GroupsAt(const uint8_t* bytes) {
+  uint64_t groups;
+  std::memcpy(&groups, bytes, 8);
+  return groups;
+}
+inline bool Transparent(uint64_t groups) { return (uint32_t(groups) & uint32_t(groups >> 32)) == 0xFFFFFFFF; }
 
 #if defined(__SSE2__)
+// 16 pens, one pixel a byte; a colour base, a draw position's bit and a
+// priority mask, each in every lane
+using Pens = __m128i;
+using Lanes = __m128i;
+inline Lanes ColourBase(uint16_t base) { return _mm_set1_epi16(int16_t(base)); }
+inline Lanes PositionBit(uint8_t bit) { return _mm_cvtsi32_si128(bit); }
+inline Lanes HiddenMask(uint8_t hidden) { return _mm_set1_epi8(int8_t(hidden)); }
+
 // Plane kPlane's part of 16 pens, one pixel a byte: from words (plane byte
 // twice) kPlane and 4 + kPlane of the planes, 1 << kPlane in every lane
 // whose bit in place is set in its plane byte.
@@ -73,63 +83,111 @@ inline __m128i PlanePens(__m128i planes, __m128i place) {
   return _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(plane, place), place), _mm_set1_epi8(1 << kPlane));
 }
 
-// Pens of 16 pixels, pixel k in byte k, from the groups of their left and
-// right eight. A group's pixels take their bits from bit 7 down, or
-// mirrored from bit 0 up.
-inline __m128i UnpackPens16(const uint8_t* left, const uint8_t* right, bool mirror) {
+// Pens of 16 pixels, pixel k in byte k, from two groups of eight (the
+// left eight's in the low half). A group's pixels take their bits from bit
+// 7 down, or mirrored from bit 0 up, the right group's pixels then first.
+inline Pens Pens16(uint64_t groups, bool mirror) {
   alignas(16) static constexpr uint8_t kPlace[2][16] = {
       {0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1, 0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1},
       {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80, 1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80}};
   const __m128i place = _mm_load_si128(reinterpret_cast<const __m128i*>(kPlace[mirror]));
-  uint32_t a, b;
-  std::memcpy(&a, left, 4);
-  std::memcpy(&b, right, 4);
-  const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b)));
+  if (mirror) groups = groups >> 32 | groups << 32;
+  const __m128i bytes = _mm_cvtsi64_si128(int64_t(groups));
   const __m128i planes = _mm_unpacklo_epi8(bytes, bytes);
   return _mm_or_si128(_mm_or_si128(PlanePens<0>(planes, place), PlanePens<1>(planes, place)),
                       _mm_or_si128(PlanePens<2>(planes, place), PlanePens<3>(planes, place)));
 }
 
-// Pens of a row of 8 x groups pixels (room for 16 at least): four plane
-// bytes a group of eight, plane 0 first. Reversed when mirrored. False
-// when every pen is 15.
-inline bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
-  if (RowTransparent(bytes, groups)) return false;
-  for (int g = 0; g < groups; g += 2) {
-    const int left = mirror ? groups - 1 - g : g;
-    const int right = groups == 1 ? left : mirror ? left - 1 : left + 1;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pens + 8 * g),
-                     UnpackPens16(bytes + 4 * left, bytes + 4 * right, mirror));
-  }
-  return true;
+// Colours: the new ones where the byte mask is set, the old ones elsewhere.
+inline void BlendColours8(__m128i pens8, __m128i mask8, Lanes base, uint16_t* colour) {
+  const __m128i fresh = _mm_add_epi16(_mm_unpacklo_epi8(pens8, _mm_setzero_si128()), base);
+  const __m128i mask = _mm_unpacklo_epi8(mask8, mask8);
+  const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(colour),
+                   _mm_or_si128(_mm_and_si128(mask, fresh), _mm_andnot_si128(mask, old)));
 }
-#else
-// Spreads a plane byte over the bytes of a word: bit 7-k lands in byte k,
-// so that pixel k (leftmost first) finds its plane bit in byte k.
-constexpr std::array<uint64_t, 256> BuildPlaneSpread() {
-  std::array<uint64_t, 256> table{};
-  for (int byte = 0; byte < 256; byte++)
-    for (int k = 0; k < 8; k++)
-      if (byte & (0x80 >> k)) table[byte] |= uint64_t(1) << (8 * k);
-  return table;
-}
-constexpr std::array<uint64_t, 256> kPlaneSpread = BuildPlaneSpread();
 
-inline bool UnpackRow(const uint8_t* bytes, int groups, bool mirror, uint8_t* pens) {
-  if (RowTransparent(bytes, groups)) return false;
-  for (int g = 0; g < groups; g++) {
-    const uint8_t* group = bytes + 4 * g;
-    uint64_t eight = kPlaneSpread[group[0]] | kPlaneSpread[group[1]] << 1 | kPlaneSpread[group[2]] << 2 |
-                     kPlaneSpread[group[3]] << 3;
-    int at = 8 * g;
-    if (mirror) {
-      eight = __builtin_bswap64(eight);
-      at = 8 * (groups - 1 - g);
-    }
-    std::memcpy(pens + at, &eight, 8);
-  }
-  return true;
+// Opaque pens of a tile set the colour and move the layer set's bit up by
+// the draw position's: each position draws a pixel at most once, so no
+// byte's bit passes bit 7, and a 16-bit shift moves none into the next.
+inline void PutTilePens8(Pens p, Lanes base, Lanes bit, uint16_t* colour, uint8_t* set_bit) {
+  const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
+  BlendColours8(p, opaque, base, colour);
+  const __m128i was = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(set_bit));
+  const __m128i moved = _mm_sll_epi16(was, bit);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(set_bit),
+                   _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
 }
+
+inline void PutTilePens16(Pens p, Lanes base, Lanes bit, uint16_t* colour, uint8_t* set_bit) {
+  const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
+  BlendColours8(p, opaque, base, colour);
+  BlendColours8(_mm_srli_si128(p, 8), _mm_srli_si128(opaque, 8), base, colour + 8);
+  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
+  const __m128i moved = _mm_sll_epi16(was, bit);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(set_bit),
+                   _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
+}
+
+// Opaque pens of an object block take their pixels; they show where no
+// object took the pixel before and no tile of the layer set hides them.
+inline void PutObjectPens16(Pens p, Lanes base, Lanes hidden, uint16_t* colour, const uint8_t* set_bit,
+                            uint8_t* taken) {
+  const __m128i transparent = _mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen));
+  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken));
+  const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
+  const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(bits, hidden), _mm_setzero_si128());
+  const __m128i shown = _mm_andnot_si128(_mm_or_si128(transparent, was), clear);
+  BlendColours8(p, shown, base, colour);
+  BlendColours8(_mm_srli_si128(p, 8), _mm_srli_si128(shown, 8), base, colour + 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(taken), _mm_or_si128(was, _mm_xor_si128(transparent, _mm_set1_epi8(-1))));
+}
+
+#else
+// Without SSE2 the same steps, a pixel at a time.
+struct Pens {
+  uint8_t pen[16];
+};
+using Lanes = uint32_t;
+inline Lanes ColourBase(uint16_t base) { return base; }
+inline Lanes PositionBit(uint8_t bit) { return bit; }
+inline Lanes HiddenMask(uint8_t hidden) { return hidden; }
+
+inline Pens Pens16(uint64_t groups, bool mirror) {
+  Pens pens;
+  for (int k = 0; k < 16; k++) {
+    // pixel k of the left eight is bit 7 - k of its group's plane bytes
+    const int group = k / 8, bit = 7 - k % 8;
+    uint8_t pen = 0;
+    for (int plane = 0; plane < 4; plane++) pen |= uint8_t((groups >> (32 * group + 8 * plane + bit) & 1) << plane);
+    pens.pen[mirror ? 15 - k : k] = pen;
+  }
+  return pens;
+}
+
+inline void PutTilePens(const Pens& p, int count, Lanes base, Lanes bit, uint16_t* colour, uint8_t* set_bit) {
+  for (int m = 0; m < count; m++) {
+    if (p.pen[m] == kTransparentPen) continue;
+    colour[m] = uint16_t(base + p.pen[m]);
+    set_bit[m] = uint8_t(set_bit[m] << bit);
+  }
+}
+inline void PutTilePens8(const Pens& p, Lanes base, Lanes bit, uint16_t* colour, uint8_t* set_bit) {
+  PutTilePens(p, 8, base, bit, colour, set_bit);
+}
+inline void PutTilePens16(const Pens& p, Lanes base, Lanes bit, uint16_t* colour, uint8_t* set_bit) {
+  PutTilePens(p, 16, base, bit, colour, set_bit);
+}
+
+inline void PutObjectPens16(const Pens& p, Lanes base, Lanes hidden, uint16_t* colour, const uint8_t* set_bit,
+                            uint8_t* taken) {
+  for (int m = 0; m < 16; m++) {
+    if (p.pen[m] == kTransparentPen) continue;
+    if (!taken[m] && !(set_bit[m] & hidden)) colour[m] = uint16_t(base + p.pen[m]);
+    taken[m] = 0xFF;
+  }
+}
+
 #endif
 
 int ClampedSide(const Video& video) { return std::clamp(video.side, 0, kMaxSide); }
@@ -154,103 +212,6 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
     case 1: return kTileGraphics + uint64_t(code) * 128 + p * 8;
     default: return kTileGraphics + uint64_t(code & 0x3FFF) * 512 + p * 16;
   }
-}
-
-#if !defined(__SSE2__)
-// Opaque pens of a tile set the colour and add the draw position's bit to
-// the layer set. Each position draws a pixel at most once, so adding it
-// moves the set's bit up by the position's bit (at most to bit 7).
-inline void PutTilePens(const uint8_t* pens, int end, uint16_t colour_base, uint8_t bit, uint16_t* colour,
-                        uint8_t* set_bit) {
-  for (int m = 0; m < end; m++) {
-    if (pens[m] == kTransparentPen) continue;
-    colour[m] = uint16_t(colour_base + pens[m]);
-    set_bit[m] = uint8_t(set_bit[m] << bit);
-  }
-}
-
-// Opaque pens of an object block take their pixels; they show where no
-// object took the pixel before and no tile of the layer set hides them.
-inline void PutObjectPens(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
-                          const uint8_t* set_bit, uint8_t* taken) {
-  for (int m = 0; m < 16; m++) {
-    if (pens[m] == kTransparentPen) continue;
-    if (!taken[m] && !(set_bit[m] & hidden)) colour[m] = uint16_t(colour_base + pens[m]);
-    taken[m] = 0xFF;
-  }
-}
-#else
-// Tile and object pens a run of 8 or 16 pixels at a time, without a branch
-// per pixel: opaque pens of a tile set the colour and move the layer set's
-// bit up by the draw position's; an object's show where no object took the
-// pixel before and no tile of the layer set hides them.
-
-// Colours: the new ones where the byte mask is set, the old ones elsewhere.
-inline void BlendColours8(__m128i pens8, __m128i mask8, uint16_t colour_base, uint16_t* colour) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i fresh = _mm_add_epi16(_mm_unpacklo_epi8(pens8, zero), _mm_set1_epi16(int16_t(colour_base)));
-  const __m128i mask = _mm_unpacklo_epi8(mask8, mask8);
-  const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(colour),
-                   _mm_or_si128(_mm_and_si128(mask, fresh), _mm_andnot_si128(mask, old)));
-}
-
-inline void PutTilePens8(const uint8_t* pens, uint16_t colour_base, uint8_t bit, uint16_t* colour, uint8_t* set_bit) {
-  const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pens));
-  const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
-  BlendColours8(p, opaque, colour_base, colour);
-  // no byte's bit passes bit 7, so the 16-bit shift moves none into the next
-  const __m128i was = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(set_bit));
-  const __m128i moved = _mm_sll_epi16(was, _mm_cvtsi32_si128(bit));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(set_bit),
-                   _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
-}
-
-inline void PutTilePens16(const uint8_t* pens, uint16_t colour_base, uint8_t bit, uint16_t* colour, uint8_t* set_bit) {
-  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
-  const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen)), _mm_set1_epi8(-1));
-  BlendColours8(p, opaque, colour_base, colour);
-  BlendColours8(_mm_srli_si128(p, 8), _mm_srli_si128(opaque, 8), colour_base, colour + 8);
-  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
-  const __m128i moved = _mm_sll_epi16(was, _mm_cvtsi32_si128(bit));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(set_bit),
-                   _mm_or_si128(_mm_and_si128(opaque, moved), _mm_andnot_si128(opaque, was)));
-}
-
-inline void PutObjectPens16(const uint8_t* pens, uint16_t colour_base, uint8_t hidden, uint16_t* colour,
-                            const uint8_t* set_bit, uint8_t* taken) {
-  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pens));
-  const __m128i transparent = _mm_cmpeq_epi8(p, _mm_set1_epi8(kTransparentPen));
-  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken));
-  const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit));
-  const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(bits, _mm_set1_epi8(int8_t(hidden))), _mm_setzero_si128());
-  const __m128i shown = _mm_andnot_si128(_mm_or_si128(transparent, was), clear);
-  BlendColours8(p, shown, colour_base, colour);
-  BlendColours8(_mm_srli_si128(p, 8), _mm_srli_si128(shown, 8), colour_base, colour + 8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(taken), _mm_or_si128(was, _mm_xor_si128(transparent, _mm_set1_epi8(-1))));
-}
-#endif
-
-// A tile row of size pixels from column left (-size < left < the width).
-inline void PutTileRow(const uint8_t* pens, int size, int left, uint16_t colour_base, uint8_t bit, Line& line) {
-#if defined(__SSE2__)
-  if (size == 8) return PutTilePens8(pens, colour_base, bit, line.colour + left, line.set_bit + left);
-  for (int m = 0; m < size; m += 16) {
-    PutTilePens16(pens + m, colour_base, bit, line.colour + left + m, line.set_bit + left + m);
-  }
-#else
-  PutTilePens(pens, size, colour_base, bit, line.colour + left, line.set_bit + left);
-#endif
-}
-
-// An object block's row of 16 pixels from column left (-16 < left < the
-// width).
-inline void PutObjectRow(const uint8_t* pens, int left, uint16_t colour_base, uint8_t hidden, Line& line) {
-#if defined(__SSE2__)
-  PutObjectPens16(pens, colour_base, hidden, line.colour + left, line.set_bit + left, line.taken + left);
-#else
-  PutObjectPens(pens, colour_base, hidden, line.colour + left, line.set_bit + left, line.taken + left);
-#endif
 }
 
 // True when objects took all 16 pixels from column left (-16 < left < the
@@ -287,18 +248,25 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   const uint32_t row = yy / size;
   const uint32_t p = yy & (size - 1);
   const uint32_t map = (uint32_t(a[Video::kMapBase + kLayer]) << 8) & 0x3C000;
-  const uint16_t palette_base = uint16_t((kLayer + 1) * 512);
+  const uint32_t palette_base = uint32_t(kLayer + 1) * 512;
   // every entry lies less than 16 KiB from the base: most maps lie wholly
   // inside the RAM, and their reads need no test
   const bool inside = map + 0x4000 <= kVideoRamSize;
+  const uint32_t row_entries = map + MapEntryOffset(kLayer, 0, row);
+  // the pixel row of a tile, and of one mirrored vertically
+  const uint32_t rows[2] = {p, uint32_t(size) - 1 - p};
+  const Lanes position = PositionBit(bit);
+  const int width = line.width;
 
-  for (int left = -int(x0 & (size - 1)); left < line.width; left += size, column = (column + 1) & 63) {
-    const uint32_t entry = map + MapEntryOffset(kLayer, column, row);
+  for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
+    const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);
     uint16_t code, attribute;
     if (inside) {
-      const uint8_t* word = video.video_ram + entry;
-      code = uint16_t(word[0] << 8 | word[1]);
-      attribute = uint16_t(word[2] << 8 | word[3]);
+      uint32_t words;
+      std::memcpy(&words, video.video_ram + entry, 4);
+      words = __builtin_bswap32(words);  // code, then attribute, big-endian
+      code = uint16_t(words >> 16);
+      attribute = uint16_t(words);
     } else {
       code = VideoRamWord(video.video_ram, entry);
       attribute = VideoRamWord(video.video_ram, entry + 2);
@@ -312,13 +280,30 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
         }
       }
     }
-    const uint32_t pixel_row = (attribute & 0x40) ? size - 1 - p : p;
-    const uint32_t length = kLayer == 0 ? 4 : uint32_t(size / 2);
-    const uint8_t* bytes = GraphicsRow(video, TileRowAddress(kLayer, code, column, pixel_row), length);
-    uint8_t pens[32];
-    if (!bytes || !UnpackRow(bytes, int(length / 4), attribute & 0x20, pens)) continue;
-    const uint16_t colour_base = uint16_t(palette_base + (attribute & 31) * 16);
-    PutTileRow(pens, size, left, colour_base, bit, line);
+    const uint64_t address = TileRowAddress(kLayer, code, column, rows[(attribute >> 6) & 1]);
+    constexpr uint32_t kLength = kLayer == 0 ? 4 : uint32_t(8 << kLayer) / 2;
+    if (!RowInImage(video, address, kLength)) continue;
+    const uint8_t* bytes = video.graphics + address;
+    const bool mirror = attribute & 0x20;
+    const Lanes base = ColourBase(uint16_t(palette_base + (attribute & 31) * 16));
+    uint16_t* colour = line.colour + left;
+    uint8_t* set_bit = line.set_bit + left;
+    if constexpr (kLayer == 0) {
+      const uint32_t group = GroupAt(bytes);
+      if (group == 0xFFFFFFFF) continue;
+      PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), base, position, colour, set_bit);
+    } else if constexpr (kLayer == 1) {
+      const uint64_t groups = GroupsAt(bytes);
+      if (Transparent(groups)) continue;
+      PutTilePens16(Pens16(groups, mirror), base, position, colour, set_bit);
+    } else {
+      // 32 pixels: the left sixteen's groups, then the right's; mirrored,
+      // the right's come first
+      const uint64_t left_groups = GroupsAt(bytes), right_groups = GroupsAt(bytes + 8);
+      if (Transparent(left_groups & right_groups)) continue;
+      PutTilePens16(Pens16(mirror ? right_groups : left_groups, mirror), base, position, colour, set_bit);
+      PutTilePens16(Pens16(mirror ? left_groups : right_groups, mirror), base, position, colour + 16, set_bit + 16);
+    }
   }
 }
 
@@ -379,7 +364,9 @@ template <bool kWide>
   const uint32_t block_row = q ^ (e.flip_y ? 15 : 0);
   const uint32_t jj = e.flip_y ? e.down - 1 - j : j;
   const uint32_t row_code = e.code + 16 * jj;
-  const uint8_t hidden = pass.hidden[e.priority];
+  const Lanes hidden = HiddenMask(pass.hidden[e.priority]);
+  const Lanes base = ColourBase(e.colour_base);
+  const int width = line.width;
 
   for (int i_block = 0; i_block < e.across; i_block++) {
     int left;
@@ -387,13 +374,15 @@ template <bool kWide>
       left = int((e.x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
     else
       left = int((e.x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
-    if (left < -15 || left > line.width - 1 || Covered(line, left)) continue;
+    if (left < -15 || left > width - 1 || Covered(line, left)) continue;
     const uint32_t ii = e.flip_x ? e.across - 1 - i_block : i_block;
     const uint32_t block = (row_code & ~e.wrap) | ((row_code + ii) & e.wrap);
-    const uint8_t* bytes = GraphicsRow(video, uint64_t(block) * 128 + block_row * 8, 8);
-    uint8_t pens[16];
-    if (!bytes || !UnpackRow(bytes, 2, e.flip_x, pens)) continue;
-    PutObjectRow(pens, left, e.colour_base, hidden, line);
+    const uint64_t address = uint64_t(block) * 128 + block_row * 8;
+    if (!RowInImage(video, address, 8)) continue;
+    const uint64_t groups = GroupsAt(video.graphics + address);
+    if (Transparent(groups)) continue;
+    PutObjectPens16(Pens16(groups, e.flip_x), base, hidden, line.colour + left, line.set_bit + left,
+                    line.taken + left);
   }
 }
 
@@ -544,16 +533,15 @@ template <bool kWide>
 void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   Line line;
   line.width = kWide ? kPictureColumns + 2 * ClampedSide(video) : kPictureColumns;
-  static constexpr auto kBackgroundRow = [] {
-    std::array<uint16_t, Line::kStore> row{};
-    row.fill(kBackgroundColour);
-    return row;
-  }();
-  // the line and the room on both sides
+  // the line and the room on both sides: the background, no tile drawn,
+  // nothing taken (plain loops, which this file's build keeps loops: as
+  // string instructions they took long to start for a few hundred bytes)
   const size_t store = size_t(line.width) + 2 * Line::kRoom;
-  std::memcpy(line.colour_store, kBackgroundRow.data(), store * sizeof(uint16_t));
-  std::memset(line.set_bit_store, 1, store);  // no tile drew yet
-  std::memset(line.taken_store, 0, store);
+  for (size_t x = 0; x < store; x++) {
+    line.colour_store[x] = kBackgroundColour;
+    line.set_bit_store[x] = 1;
+    line.taken_store[x] = 0;
+  }
   const int y = int(uint32_t(row) + 16u);
 
   const LayerOrder& layer_order = OrderOfLayers(video.regs_b[Video::kLayerControl], video.layer_priorities);

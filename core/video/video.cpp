@@ -18,19 +18,28 @@ constexpr uint32_t kPaletteBytes = kColoursPerPalette * 2;
 
 // A 4-bit component c at brightness b becomes c * (255 + 34 b) / 45: full
 // brightness gives c * 17 (0..255), brightness 0 a third of that.
-constexpr std::array<uint8_t, 256> BuildComponentTable() {
-  std::array<uint8_t, 256> table{};
-  for (int brightness = 0; brightness < 16; brightness++)
-    for (int c = 0; c < 16; c++) table[brightness * 16 + c] = uint8_t(c * (255 + 34 * brightness) / 45);
-  return table;
-}
-constexpr std::array<uint8_t, 256> kComponent = BuildComponentTable();
+constexpr uint32_t Component(uint32_t brightness, uint32_t c) { return c * (255 + 34 * brightness) / 45; }
 
-// Colour word: brightness in bits 12-15, red 8-11, green 4-7, blue 0-3.
+// Colour word: brightness in bits 12-15, red 8-11, green 4-7, blue 0-3. The
+// pixel's red and green come from the word's top twelve bits in one table,
+// its blue from the brightness and blue in another (8 KiB and 1 KiB).
+struct ColourTables {
+  uint16_t red_green[4096];  // by bits 4-15: red, green x 0x100
+  uint32_t blue[256];        // by brightness x 16 + blue: blue x 0x10000
+};
+constexpr ColourTables BuildColourTables() {
+  ColourTables tables{};
+  for (uint32_t top = 0; top < 4096; top++) {
+    const uint32_t brightness = top >> 8;
+    tables.red_green[top] = uint16_t(Component(brightness, top >> 4 & 15) | Component(brightness, top & 15) << 8);
+  }
+  for (uint32_t k = 0; k < 256; k++) tables.blue[k] = Component(k >> 4, k & 15) << 16;
+  return tables;
+}
+constexpr ColourTables kColourTables = BuildColourTables();
+
 uint32_t ColourPixel(uint16_t word) {
-  const uint8_t* level = &kComponent[(word >> 12) * 16];
-  return uint32_t(level[(word >> 8) & 15]) | uint32_t(level[(word >> 4) & 15]) << 8 |
-         uint32_t(level[word & 15]) << 16;
+  return kColourTables.red_green[word >> 4] | kColourTables.blue[(word >> 8 & 0xF0) | (word & 15)];
 }
 
 // An entry ends the list when its y word has bit 15 set or its attribute

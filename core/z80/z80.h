@@ -132,6 +132,11 @@ struct Z80 {
 
   // ---- core/runtime/: the run loop defines these
   void Run(uint64_t target, Mode mode);
+  // Run compiled for the bus's own final class (core/runtime/z80_run.h),
+  // which the record's bus must be: the interpreted instructions reach
+  // memory without a virtual call. The board instantiates it for itself.
+  template <class Bus>
+  void Run(uint64_t target, Mode mode);
   void Record(uint16_t pc);
   void RunChecked(uint64_t target);
 };

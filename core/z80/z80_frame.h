@@ -55,12 +55,14 @@ struct Z80FrameRegisters {
 };
 
 // F as the operands of the instruction that set it: most flag results are
-// set again before anything reads them, and a condition reads one bit. The
-// whole F is worked out by the record's own rule (z80_ops.h) only where it
+// set again before anything reads them, and a condition reads one bit. C
+// and Z, which most conditions test, are worked out at once (a compare and
+// a test); the whole F by the record's own rule (z80_ops.h) only where it
 // is read: by an instruction, or where the frame goes back into the record.
 // Within a routine the compiler knows the kind at most places and keeps
 // only what the reader needs; where paths of different kinds meet (a loop
-// head), the kind is a value and F is worked out out of line.
+// head), the kind is a value and F is worked out out of line, unless the
+// translation settled it where the way in still knew the kind.
 struct Z80FrameFlags {
   enum Kind : uint8_t {
     kHeld = 0,     // F is `held`
@@ -72,6 +74,7 @@ struct Z80FrameFlags {
   uint8_t kind, held, a, v;
   uint8_t c;      // the carry the operation read or keeps (bit 0 of the earlier F)
   uint8_t carry;  // C of F, worked out at once: cheap, and read after loop heads
+  uint8_t zero;   // Z of F (0 or kFlagZ), the same
   // An operation that keeps some bits of F and sets the others (ADD HL,
   // RLA, BIT, ...) leaves the deferred F alone: F is then its `keep` bits
   // and `over`.
@@ -109,12 +112,15 @@ struct Z80FrameFlags {
     kind = kHeld;
     held = value;
     carry = value & Z80::kFlagC;
+    zero = value & Z80::kFlagZ;
     keep = 0xFF, over = 0;
     return *this;
   }
   [[gnu::always_inline]] Z80FrameFlags& operator|=(uint8_t value) { return *this = uint8_t(Get() | value); }
-  [[gnu::always_inline]] void Defer(uint8_t new_kind, uint8_t operand_a, uint8_t operand_v, uint8_t carry_in, bool carry_out) {
+  [[gnu::always_inline]] void Defer(uint8_t new_kind, uint8_t operand_a, uint8_t operand_v, uint8_t carry_in, bool carry_out,
+                                    uint8_t result) {
     kind = new_kind, a = operand_a, v = operand_v, c = carry_in, carry = carry_out;
+    zero = result == 0 ? Z80::kFlagZ : 0;
     keep = 0xFF, over = 0;
   }
 
@@ -141,6 +147,7 @@ struct Z80FrameFlags {
   [[gnu::always_inline]] Z80FrameFlags& operator=(Kept kept) {
     const uint8_t mask = uint8_t(kept.mask & ~kept.more);
     carry = (mask & Z80::kFlagC) ? carry : uint8_t(kept.more & Z80::kFlagC);
+    zero = (mask & Z80::kFlagZ) ? zero : uint8_t(kept.more & Z80::kFlagZ);
     keep = uint8_t(keep & mask);
     over = uint8_t((over & mask) | kept.more);
     return *this;
@@ -194,17 +201,21 @@ struct Z80FrameOn {
   [[gnu::always_inline]] uint8_t Rd(uint16_t address) {
     record.cycles = cycles;
     uint8_t value;
-    if constexpr (kNamed) value = direct ? static_cast<Bus*>(record.bus)->Bus::Read(address) : record.bus->Read(address);
+    if constexpr (kNamed) value = direct ? static_cast<Bus&>(*record.bus).Bus::Read(address) : record.bus->Read(address);
     else value = record.bus->Read(address);
     limit = record.limit;
     return value;
   }
   [[gnu::always_inline]] void Wr(uint16_t address, uint8_t value) {
     record.cycles = cycles;
-    if constexpr (kNamed) direct ? static_cast<Bus*>(record.bus)->Bus::Write(address, value) : record.bus->Write(address, value);
+    if constexpr (kNamed) direct ? static_cast<Bus&>(*record.bus).Bus::Write(address, value) : record.bus->Write(address, value);
     else record.bus->Write(address, value);
     limit = record.limit;
   }
+
+  // F worked out now, where the instruction that set it is known: the
+  // block ahead reads F before it sets it, and reads it held
+  [[gnu::always_inline]] void SettleFlags() { f = f.Get(); }
 
   // Control leaves the routine for the address: the frame goes back into
   // the record here, where the compiler still knows which instruction set
@@ -302,43 +313,41 @@ template <class Bus>
 KBX2_Z80_INLINE void Alu(Z80FrameOn<Bus>& s, uint32_t operation, uint8_t value) {
   const uint8_t a = uint8_t(s.regs[kRegA]);
   const uint8_t carry = operation == 1 || operation == 3 ? s.f.carry : 0;
-  if (operation != 7) s.regs[kRegA] = FrameAluResult(operation, a, value, carry);
-  s.f.Defer(uint8_t(Z80FrameFlags::kAlu + operation), a, value, carry, FrameAluCarry(operation, a, value, carry));
+  const uint8_t result = FrameAluResult(operation, a, value, carry);
+  if (operation != 7) s.regs[kRegA] = result;
+  s.f.Defer(uint8_t(Z80FrameFlags::kAlu + operation), a, value, carry, FrameAluCarry(operation, a, value, carry), result);
 }
 template <class Bus>
 KBX2_Z80_INLINE uint8_t Inc(Z80FrameOn<Bus>& s, uint8_t value) {
-  s.f.Defer(Z80FrameFlags::kInc, value, 0, s.f.carry, s.f.carry);
-  return uint8_t(value + 1);
+  const uint8_t result = uint8_t(value + 1);
+  s.f.Defer(Z80FrameFlags::kInc, value, 0, s.f.carry, s.f.carry, result);
+  return result;
 }
 template <class Bus>
 KBX2_Z80_INLINE uint8_t Dec(Z80FrameOn<Bus>& s, uint8_t value) {
-  s.f.Defer(Z80FrameFlags::kDec, value, 0, s.f.carry, s.f.carry);
-  return uint8_t(value - 1);
+  const uint8_t result = uint8_t(value - 1);
+  s.f.Defer(Z80FrameFlags::kDec, value, 0, s.f.carry, s.f.carry, result);
+  return result;
 }
 // the CB rotates and shifts; RL and RR read the carry
 template <class Bus>
 KBX2_Z80_INLINE uint8_t Rotate(Z80FrameOn<Bus>& s, uint32_t operation, uint8_t value) {
   const uint8_t carry = operation == 2 || operation == 3 ? s.f.carry : 0;
-  s.f.Defer(uint8_t(Z80FrameFlags::kRotate + operation), value, 0, carry, (operation & 1) ? (value & 1) : (value >> 7));
-  return FrameRotateResult(operation, value, carry);
+  const uint8_t result = FrameRotateResult(operation, value, carry);
+  s.f.Defer(uint8_t(Z80FrameFlags::kRotate + operation), value, 0, carry, (operation & 1) ? (value & 1) : (value >> 7),
+            result);
+  return result;
 }
 
-// C from the carry kept at once; Z from the operands where the kind is
-// known here; the rest from F
+// C and Z from the bits kept at once; the rest from F
 template <class Bus>
 KBX2_Z80_INLINE bool Condition(const Z80FrameOn<Bus>& s, uint32_t code) {
   const Z80FrameFlags& f = s.f;
   bool set;
   if (code == 2 || code == 3) {
     set = f.carry != 0;
-  } else if (code < 2 && __builtin_constant_p(f.kind) && f.kind != Z80FrameFlags::kHeld && __builtin_constant_p(f.keep) &&
-             f.keep == 0xFF) {
-    uint8_t result;
-    if (f.kind < Z80FrameFlags::kInc) result = FrameAluResult(f.kind - Z80FrameFlags::kAlu, f.a, f.v, f.c);
-    else if (f.kind == Z80FrameFlags::kInc) result = uint8_t(f.a + 1);
-    else if (f.kind == Z80FrameFlags::kDec) result = uint8_t(f.a - 1);
-    else result = FrameRotateResult(f.kind - Z80FrameFlags::kRotate, f.a, f.c);
-    set = result == 0;
+  } else if (code < 2) {
+    set = f.zero != 0;
   } else {
     constexpr uint8_t kTested[4] = {kFlagZ, kFlagC, kFlagP, kFlagS};
     set = (f.Get() & kTested[code >> 1]) != 0;

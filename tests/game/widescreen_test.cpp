@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -491,14 +491,14 @@ TEST(WidescreenRun, WideWhereTheCameraAllowsAndThePlanAgreesWithTheMap) {
   // a line each time the comparison stops applying, at every interlude
   std::istringstream lines(said);
   int reports = 0;
-  const std::regex report("widescreen: stage (\\d+), (\\d+) tiles of the plan against the map, 0 differ");
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    EXPECT_TRUE(std::regex_match(line, match, report)) << line;
-    if (match.size() == 3) {
-      reports++;
-      EXPECT_GT(std::stol(match[2]), 10000);
-    }
+    int stage = -1, end = 0;
+    long tiles = 0;
+    const int read = std::sscanf(line.c_str(), "widescreen: stage %d, %ld tiles of the plan against the map, 0 differ%n",
+                                 &stage, &tiles, &end);
+    EXPECT_TRUE(read == 2 && end == int(line.size()) && stage >= 0 && stage < 12) << line;
+    reports++;
+    EXPECT_GT(tiles, 10000) << line;
   }
   EXPECT_GE(reports, 5);
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -85,6 +86,8 @@ TEST(QSoundPanTable, HoldsTheSquareRootWeights) {
                                          {32, 0}};
   for (auto [index, weight] : entries) EXPECT_EQ(table[index], weight) << "entry " << index;
   for (int i = 1; i < 33; i++) EXPECT_LT(table[i], table[i - 1]) << "entry " << i;
+  // every entry as the floating-point rule rounds it
+  for (int i = 0; i < 33; i++) EXPECT_EQ(table[i], std::lround(std::sqrt((32 - i) / 32.0) * 16384.0)) << "entry " << i;
 }
 
 TEST_F(QSoundTest, ResetGivesFourSilentSamplesThenSetsStatus) {
@@ -235,6 +238,44 @@ TEST_F(QSoundTest, LoopJumpsBackInTheSameStep) {
   EXPECT_EQ(Run(2), (std::vector<Pair>{{5120, 0}, {10240, 0}}));
   EXPECT_EQ(chip.voices[0].address, 0x80) << "0x100 is never played";
   EXPECT_EQ(Run(2), (std::vector<Pair>{{15360, 0}, {20480, 0}}));
+}
+
+// A voice at rate 0 moves only where the step still changes it: at or past
+// its end it jumps back by its loop length, and a phase with bits 0-3 set
+// loses them. Each case sits in every place of a block of four voices whose
+// others stand still, since the chip may pass over voices that stand still.
+TEST_F(QSoundTest, VoicesAtRateZero) {
+  struct Case {
+    uint16_t address, phase, end, loop;
+    uint16_t address_after, phase_after;
+  };
+  const Case cases[] = {
+      {0x0100, 0x0000, 0x0100, 0x0080, 0x0080, 0x0000},  // at its end: back by the loop length
+      {0x0120, 0x0000, 0x0100, 0x0080, 0x00A0, 0x0000},  // past it
+      {0x0100, 0x0000, 0x0100, 0x0000, 0x0100, 0x0000},  // at its end, no loop length: stays
+      {0x0050, 0x0000, 0x0100, 0x0080, 0x0050, 0x0000},  // before its end: stays
+      {0x0050, 0x123F, 0x0100, 0x0080, 0x0050, 0x1230},  // the fraction's low bits go
+      {0x8000, 0x0000, 0x8000, 0x7FFF, 0x8000, 0x0000},  // back past the bottom: held there
+  };
+  for (const Case& c : cases) {
+    for (int v = 4; v < 8; v++) {
+      SCOPED_TRACE(testing::Message() << "address " << c.address << " voice " << v);
+      chip.Reset();
+      Skip(4);
+      chip.WriteRegister(Address(v), c.address);
+      chip.WriteRegister(Phase(v), c.phase);
+      chip.WriteRegister(End(v), c.end);
+      chip.WriteRegister(Loop(v), c.loop);
+      Next();
+      EXPECT_EQ(chip.voices[v].address, c.address_after);
+      EXPECT_EQ(chip.voices[v].phase, c.phase_after);
+      for (int other = 0; other < QSound::kVoices; other++) {
+        if (other == v) continue;
+        EXPECT_EQ(chip.voices[other].address, 0) << "voice " << other;
+        EXPECT_EQ(chip.voices[other].phase, 0) << "voice " << other;
+      }
+    }
+  }
 }
 
 TEST_F(QSoundTest, AddressIsSignedAndClampedAtTheTop) {

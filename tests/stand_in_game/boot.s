@@ -23,10 +23,6 @@ boot:
         move.w  #MAP8>>8, REGS_A+1*2
         move.w  #0x0000, OUTPUT+2*2             | objects over every layer
         move.w  #LAYERS_OFF, LAYERS
-        move.w  #2, GAME+MODES                  | a round is fought
-        move.w  #4, GAME+MODES+4
-        move.w  #4, GAME+MODES+8
-        move.w  #6, GAME+MODES+12
         move.w  #0x2000, %sr                    | interrupts on
 
 main:   move.l  VBLANKS, %d0
@@ -92,11 +88,19 @@ colours:
         colour  OBJECT_COLOURS+2*32, 2, 0xF88F
         colour  OBJECT_COLOURS+8*32, 1, 0xFDD2
         colour  OBJECT_COLOURS+8*32, 2, 0xF872
-        | the players (9 and 10)
+        | the walking players (9 and 11)
         colour  OBJECT_COLOURS+9*32, 1, 0xF2E2
         colour  OBJECT_COLOURS+9*32, 2, 0xF171
-        colour  OBJECT_COLOURS+10*32, 1, 0xFE2E
-        colour  OBJECT_COLOURS+10*32, 2, 0xF717
+        colour  OBJECT_COLOURS+11*32, 1, 0xFE2E
+        colour  OBJECT_COLOURS+11*32, 2, 0xF717
+        | the fighters: player 1 (10), player 2 (16), their shadows (22)
+        colour  OBJECT_COLOURS+10*32, 1, 0xF46C
+        colour  OBJECT_COLOURS+10*32, 2, 0xF013
+        colour  OBJECT_COLOURS+10*32, 3, 0xFFE4
+        colour  OBJECT_COLOURS+16*32, 1, 0xFC54
+        colour  OBJECT_COLOURS+16*32, 2, 0xF310
+        colour  OBJECT_COLOURS+16*32, 3, 0xFFE4
+        colour  OBJECT_COLOURS+22*32, 1, 0xF111
         | the floor (the 16x16 layer's palette 0) and the hills (the 32x32's)
         colour  PALETTES+2*0x400, 1, 0xF963
         colour  PALETTES+2*0x400, 2, 0xF742

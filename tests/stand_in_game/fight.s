@@ -11,8 +11,6 @@
         .include "game.inc"
 
 | ---- the fight's records, from A5
-        .equ    P1,             0x400
-        .equ    P2,             0x800
         .equ    COMPANION1,     0xC00
         .equ    COMPANION2,     0x1000
         .equ    THROWN,         0x1400          | 32 slots, 0x100 apart
@@ -518,17 +516,25 @@ move_by:
 
 | ---- the stand-in's fight
 
-| The frame's fight: the stirred bytes, the things thrown, the controls,
-| each fighting player's step, the hit tests and the push apart.
+| The frame's fight: a round's while the game is played (flow.s), else the
+| demonstration's until a game starts, nothing at the character choice.
         .global fight_step
 fight_step:
+        if_round round_fight
+        cmpi.w  #PLAYING, MODES(%a5)
+        bne     demonstration
+        rts
+
+| The demonstration: the stirred bytes, the things thrown, each fighting
+| player's step, the hit tests and the push apart; nobody's health goes
+| down for good.
+demonstration:
         tst.w   FIGHT_FRAME
         bne     1f
         bsr     set_up_fight
 1:      addq.w  #1, FIGHT_FRAME
         bsr     stir
         bsr     thrown_step
-        jsr     0x1576
         lea     P1(%a5), %a6
         cmpi.b  #2, 4(%a6)
         bne     2f
@@ -539,6 +545,12 @@ fight_step:
         jsr     0x2244C
 3:      jsr     0x17F0C
         jsr     0x1926A
+        lea     P1(%a5), %a0
+        moveq   #3, %d0                         | the players and the companions
+4:      move.w  #288, HEALTH_BACK(%a0)
+        move.w  #288, HEALTH(%a0)
+        lea     0x400(%a0), %a0
+        dbra    %d0, 4b
         rts
 
 | The two players and the two companions in their places, with their
@@ -556,6 +568,13 @@ set_up_fight:
         move.w  (%a1)+, X(%a0)
         move.b  (%a1)+, TARGET_MASK(%a0)
         move.b  (%a1)+, 0x382(%a0)              | the character
+        bsr     fighter
+        bra     1b
+9:      move.l  #punch, COMPANION1+FRAME(%a5)   | the first companion punches
+        move.b  #99, 0x109(%a5)                 | the round's clock
+        rts
+| The fighter A0 standing on the floor with full health, and its tables.
+fighter:
         move.w  #FLOOR, Y(%a0)
         move.l  #stand, FRAME(%a0)
         move.l  #standing, HURT_POINTER(%a0)
@@ -565,12 +584,10 @@ set_up_fight:
         move.l  #attacks, ATTACKS(%a0)
         move.l  #push_boxes, PUSH_TABLE(%a0)
         move.b  #1, PUSH_INDEX(%a0)
-        move.w  #288, 0x50(%a0)
-        move.w  #288, 0x52(%a0)
-        bra     1b
-9:      move.l  #punch, COMPANION1+FRAME(%a5)   | the first companion punches
-        move.b  #99, 0x109(%a5)                 | the round's clock
+        move.w  #288, HEALTH_BACK(%a0)
+        move.w  #288, HEALTH(%a0)
         rts
+
 | slot, facing, side, x, target mask, character
 fighters:
         .word   P1
@@ -725,6 +742,7 @@ thrown_step:
 | round of moves (player 2 half a round behind), moving by the pose's step
 | towards the way it faces; at the round's start it is back at its place.
 player_step:
+        if_round round_player_step
         moveq   #0, %d0
         move.b  SIDE(%a6), %d0
         lea     PLAYER_STEPS, %a0
@@ -743,6 +761,9 @@ player_step:
 2:      lsl.w   #4, %d1
         lea     poses, %a1
         adda.w  %d1, %a1
+
+| The player A6 takes the pose A1.
+apply_pose:
         move.l  (%a1)+, FRAME(%a6)
         move.l  (%a1)+, HURT_POINTER(%a6)
         move.w  (%a1)+, %d2
@@ -799,6 +820,7 @@ poses:
         .if     . - poses - 64 * 16
         .error  "a round of moves is 64 poses"
         .endif
+        pose    guard, standing, -2, FLOOR, 0             | 64: guarding, stepping back
 
 | hurt indexes into the body, head and leg tables, and a fourth byte
 standing:       .byte   1, 1, 1, 0
@@ -834,6 +856,7 @@ hidden_kick:    frame   attack=3, level=3, hit=-3, flags=0x80
 reel:           frame   hit=-3
 down:           frame   hurt=0, hit=0xFE
 fireball:       frame   attack=4, level=1
+guard:          frame   hit=1
 
 | box records: x, y (up), half width, half height
         .macro  box x, y, half_width, half_height
@@ -849,10 +872,12 @@ leg_boxes:      box     0, 0, 0, 0
 push_boxes:     box     0, 0, 0, 0
                 box     0, 0, 16, 40
 
-| attack records, 32 bytes: the box, then the id at +0x10 and the type at +0x17
-        .macro  attack x, y, half_width, half_height, id, type
+| attack records, 32 bytes: the box, the floor bits at +0x08 and +0x09, the
+| id at +0x10 and the type at +0x17
+        .macro  attack x, y, half_width, half_height, id, type, floor=0
         box     \x, \y, \half_width, \half_height
-        .fill   8, 1, 0
+        .byte   \floor, \floor
+        .fill   6, 1, 0
         .byte   \id
         .fill   6, 1, 0
         .byte   \type
@@ -860,6 +885,220 @@ push_boxes:     box     0, 0, 0, 0
         .endm
 attacks:        attack  0, 0, 0, 0, 0, 0
                 attack  40, 20, 24, 8, 1, 0             | a punch
-                attack  36, -28, 26, 8, 2, 2            | a low kick
+                attack  36, -28, 26, 8, 2, 2, 0x80      | a low kick: it keeps to the floor
                 attack  30, -10, 20, 12, 3, 44          | a jump kick
                 attack  0, 0, 12, 10, 4, 12             | a fireball
+
+| ---- a round (flow.s): the two players under their controls or the
+| game's play; hit tests only while the round is fought
+
+        .equ    PUNCH_MOVE,     8               | poses: a punch from 8 to 19,
+        .equ    KICK_MOVE,      24              | a low kick from 24 to 33,
+        .equ    JUMP_MOVE,      38              | a jump kick from 38 to 45,
+        .equ    REEL_MOVE,      48              | reeling from 48 to 51
+        .equ    CROUCH_POSE,    20
+        .equ    DOWN_POSE,      52
+        .equ    GUARD_POSE,     64
+        .equ    WALK,           3               | pixels a frame
+        .equ    NEAR,           72              | the game's player punches this near
+        .equ    LEFT_END,       280             | where the players can go
+        .equ    RIGHT_END,      1000
+        .equ    GUARD_ROOM,     0x15B           | byte
+        .equ    GUARDING,       0x15E           | word: not 0 while the stick is held back
+        .equ    HIT_BY,         0x6C            | a byte a side: the attack that took last
+
+| The players in their places for a round: player 1 at 554 facing right,
+| player 2 at 728 facing left, each the other's opponent; nobody else.
+        .global round_set_up
+round_set_up:
+        clr.w   ROUND_MOVES
+        clr.b   NO_HIT_TESTS(%a5)
+        clr.b   THROWN_COUNT(%a5)
+        clr.b   COMPANION1(%a5)
+        clr.b   COMPANION2(%a5)
+        lea     THROWN(%a5), %a0
+        moveq   #31, %d0
+1:      clr.b   (%a0)
+        lea     0x100(%a0), %a0
+        dbra    %d0, 1b
+        lea     P1(%a5), %a0
+        clr.b   FACING(%a0)
+        clr.b   SIDE(%a0)
+        move.l  #554<<16, X(%a0)
+        move.b  #0x02, TARGET_MASK(%a0)
+        move.w  #(GAME+P2)&0xFFFF, OPPONENT(%a0)
+        bsr     round_fighter
+        lea     P2(%a5), %a0
+        move.b  #1, FACING(%a0)
+        move.b  #1, SIDE(%a0)
+        move.l  #728<<16, X(%a0)
+        move.b  #0x01, TARGET_MASK(%a0)
+        move.w  #(GAME+P1)&0xFFFF, OPPONENT(%a0)
+round_fighter:
+        move.b  #1, (%a0)
+        move.b  #2, STATE(%a0)
+        clr.w   HEALTH_FLOOR(%a0)
+        move.b  #0xFF, GUARD_ROOM(%a0)
+        clr.w   HIT_BY(%a0)
+        bra     fighter
+
+| The round's frame: the players face each other and take their steps,
+| the hit tests while the round is fought, the push apart; the players
+| stay on the stage.
+round_fight:
+        move.w  P1+X(%a5), %d0
+        cmp.w   P2+X(%a5), %d0
+        shi     %d0
+        and.b   #1, %d0
+        move.b  %d0, P1+FACING(%a5)
+        eor.b   #1, %d0
+        move.b  %d0, P2+FACING(%a5)
+        lea     P1(%a5), %a6
+        jsr     0x2244C
+        lea     P2(%a5), %a6
+        jsr     0x2244C
+        cmpi.w  #ROUND_FOUGHT, MODES+12(%a5)
+        bne     1f
+        jsr     0x17F0C
+1:      jsr     0x1926A
+        lea     P1(%a5), %a0
+        bsr     keep_in
+        lea     P2(%a5), %a0
+keep_in:
+        cmpi.w  #LEFT_END, X(%a0)
+        bge     1f
+        move.l  #LEFT_END<<16, X(%a0)
+1:      cmpi.w  #RIGHT_END, X(%a0)
+        ble     2f
+        move.l  #RIGHT_END<<16, X(%a0)
+2:      rts
+
+| The per-player routine in a round: the move under way goes on; else the
+| controls (or the game's play) start a punch, a low kick or a jump kick,
+| crouch, walk, or guard stepping back. Standing in the introduction; down
+| after a knock-out.
+round_player_step:
+        moveq   #0, %d0
+        move.b  SIDE(%a6), %d0
+        lea     ROUND_MOVES, %a2
+        adda.w  %d0, %a2
+        clr.w   GUARDING(%a6)
+        lea     poses, %a1
+        moveq   #0, %d1
+        cmpi.w  #ROUND_FOUGHT, MODES+12(%a5)
+        beq     1f
+        clr.b   (%a2)
+        cmpi.w  #ROUND_ENDED, MODES+12(%a5)
+        bne     pose_d1
+        moveq   #1, %d2
+        sub.w   %d0, %d2                        | player 1 down: bit 1; player 2: bit 0
+        btst    %d2, KNOCK_DOWN(%a5)
+        beq     pose_d1
+        moveq   #DOWN_POSE, %d1
+        bra     pose_d1
+1:      move.b  (%a2), %d1
+        beq     2f
+        | the move goes on to its end
+        move.b  %d1, %d2
+        addq.b  #1, %d2
+        lea     move_ends, %a0
+11:     move.b  (%a0)+, %d3
+        beq     12f
+        cmp.b   %d3, %d2
+        bne     11b
+        moveq   #0, %d2
+12:     move.b  %d2, (%a2)
+        bra     pose_d1
+2:      bsr     controls
+        moveq   #PUNCH_MOVE, %d1
+        move.b  %d2, %d4
+        and.b   #0x07, %d4
+        bne     start_move
+        moveq   #KICK_MOVE, %d1
+        and.b   #0x70, %d2
+        bne     start_move
+        moveq   #JUMP_MOVE, %d1
+        btst    #3, %d3
+        bne     start_move
+        moveq   #CROUCH_POSE, %d1
+        btst    #2, %d3
+        bne     pose_d1
+        moveq   #0, %d1
+        and.b   #3, %d3
+        beq     pose_d1
+        moveq   #2, %d4                         | back: left while facing right
+        tst.b   FACING(%a6)
+        beq     3f
+        moveq   #1, %d4
+3:      cmp.b   %d4, %d3
+        bne     walk
+        move.w  #1, GUARDING(%a6)
+        moveq   #GUARD_POSE, %d1
+pose_d1:
+        lsl.w   #4, %d1
+        adda.w  %d1, %a1
+        bra     apply_pose
+walk:   bsr     apply_pose
+        moveq   #WALK, %d0
+        btst    #0, %d3
+        bne     4f
+        neg.w   %d0
+4:      add.w   %d0, X(%a6)
+        rts
+| a move begins: the other player can be hit by it
+start_move:
+        move.b  %d1, (%a2)
+        addq.b  #1, (%a2)
+        movea.w OPPONENT(%a6), %a0
+        clr.b   HIT_BY(%a0,%d0.w)
+        bra     pose_d1
+| the pose after each move's last
+move_ends:
+        .byte   PUNCH_MOVE+12, KICK_MOVE+10, JUMP_MOVE+8, REEL_MOVE+4, 0
+        .even
+
+| D2.b the buttons pressed this frame, D3.b the stick, of the player A6 on
+| side D0: its controls, or the game's play (towards the other player, a
+| punch every 32 frames when near).
+controls:
+        tst.b   GAME_PLAYS(%a6)
+        bne     1f
+        move.w  %d0, %d4
+        add.w   %d4, %d4
+        add.w   %d4, %d4
+        move.b  BUTTONS_BEFORE(%a5,%d4.w), %d2
+        not.b   %d2
+        and.b   BUTTONS(%a5,%d4.w), %d2
+        move.b  STICK(%a5,%d4.w), %d3
+        rts
+1:      moveq   #0, %d2
+        moveq   #1, %d3                         | right
+        movea.w OPPONENT(%a6), %a0
+        move.w  X(%a0), %d4
+        sub.w   X(%a6), %d4
+        bpl     2f
+        neg.w   %d4
+        moveq   #2, %d3                         | left
+2:      cmp.w   #NEAR, %d4
+        bhi     3f
+        moveq   #0, %d3
+        move.w  FLOW_FRAME, %d4
+        and.w   #31, %d4
+        bne     3f
+        moveq   #1, %d2
+3:      rts
+
+| The object A1, hit by a plain hit (rules.s): a player reels in a round.
+        .global reels
+reels:
+        if_round 1f
+        rts
+1:      move.l  %a1, %d0
+        sub.w   #(GAME+P1)&0xFFFF, %d0
+        beq     2f
+        cmp.w   #P2-P1, %d0
+        bne     9f
+        moveq   #1, %d0
+2:      lea     ROUND_MOVES, %a0
+        move.b  #REEL_MOVE, 0(%a0,%d0.w)
+9:      rts

@@ -1,10 +1,13 @@
 | The object list, rebuilt every frame: the panel's two bars (palettes 1
 | and 2, which stay put in a wide picture), two posts standing on the plan
-| at x 256 and 768 (they move with the stage), the two players (walk.s),
-| and, four frames in every 32
-| of a sweep, an object of palette 3 with a tile code from 0x2C600, the
+| at x 256 and 768 (they move with the stage), and, four frames in every 32
+| of a walk, an object of palette 3 with a tile code from 0x2C600, the
 | kind that needs the board's own picture (its graphics are not in the set:
-| nothing shows).
+| nothing shows), and the two walking players (walk.s). In a round, the
+| two fighters instead of that object and the walkers:
+| player 1 in palette 10, player 2 in palette 16, each two blocks across
+| and five down facing the other, over a shadow of the game's shadow
+| blocks (palette 22, from 0xF8E0) on the floor.
         .include "game.inc"
 
         .equ    BAR,            0x100           | object blocks of the set: 0x100 to 0x109
@@ -12,6 +15,10 @@
         .equ    POST_Y,         120
         .equ    PRIORITY,       0x2000          | above the layers
         .equ    STAGE_FRAME,    OWN_RAM+0x10    | stage.s
+        .equ    FIGHTER,        0x200           | blocks 0x200, 0x201, 0x210 ... 0x241
+        .equ    SHADOW,         0xF8E0          | blocks 0xF8E0, 0xF8E1
+        .equ    FEET,           184             | the picture's line below a fighter on the floor
+        .equ    FLOOR,          40              | a fighter's height on the floor
 
         own
         .global object_step
@@ -28,6 +35,7 @@ object_step:
         bsr     post
         move.w  #768, %d0
         bsr     post
+        if_round fighters
         move.w  STAGE_FRAME, %d0
         and.w   #31, %d0
         cmp.w   #20, %d0
@@ -38,8 +46,40 @@ object_step:
         move.l  #((PRIORITY+100)<<16)+0x4000+100, (%a0)+
         move.l  #0xC6000003, (%a0)+
 1:      jsr     walker_objects                  | walk.s
-        move.w  #0, (%a0)+
+end:    move.w  #0, (%a0)+
         move.w  #0x8000, (%a0)+                 | the end of the list
+        rts
+
+fighters:
+        lea     GAME+P1, %a1
+        moveq   #10, %d1
+        bsr     fighter
+        lea     GAME+P2, %a1
+        moveq   #16, %d1
+        bsr     fighter
+        bra     end
+
+| the fighter A1 in palette D1, its shadow below it
+fighter:
+        move.w  0x10(%a1), %d0                  | x: its middle
+        sub.w   CAMERA+PLANE_X, %d0
+        sub.w   #16, %d0
+        and.w   #0x3FF, %d0
+        or.w    #PRIORITY, %d0
+        move.w  %d0, (%a0)+
+        move.w  #FEET-80+FLOOR, %d2
+        sub.w   0x14(%a1), %d2                  | its height
+        move.w  %d2, (%a0)+
+        move.w  #FIGHTER, (%a0)+
+        or.w    #0x4100, %d1                    | two across, five down
+        tst.b   0x0B(%a1)
+        beq     1f
+        or.w    #0x20, %d1                      | facing left: mirrored
+1:      move.w  %d1, (%a0)+
+        move.w  %d0, (%a0)+
+        move.w  #FEET-8, (%a0)+
+        move.w  #SHADOW, (%a0)+
+        move.w  #0x0116, (%a0)+                 | two across, palette 22
         rts
 
 | a post at plan x d0: on the picture at d0 less the back plane's x

@@ -1,7 +1,24 @@
 | The fight's routines as the game has them: a hit's damage, the round's
 | clock and knock-out, how a landed attack is taken, and whether an attack
-| is near enough to be guarded; and logging stubs at what they call.
+| is near enough to be guarded; what they call is logged (stubs.s).
         .include "game.inc"
+
+        .equ    LOST,           20              | a plain hit's damage: lost for good,
+        .equ    BACK,           8               | and what comes back
+
+| ---- a plain hit: A1 the object hit, A3 the attack; logged like a stub
+        at      0x1841C
+        .global plain_hit
+plain_hit:
+        addq.w  #1, LOG+8*36
+        move.l  %d0, LOG+8*36+4
+        movem.l %d0-%d7/%a0-%a6, -(%sp)
+        move.w  #LOST, -0x4BBE(%a5)
+        move.w  #BACK, -0x4BBC(%a5)
+        jsr     0x18AB0
+        jsr     reels
+        movem.l (%sp)+, %d0-%d7/%a0-%a6
+        rts
 
 | ---- a hit's damage: A1 the object hit, A3 the attack record
         at      0x18AB0
@@ -176,9 +193,9 @@ not_guarding:
         clr.b   0x161(%a1)
         clr.b   0x162(%a1)
         cmp.b   #45, %d3
-        beq     plain_hit
+        beq     plain_sequence
         tst.b   0x0B(%a2)
-        ble     plain_hit
+        ble     plain_sequence
         tst.b   0xAC(%a6)
         beq     1f
         tst.b   0x38(%a1)
@@ -186,11 +203,11 @@ not_guarding:
 1:      cmp.b   #3, 0x0B(%a2)
         bne     2f
         tst.b   0x1D(%a3)
-        bne     plain_hit
+        bne     plain_sequence
         tst.b   8(%a6)
         bne     2f
         tst.b   0x38(%a6)
-        beq     plain_hit
+        beq     plain_sequence
 2:      tst.b   0x3B2(%a1)
         bne     turned
         tst.b   8(%a6)
@@ -205,36 +222,36 @@ not_guarding:
         bne     5f
         | standing: the low attacks hit
         cmp.b   #2, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #3, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #56, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #57, %d3
-        beq     plain_hit
+        beq     plain_sequence
         bra     turned
         | crouching: the attacks that must be guarded standing hit
 5:      cmp.b   #44, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #55, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #66, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #72, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #75, %d3
-        beq     plain_hit
+        beq     plain_sequence
         cmp.b   #77, %d3
-        beq     plain_hit
+        beq     plain_sequence
         tst.b   %d4
         beq     turned
         tst.b   0xAD(%a6)
         bne     turned
         cmp.b   #2, %d3
-        bcs     plain_hit
+        bcs     plain_sequence
 turned:
         tst.b   0x11F(%a1)
-        bne     plain_hit
+        bne     plain_sequence
         move.b  #1, -0x4B8F(%a5)
 
 guard:
@@ -245,7 +262,7 @@ guard:
         jsr     0x18952
         jsr     0x18980
         bra     9f
-plain_hit:
+plain_sequence:
         jsr     0x1841C
         jsr     0x1884E
         jsr     0x18952

@@ -8,10 +8,13 @@
 | between frames that show it alike: the plan's blocks change a frame after
 | the camera left the range and the layer went off, and the layer comes back
 | a frame before the camera is in range twice.
+| In a round (flow.s) the stage is the one chosen for the fight, set up the
+| same way over three frames, and the camera follows the two players.
         .include "game.inc"
 
         .equ    INTERLUDE,      4               | frames before the sweep
         .equ    SPEED,          8               | the players' pixels a frame
+        .equ    BACK_Y,         128             | plan y of the picture's first line
         .equ    WINDOW_LEFT,    4               | tile columns drawn left of the picture
         .equ    WINDOW,         56              | tile columns drawn: the picture's 48 and both sides
 
@@ -21,9 +24,13 @@
         .equ    DRAWN_LEFT,     OWN_RAM+0x16    | words: the plan's tile columns in the map,
         .equ    DRAWN_RIGHT,    OWN_RAM+0x18    | from the first to the one after the last
 
+        .equ    FOLLOW,         8               | pixels a frame the camera follows at most
+
         own
         .global stage_step
 stage_step:
+        if_round round_stage
+        clr.b   ROUND_STAGE
         addq.w  #1, STAGE_FRAME
         move.w  STAGE_FRAME, %d0
         cmp.w   #1, %d0
@@ -49,7 +56,8 @@ end_stage:
         move.w  #LAYERS_OFF, LAYERS
         rts
 
-| the next stage's RAM: its number, its blocks, its end stops
+| the next stage's RAM: its number, its blocks, its end stops, the walk's
+| start
 begin_stage:
         move.w  STAGES, %d0
         addq.w  #1, STAGES
@@ -57,6 +65,11 @@ begin_stage:
         ext.l   %d0
         divu.w  #12, %d0
         swap    %d0                             | stage - 1
+        bsr     set_stage
+        jmp     walk_begin
+
+| the stage D0.w + 1's RAM
+set_stage:
         move.w  %d0, %d1
         add.w   %d1, %d1
         move.w  %d1, STAGE
@@ -78,7 +91,7 @@ begin_stage:
         move.w  #736, CAMERA+CAMERA_RIGHT
 2:      move.w  #-64, BACK+PLANE_SCROLL_X       | the scroll value shows x at column 0
         move.w  #-16, BACK+PLANE_SCROLL_Y       | ... and y at the picture's first line
-        jmp     walk_begin
+        rts
 
 | the camera at its first end stop (walk.s), the plan drawn around it and
 | shown
@@ -88,6 +101,13 @@ show_stage:
         bne     1f
         neg.w   SWEEP
 1:      jsr     walk_show
+        bra     show_plan
+
+| the camera at D0.w, the plan drawn around it and shown
+show_at:
+        move.w  %d0, CAMERA+PLANE_X
+        bsr     place_planes
+show_plan:
         move.w  BACK+PLANE_X, %d0
         asr.w   #3, %d0
         subq.w  #WINDOW_LEFT, %d0
@@ -97,6 +117,64 @@ show_stage:
         move.b  #1, BACK+PLANE_PLAN
         move.w  #LAYERS_BACK, LAYERS
         rts
+
+| A round's stage: the walk's stage ends, the chosen one is set up, then
+| shown with the camera between the players; from then on the camera
+| follows them.
+round_stage:
+        moveq   #0, %d0
+        move.b  ROUND_STAGE, %d0
+        cmp.b   #3, %d0
+        beq     1f
+        addq.b  #1, ROUND_STAGE
+        subq.b  #1, %d0
+        bmi     end_stage
+        bne     show_round
+        move.w  STAGE, %d0
+        lsr.w   #1, %d0
+        bra     set_stage
+show_round:
+        bsr     follow
+        bra     show_at
+1:      bsr     follow
+        move.w  CAMERA+PLANE_X, %d1
+        sub.w   %d1, %d0
+        cmp.w   #FOLLOW, %d0
+        ble     2f
+        moveq   #FOLLOW, %d0
+2:      cmp.w   #-FOLLOW, %d0
+        bge     3f
+        moveq   #-FOLLOW, %d0
+3:      add.w   %d1, %d0
+        move.w  %d0, CAMERA+PLANE_X
+        bsr     place_planes
+        bra     extend_map
+
+| D0.w: the camera centred between the two players, within its end stops
+follow:
+        move.w  GAME+P1+0x10, %d0
+        add.w   GAME+P2+0x10, %d0
+        asr.w   #1, %d0
+        sub.w   #192, %d0
+        cmp.w   CAMERA+CAMERA_LEFT, %d0
+        bge     1f
+        move.w  CAMERA+CAMERA_LEFT, %d0
+1:      cmp.w   CAMERA+CAMERA_RIGHT, %d0
+        ble     2f
+        move.w  CAMERA+CAMERA_RIGHT, %d0
+2:      rts
+
+| The camera placed where it is now, and the back plane with it: its x is
+| the camera's distance from the left end stop.
+place_planes:
+        move.w  CAMERA+PLANE_X, %d0
+        sub.w   CAMERA+CAMERA_LEFT, %d0
+        move.w  %d0, BACK+PLANE_X
+        move.w  #BACK_Y, BACK+PLANE_Y
+        lea     CAMERA, %a6
+        jsr     camera_placed
+        lea     BACK, %a6
+        jmp     back8_placed
 
 | Draws the plan's columns that the back plane's window lacks into the map,
 | at most the window's width; the map holds 64 columns, so each column

@@ -3,8 +3,9 @@
 // The program is the assembled stand-in game with the game's colour tables
 // added (as the board's stand-in set has them), the sound program the board
 // test's; the graphics are drawn here: the stage plan's 8x8 tiles (plan.s),
-// the floor's 16x16 and the far hills' 32x32 tiles (fight.s) and the
-// objects' blocks (objects.s).
+// the floor's 16x16 and the far hills' 32x32 tiles (walk.s) and the
+// objects' blocks (objects.s): the panel's bar, a post, a fighter and its
+// shadow.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +116,34 @@ std::vector<uint8_t> Graphics() {
       const int d = x < 8 ? 7 - x : x - 8;  // from the middle
       if (j == 0 && y < 8) return d <= y / 2 ? kLine : kClear;
       return d <= 1 ? kGround : d == 2 ? kLine : kClear;
+    });
+  }
+  // a fighter, two blocks across and five down (codes 0x200 + column +
+  // 16 x row): a head, a body with a belt, two legs; outlined
+  const auto fighter = [](int x, int y) -> uint8_t {
+    const auto inside = [](int x, int y) {
+      const int hx = x - 16, hy = y - 10;
+      if (hx * hx + hy * hy <= 49) return true;      // the head
+      if (y >= 18 && y < 50) return x >= 8 && x < 24;  // the body
+      if (y >= 50) return (x >= 9 && x < 15) || (x >= 17 && x < 23);
+      return false;
+    };
+    if (!inside(x, y)) return kClear;
+    if (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)) return kLine;
+    if ((y >= 40 && y < 43) || (y >= 8 && y < 10 && x >= 18 && x < 21)) return kFigure;  // the belt, an eye
+    return kGround;
+  };
+  for (int row = 0; row < 5; row++) {
+    for (int column = 0; column < 2; column++) {
+      DrawBlock(graphics, 0x200 + column + 16 * row,
+                [&](int x, int y) { return fighter(16 * column + x, 16 * row + y); });
+    }
+  }
+  // the game's shadow blocks (0xF8E0, 0xF8E1): a flat oval 32 wide
+  for (int column = 0; column < 2; column++) {
+    DrawBlock(graphics, 0xF8E0 + column, [column](int x, int y) {
+      const int dx = 16 * column + x - 16, dy = y - 8;
+      return dx * dx * 9 + dy * dy * 196 <= 196 * 9 ? kGround : kClear;
     });
   }
   return graphics;

@@ -5,7 +5,8 @@
         own
         .global frame_steps
 frame_steps:
+        .long   game_step                       | flow.s: the controls, the game's flow, the round's clock
         .long   stage_step                      | stage.s: the stages, the camera, the back plane
         .long   object_step                     | objects.s: the object list
-        .long   fight_step                      | fight.s: controls, the players' steps, hit tests, push apart
+        .long   fight_step                      | fight.s: the players' steps, hit tests, push apart
         .long   0

@@ -75,7 +75,8 @@
         at      0x1A728
         stub    31
 
-| what the hit routine calls: the hit's effects, a plain hit, a guarding hit
+| what the hit routine calls: the hit's effects, a guarding hit (a plain
+| hit is rules.s's, logged in slot 36)
         at      0x18968
         stub    32
         at      0x1884E
@@ -84,17 +85,14 @@
         stub    34
         at      0x18980
         stub    35
-        at      0x1841C
-        stub    36
 
-| what the round's frame calls: the round's own steps, the clock's second,
-| time over, a knock-out and the round's end
+| what the round's frame calls: the round's own steps, time over, a
+| knock-out and the round's end (the clock's second is flow.s's, logged in
+| slot 39)
         at      0x995A
         stub    37
         at      0xA60A
         stub    38
-        at      0xA3EA
-        stub    39
         at      0xA3B2
         stub    40
         at      0x9880

@@ -213,7 +213,7 @@ place_planes:
         jsr     0x1E4F0                         | CameraPlaced
         jmp     0x1FDFE                         | RowsFrame
 
-| The players as objects at a0 (objects.s): posts of palettes 9 and 10,
+| The players as objects at a0 (objects.s): posts of palettes 9 and 11,
 | feet on their y, at their place less the camera's.
         .global walker_objects
 walker_objects:
@@ -221,7 +221,7 @@ walker_objects:
         moveq   #9, %d2
         bsr     1f
         lea     PLAYER2(%a5), %a1
-        moveq   #10, %d2
+        moveq   #11, %d2
 1:      move.w  PLAYER_X(%a1), %d0
         sub.w   CAMERA+PLANE_X, %d0
         sub.w   #8, %d0

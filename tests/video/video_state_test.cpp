@@ -31,6 +31,25 @@ TEST(VideoPalette, ColourWordsBecomeReadyPixels) {
   for (int k = 0; k < 8; k++) EXPECT_EQ(board.video.palette_cache[k], cases[k].pixel) << std::hex << cases[k].word;
 }
 
+// Every one of the 65,536 colour words, 3,072 at a time (all six
+// palettes), against the rule: each component c x (255 + 34 x brightness)
+// / 45, rounded down.
+TEST(VideoPalette, EveryColourWordFollowsTheRule) {
+  TestBoard board;
+  board.regs_a[Video::kPaletteBase] = 0x0100;
+  board.regs_b[Video::kPaletteControl] = 0x3F;
+  for (uint32_t first = 0; first < 0x10000; first += 3072) {
+    for (uint32_t k = 0; k < 3072; k++) board.PutWord(0x10000 + 2 * k, uint16_t(first + k));
+    board.video.CopyPalette();
+    for (uint32_t k = 0; k < 3072 && first + k < 0x10000; k++) {
+      const uint32_t word = first + k, brightness = word >> 12;
+      auto component = [&](uint32_t c) { return c * (255 + 34 * brightness) / 45; };
+      const uint32_t pixel = component(word >> 8 & 15) | component(word >> 4 & 15) << 8 | component(word & 15) << 16;
+      ASSERT_EQ(board.video.palette_cache[k], pixel) << std::hex << word;
+    }
+  }
+}
+
 struct PackingCase {
   uint16_t control;
   int palette_source[6];  // KiB from the base each palette is read at; -1 kept

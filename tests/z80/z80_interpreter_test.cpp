@@ -336,7 +336,7 @@ TEST_F(Z80Interpreter, StepUntilRunsAsStepDoesUntilHalt) {
 // The benchmark workload, one round, against the same work done here.
 TEST_F(Z80Interpreter, WorkloadMatchesItsReference) {
   ASSERT_NO_FATAL_FAILURE(LoadWorkloadRound());
-  uint8_t seed = bus.memory[5];
+  const uint8_t seed = bus.memory[5];  // the first, copied to 0xF600
   z.Reset();
   for (int n = 0; n < 10'000'000 && !z.halted; n++) z.cycles += z.Step();
   ASSERT_EQ(z.halted, 1);
@@ -356,11 +356,11 @@ TEST_F(Z80Interpreter, WorkloadMatchesItsReference) {
     uint16_t product = uint16_t(b * buffer[b]);
     sum = uint16_t(sum + product % (b | 1) + product / (b | 1));
   }
-  EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), bus.memory + 0x8000));
-  EXPECT_EQ(bus.memory[6] | bus.memory[7] << 8, crc);
-  EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), bus.memory + 0x8400));
-  EXPECT_EQ(bus.memory[8] | bus.memory[9] << 8, sum);
-  EXPECT_EQ(bus.memory[5], uint8_t(x + 1));
+  EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), bus.memory + 0xF100));
+  EXPECT_EQ(bus.memory[0xF601] | bus.memory[0xF602] << 8, crc);
+  EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), bus.memory + 0xF500));
+  EXPECT_EQ(bus.memory[0xF603] | bus.memory[0xF604] << 8, sum);
+  EXPECT_EQ(bus.memory[0xF600], uint8_t(x + 1));
 }
 
 }  // namespace

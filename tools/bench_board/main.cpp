@@ -4,12 +4,18 @@
 // from the run bench_board_entries records), then where a frame's time goes.
 // The translated run must give the same pictures and sound as the run by
 // blocks; a difference is reported and fails the run.
-//   bench_board [FRAMES [ROUNDS [MODE]]]   MODE: interp, blocks or native alone
+//   bench_board [FRAMES [ROUNDS [MODE]]] [--against OTHER]
+// MODE: interp, blocks or native alone, one line of figures (the form the
+// comparison reads). --against OTHER: another build's bench_board, run in
+// the same interleaved rounds mode by mode (it inherits this process's
+// processor pinning); each mode's best and median rounds of both, and the
+// ratio of this build's frames a second to the other's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/board/machine.h"
 #include "core/runtime/runtime.h"
@@ -23,7 +29,8 @@ constexpr double kFramesPerSecond = 59.637;  // the board's own rate
 struct Mode {
   const char* name;
   int mode;
-  double best = 0;  // frames per second, the best round
+  std::vector<double> rounds;  // frames per second
+  std::vector<double> against;  // the other build's
   uint64_t hash = 0;
   kbx2recomp::FrameTimes times;
 };
@@ -55,11 +62,44 @@ double Run(const kbx2recomp::RomSet& set, int mode, int frames, uint64_t& hash, 
   return frames / seconds.count();
 }
 
+// One round of the other build in one mode: its frames a second, or 0
+// when it did not answer with them.
+double RunOther(const std::string& other, const char* mode, int frames) {
+  const std::string command = "'" + other + "' " + std::to_string(frames) + " 1 " + mode;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  char name[16];
+  double fps = 0;
+  if (std::fscanf(pipe, "%15s %lf frames per second", name, &fps) != 2) fps = 0;
+  pclose(pipe);
+  return fps;
+}
+
+double Best(std::vector<double> values) { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1200;
-  const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 3;
+  std::vector<std::string> numbers;
+  std::string other;
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (arg == "--against" && i + 1 < argc) other = argv[++i];
+    else numbers.push_back(arg);
+  }
+  auto number = [&](size_t k, int fallback) {
+    const int value = k < numbers.size() ? std::atoi(numbers[k].c_str()) : 0;
+    return value > 0 ? value : fallback;
+  };
+  const int frames = number(0, 1200);
+  const int rounds = number(1, 3);
   // the test program as a ROM set, read back as the game program reads it
   kbx2recomp::RomSet set;
   std::string error;
@@ -69,11 +109,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool translated = kbx2recomp::HasNativeCode() && kbx2recomp::HasZ80Code();
-  Mode modes[] = {{"interp", 0, 0, 0, {}}, {"blocks", 1, 0, 0, {}}, {"native", 2, 0, 0, {}}};
-  if (argc > 3) {
-    // one mode, for a profiler: its figures and nothing more
+  Mode modes[] = {{"interp", 0, {}, {}, 0, {}}, {"blocks", 1, {}, {}, 0, {}}, {"native", 2, {}, {}, 0, {}}};
+  if (numbers.size() > 2) {
+    // one mode, for a profiler or a comparison: its figures and nothing more
     for (Mode& m : modes) {
-      if (std::string(argv[3]) != m.name) continue;
+      if (numbers[2] != m.name) continue;
       uint64_t hash = 0;
       double fps = 0;
       for (int round = 0; round < rounds; round++) fps = std::max(fps, Run(set, m.mode, frames, hash, nullptr));
@@ -83,15 +123,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_board: MODE is interp, blocks or native\n");
     return 2;
   }
-  // rounds interleave the modes, so a change in the machine's load falls on all
+  // rounds interleave the modes (and the builds), so a change in the
+  // machine's load falls on all
   for (int round = 0; round < rounds; round++) {
-    for (Mode& m : modes) m.best = std::max(m.best, Run(set, m.mode, frames, m.hash, nullptr));
+    for (Mode& m : modes) {
+      m.rounds.push_back(Run(set, m.mode, frames, m.hash, nullptr));
+      if (!other.empty()) m.against.push_back(RunOther(other, m.name, frames));
+    }
   }
-  std::printf("%d frames from power-on, best of %d rounds; real time is %.3f frames a second\n", frames, rounds,
+  std::printf("%d frames from power-on, %d rounds; real time is %.3f frames a second\n", frames, rounds,
               kFramesPerSecond);
+  std::printf("%-6s %17s %17s\n", "", "frames a second", "x real time");
+  std::printf("%-6s %8s %8s %8s %8s\n", "", "best", "median", "best", "median");
   for (const Mode& m : modes) {
-    std::printf("%-6s %9.1f frames per second  %6.1f x real time%s\n", m.name, m.best, m.best / kFramesPerSecond,
-                m.mode == 2 && !translated ? "  (no translated code: interpreter by blocks)" : "");
+    const double best = Best(m.rounds), median = Median(m.rounds);
+    std::printf("%-6s %8.1f %8.1f %8.1f %8.1f%s\n", m.name, best, median, best / kFramesPerSecond,
+                median / kFramesPerSecond, m.mode == 2 && !translated ? "  (no translated code: interpreter by blocks)" : "");
+  }
+  if (!other.empty()) {
+    std::printf("against %s, in the same rounds:\n", other.c_str());
+    std::printf("%-6s %8s %8s %8s %8s\n", "", "best", "median", "ratio", "ratio");
+    for (const Mode& m : modes) {
+      const double best = Best(m.against), median = Median(m.against);
+      std::printf("%-6s %8.1f %8.1f %7.2fx %7.2fx  (best to best, median to median)\n", m.name, best, median,
+                  best > 0 ? Best(m.rounds) / best : 0.0, median > 0 ? Median(m.rounds) / median : 0.0);
+    }
   }
 
   // a run of each with the parts timed; the readings of the clock that

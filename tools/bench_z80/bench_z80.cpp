@@ -1,6 +1,10 @@
-// Runs a raw Z80 program on the interpreter, on a flat 64 KiB memory from
-// address 0 until HALT, and prints how fast it went.
+// Runs a raw Z80 program on the interpreter until HALT and prints how fast
+// it went: on a flat 64 KiB memory from address 0, then as the board's
+// sound program, in slices of a video line through the board's own memory
+// map (the path the board runs), and the same through the bus interface.
 //   bench_z80 [--translated] IMAGE.bin
+// The board has ROM below 0xF000 and RAM above, so the program must keep
+// its data and stack at 0xF000 and above (the compute workload does).
 // --translated runs the image again in the code translated from the compute
 // workload (the image must be that workload): in slices of a video line, as
 // the board runs it, and in one run to its end; it prints the speed of each
@@ -14,16 +18,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/board/machine.h"
 #include "core/z80/z80_flat_bus.h"
 #include "tests/file/test_paths.h"
 
 namespace {
 
 using kbx2recomp::FlatZ80Bus;
+using kbx2recomp::Machine;
 using kbx2recomp::Z80;
 
 constexpr uint64_t kSlice = 512;  // a video line of the board's Z80
 constexpr uint64_t kWhole = uint64_t(1) << 62;
+constexpr uint16_t kRam = 0xF000;  // the board's sound RAM, to the top
 
 bool ReadImage(const char* path, std::vector<uint8_t>& image) {
   FILE* file = fopen(path, "rb");
@@ -38,7 +45,7 @@ struct Result {
   uint64_t cycles = 0;
   uint64_t instructions = 0;
   double seconds = 0;
-  uint32_t crc = 0;
+  uint32_t crc = 0;  // of the memory from kRam to the top
 };
 
 // The thread's own processor time: on a shared machine the time this
@@ -50,7 +57,7 @@ double Now() {
 }
 
 // slice 0: the interpreter, instruction by instruction
-Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
+Result RunFlat(const std::vector<uint8_t>& image, uint64_t slice) {
   auto bus = std::make_unique<FlatZ80Bus>();
   std::memcpy(bus->memory, image.data(), image.size());
   Z80 z{};
@@ -65,7 +72,27 @@ Result Run(const std::vector<uint8_t>& image, uint64_t slice) {
   }
   result.seconds = Now() - start;
   result.cycles = z.cycles;
-  result.crc = uint32_t(crc32(0, bus->memory, sizeof bus->memory));
+  result.crc = uint32_t(crc32(0, bus->memory + kRam, 0x10000 - kRam));
+  return result;
+}
+
+// The image as the board's sound program, interpreted in slices of a video
+// line: through the board's own bus class, as its frame loop runs the Z80,
+// or through the bus interface.
+Result RunOnBoard(const std::vector<uint8_t>& image, bool own_bus) {
+  kbx2recomp::RomSet set;
+  set.sound = image;
+  auto board = std::make_unique<Machine>(set);
+  Z80& z = board->z80;
+  Result result;
+  const double start = Now();
+  while (!z.halted) {
+    if (own_bus) z.Run<Machine>(z.cycles + kSlice, Z80::kInterp);
+    else z.Run(z.cycles + kSlice, Z80::kInterp);
+  }
+  result.seconds = Now() - start;
+  result.instructions = z.interpreted;
+  result.crc = uint32_t(crc32(0, board->z80_ram, sizeof board->z80_ram));
   return result;
 }
 
@@ -96,20 +123,32 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Result interpreted = Run(image, 0);
+  const Result interpreted = RunFlat(image, 0);
   printf("instructions: %llu\n", (unsigned long long)interpreted.instructions);
   printf("T-states:     %llu\n", (unsigned long long)interpreted.cycles);
   printf("CPU time:     %.3f s\n", interpreted.seconds);
   printf("emulated:     %.1f MHz (%.1f million instructions/s)\n", Mhz(interpreted.cycles, interpreted.seconds),
          interpreted.seconds > 0 ? interpreted.instructions / interpreted.seconds / 1e6 : 0.0);
-  printf("memory CRC-32: %08X\n", interpreted.crc);
-  if (!translated) return 0;
+  printf("memory CRC-32: %08X (from %04X)\n", interpreted.crc, kRam);
 
-  // HALT idles to the end of its slice, so both speeds are taken from the
-  // interpreter's count of the same work
+  // HALT idles to the end of its slice, so every speed below is taken from
+  // the interpreter's count of the same work
   bool same = true;
+  for (const bool own_bus : {true, false}) {
+    const Result board = RunOnBoard(image, own_bus);
+    same = same && board.crc == interpreted.crc && board.instructions == interpreted.instructions;
+    printf("as the board's sound program, in slices of a video line, %s\n",
+           own_bus ? "through the board's own bus (its frame loop's path)" : "through the bus interface");
+    printf("  CPU time:     %.3f s\n", board.seconds);
+    printf("  emulated:     %.1f MHz (%.2f times the flat memory's speed)\n", Mhz(interpreted.cycles, board.seconds),
+           board.seconds > 0 ? interpreted.seconds / board.seconds : 0.0);
+    printf("  memory CRC-32: %08X (%s)\n", board.crc,
+           board.crc == interpreted.crc && board.instructions == interpreted.instructions ? "the same" : "DIFFERENT");
+  }
+  if (!translated) return same ? 0 : 1;
+
   for (const uint64_t slice : {kSlice, kWhole}) {
-    const Result native = Run(image, slice);
+    const Result native = RunFlat(image, slice);
     same = same && native.crc == interpreted.crc;
     if (slice == kSlice) printf("translated, in slices of a video line (%llu cycles)\n", (unsigned long long)slice);
     else printf("translated, in one run\n");

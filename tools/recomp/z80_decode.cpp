@@ -38,6 +38,10 @@ std::string Hex(uint32_t value) {
 
 std::string Num(unsigned value) { return std::to_string(value); }
 
+// A condition on P/V or S reads F; NZ, Z, NC and C read the bit the frame
+// keeps worked out.
+bool ReadsFlags(unsigned condition) { return condition >= 4; }
+
 }  // namespace
 
 ZInstruction DecodeZ80(const Image& image, uint32_t address) {
@@ -85,11 +89,13 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         } else if (y == 1) {
           code = "z80::ExchangeAF(z);";
           text = "ex af,af'";
+          in.reads_flags = true;
         } else {
           in.target = uint16_t(at + 1 + int8_t(byte(at)));
           at++;
           in.flow = y == 2 ? ZFlow::kLoop : y == 3 ? ZFlow::kJump : ZFlow::kBranch;
           in.condition = int(y) - 4;
+          in.reads_flags = y >= 4 && ReadsFlags(y - 4);
           in.taken = in.cycles + 5;  // DJNZ 13 or 8, JR cc 12 or 7
           char buffer[32];
           std::snprintf(buffer, sizeof buffer, "%s %04X", y == 2 ? "djnz" : y == 3 ? "jr" : (std::string("jr ") + kConditionNames[y - 4] + ",").c_str(),
@@ -125,6 +131,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
       case 4:
       case 5: {
         const char* operation = z == 4 ? "Inc" : "Dec";
+        in.sets_flags = true;
         if (y == 6) {
           uses_memory();
           code = "{ const uint16_t at = " + operand + "; const uint8_t value = z.Rd(at); z.Wr(at, z80::" + operation + "(z, value)); }";
@@ -150,6 +157,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         static const char* const kCalls[8] = {"", "", "", "", "z80::Daa(z);", "z80::Cpl(z);", "z80::Scf(z);", "z80::Ccf(z);"};
         code = y < 4 ? "z80::RotateA(z, " + Num(y) + ");" : kCalls[y];
         text = kNames[y];
+        in.reads_flags = y == 4;  // DAA
         break;
       }
     }
@@ -178,11 +186,13 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
       code = alu(y, "z80::Reg(z, " + Num(z) + ", " + p + ")");
     }
     text = std::string(kAluNames[y]) + names[z];
+    in.sets_flags = true;
   } else {
     switch (z) {
       case 0:
         in.flow = ZFlow::kReturnIf;
         in.condition = int(y);
+        in.reads_flags = ReadsFlags(y);
         in.taken = in.cycles + 6;  // 11 or 5
         text = std::string("ret ") + kConditionNames[y];
         break;
@@ -191,6 +201,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
           code = pair == 3 ? "{ const uint16_t value = z80::Pop(z); z.regs[7] = uint8_t(value >> 8); z.f = uint8_t(value); }"
                            : "z80::SetPair(z, " + Num(pair) + ", " + p + ", z80::Pop(z));";
           text = "pop";
+          in.sets_flags = pair == 3;
         } else if (pair == 0) {
           in.flow = ZFlow::kReturn;
           text = "ret";
@@ -211,6 +222,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         in.target = word(at);
         at += 2;
         in.condition = int(y);
+        in.reads_flags = ReadsFlags(y);
         in.flow = z == 2 ? ZFlow::kBranch : ZFlow::kCallIf;
         in.taken = in.cycles + (z == 2 ? 0 : 7);  // JP cc 10 either way, CALL cc 17 or 10
         text = std::string(z == 2 ? "jp " : "call ") + kConditionNames[y] + ",nn";
@@ -238,6 +250,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
           if (cz != 6) {
             const std::string reg = "z.regs[" + Num(cz) + "]";
             in.cycles = 8;
+            in.sets_flags = cx == 0;
             if (cx == 0) code = reg + " = z80::Rotate(z, " + Num(cy) + ", " + reg + ");";
             else if (cx == 1) code = "z80::Bit(z, " + Num(cy) + ", " + reg + ", " + reg + ");";
             else if (cx == 2) code = reg + " = uint8_t(" + reg + " & ~" + mask + "u);";
@@ -247,6 +260,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
             code = "{ const uint16_t at = z80::Pair(z, 2, 0); z80::Bit(z, " + Num(cy) + ", z.Rd(at), uint8_t(at >> 8)); }";
           } else {
             in.cycles = 15;
+            in.sets_flags = cx == 0;
             std::string result = cx == 0 ? "z80::Rotate(z, " + Num(cy) + ", value)" : cx == 2 ? "uint8_t(value & ~" + mask + "u)" : "uint8_t(value | " + mask + "u)";
             code = "{ const uint16_t at = z80::Pair(z, 2, 0); const uint8_t value = z.Rd(at); z.Wr(at, " + result + "); }";
           }
@@ -272,6 +286,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         if (q == 0) {
           code = pair == 3 ? "z80::Push(z, uint16_t(z.regs[7] << 8 | z.f));" : "z80::Push(z, z80::Pair(z, " + Num(pair) + ", " + p + "));";
           text = "push";
+          in.reads_flags = pair == 3;
         } else if (pair == 0) {
           in.target = word(at);
           at += 2;
@@ -301,6 +316,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
             in.cycles = 15;
             code = std::string(eq ? "z80::AdcHL" : "z80::SbcHL") + "(z, z80::Pair(z, " + Num(epair) + ", 0));";
             text = eq ? "adc hl,rr" : "sbc hl,rr";
+            in.sets_flags = true;
           } else if (ex == 1 && ez == 3) {
             const std::string nn = Hex(word(at));
             at += 2;
@@ -310,6 +326,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
           } else if (ex == 1 && ez == 4) {
             code = "z80::Neg(z);";
             text = "neg";
+            in.sets_flags = true;
           } else if (ex == 1 && ez == 5) {
             in.cycles = 14;
             in.flow = ZFlow::kReturnFromInterrupt;
@@ -328,6 +345,7 @@ ZInstruction DecodeZ80(const Image& image, uint32_t address) {
         code = alu(y, Num(byte(at)));
         at++;
         text = std::string(kAluNames[y]) + "n";
+        in.sets_flags = true;
         break;
       default:
         in.target = y * 8;

@@ -37,6 +37,12 @@ struct ZInstruction {
   unsigned refresh = 1;  // counts of r
   bool interpreted = false;
   bool repeats = false;  // an interpreted CPIR, CPDR, INIR, INDR, OTIR or OTDR: a block start
+  // how its own effect uses F: reads more of it than C and Z (a condition
+  // on P/V or S, DAA, EX AF, PUSH AF), or sets all of it (8-bit
+  // arithmetic and logic, INC, DEC, the CB rotates and shifts, NEG, ADC HL,
+  // SBC HL, POP AF); neither when it keeps F or changes some bits of it
+  bool reads_flags = false;
+  bool sets_flags = false;
   std::string code;      // statements of a translated kNext instruction
   std::string text;
 };

@@ -109,7 +109,10 @@ class ZFinder {
 class ZRoutineWriter {
  public:
   ZRoutineWriter(const ZExplored& routine, const std::set<uint32_t>& entries, Translation& totals)
-      : routine_(routine), entries_(entries), totals_(totals) {}
+      : routine_(routine), entries_(entries), totals_(totals) {
+    for (uint32_t start : routine_.starts)
+      if (ReadsFlagsFirst(start)) settle_.insert(start);
+  }
 
   Routine Write() {
     Routine out;
@@ -131,12 +134,47 @@ class ZRoutineWriter {
   }
 
  private:
+  // The block at start reads F before it sets it: by an instruction (a
+  // condition on Z, P/V or S, ...), by the interpreter, or where control
+  // leaves the routine (the frame goes back into the record). Such a block
+  // is entered with F worked out where the way in knows the instruction
+  // that set it; else its first reader would work F out from whichever
+  // instruction it was, out of line, the ways into a block start (those
+  // of the routine and the dispatcher's) having met there.
+  bool ReadsFlagsFirst(uint32_t start) const {
+    for (uint32_t address = start;;) {
+      const ZInstruction& in = routine_.instructions.at(address);
+      if (in.interpreted || in.reads_flags) return true;
+      if (in.sets_flags) return false;
+      switch (in.flow) {
+        case ZFlow::kJump:
+          return !routine_.starts.count(in.target);
+        case ZFlow::kBranch:
+        case ZFlow::kLoop:
+          if (!routine_.starts.count(in.target)) return true;
+          break;
+        case ZFlow::kNext:
+          break;
+        case ZFlow::kRepeat:
+          return false;
+        default:  // calls, returns, EI: the frame goes back into the record
+          return true;
+      }
+      const uint32_t next = address + in.length;
+      if (routine_.starts.count(next)) return false;
+      if (!routine_.instructions.count(next)) return true;
+      address = next;
+    }
+  }
+
   // the continuation at a place: a block of this routine, or an exit
   std::string GoTo(uint32_t target) const {
     // a block of this routine: its budget test is made here, and the jump
     // goes past the test (the same test, just before)
-    if (routine_.starts.count(target))
-      return "{ if (z.cycles >= z.limit) { " + Leave(Address(target)) + " } goto " + Tested(target) + "; }";
+    if (routine_.starts.count(target)) {
+      const std::string settle = settle_.count(target) ? "z.SettleFlags(); " : "";
+      return "{ " + settle + "if (z.cycles >= z.limit) { " + Leave(Address(target)) + " } goto " + Tested(target) + "; }";
+    }
     return "{ " + Leave(Address(target)) + " }";
   }
 
@@ -270,6 +308,7 @@ class ZRoutineWriter {
   const ZExplored& routine_;
   const std::set<uint32_t>& entries_;
   Translation& totals_;
+  std::set<uint32_t> settle_;  // block starts entered with F worked out
   unsigned pending_refresh_ = 0;
   unsigned pending_cycles_ = 0;
 };
