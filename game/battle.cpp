@@ -22,6 +22,7 @@
 #include "game/services.h"
 #include "game/widescreen.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 #include "recomp/hud.h"
 #include "recomp/ram_words.h"
 
@@ -29,16 +30,13 @@ namespace kbx2recomp {
 
 namespace {
 
-// the game's work RAM
-constexpr uint32_t kMainMode = 0xFF8000;  // word: 0 after a board reset
-constexpr uint32_t kSubMode = 0xFF8004;   // word: 2 with the main mode at the character choice
-constexpr uint16_t kChoosingMode = 2;
-constexpr uint32_t kScreen = 0xFF808D;  // byte: 3 while the characters are chosen
-constexpr uint8_t kCharacterChoice = 3;
+// the game's work RAM, beyond what recomp/game_ram.h names
+constexpr uint32_t kMainMode = kModeWords[0];  // 0 after a board reset
+constexpr uint16_t kChoosingMode = 2;          // the first two mode words at the character choice
 constexpr uint32_t kKnockDown = 0xFF810C;  // byte: 1 player 2 went down, 2 player 1
 constexpr uint8_t kPlayer2Down = 1, kPlayer1Down = 2;
-constexpr uint32_t kHealth1 = 0xFF8452;  // player 1's two health words, 288 full
-constexpr uint32_t kHealth2 = 0xFF8450;
+constexpr uint32_t kHealth1 = kPlayer1 + 0x52;  // player 1's two health words, 288 full
+constexpr uint32_t kHealth2 = kPlayer1 + 0x50;
 constexpr uint32_t kControl[2] = {0xFF8780, 0xFF8B80};    // byte: 2, the players' controls
 constexpr uint32_t kCharacter[2] = {0xFF8782, 0xFF8B82};  // byte
 constexpr uint32_t kColour1 = 0xFF87AE;                   // byte
@@ -47,7 +45,7 @@ constexpr uint8_t kPlayersControl = 2;
 // object slots: the two fighters, their companions, 32 thrown things; the
 // first byte is not 0 while a slot is in use, the long at +0x10 its x in
 // 1/65536 pixel
-constexpr uint32_t kOwnSlots[4] = {0xFF8400, 0xFF8800, 0xFF8C00, 0xFF9000};
+constexpr uint32_t kOwnSlots[4] = {kPlayer1, kPlayer2, 0xFF8C00, 0xFF9000};
 constexpr uint32_t kThrownSlots = 0xFF9400;
 constexpr uint32_t kThrownStride = 0x100;
 constexpr int kThrownCount = 32;
@@ -144,7 +142,7 @@ void WishFastForward(bool wish) {
 bool PlayerChooses() {
   const int32_t mode = battle.record.mode;
   return (mode == kSurvival || mode == kRingOut) && RamWord(kMainMode) == kChoosingMode &&
-         RamWord(kSubMode) == kChoosingMode && *Ram(kScreen) == kCharacterChoice;
+         RamWord(kModeWords[1]) == kChoosingMode && *Ram(kScreen) == kCharacterChoice;
 }
 
 // ---- the commands
@@ -200,7 +198,7 @@ void ToTheRound(Machine& machine) {
   const bool ready = ToRound(machine, r.round_frames, r.mode != kEndless);
   if (ready && (r.stage_kind == kOneStage || battle.stage_spare.ready)) {
     WithdrawFastForward();
-    r.state = kFighting;
+    r.state = kFightOn;
     r.frames = 0;
     r.fade_in = kFadeInFrames;
     r.character1 = *Ram(kCharacter[0]);
@@ -323,7 +321,7 @@ int NextFight(Machine& machine, bool& stage_ran) {
       PutRamWord(kHealth2, uint16_t(r.carried2));
     }
     if (r.stage_kind != kOneStage) PlaySound(kStageTune);
-    r.state = kFighting;
+    r.state = kFightOn;
     r.frames = 0;
     r.fade_in = kFadeInFrames;
     darkness = kFull;
@@ -346,7 +344,7 @@ void Over(Machine& machine) {
 int StateWork(Machine& machine, bool& stage_ran) {
   BattleRecord& r = battle.record;
   switch (r.state) {
-    case kFighting:
+    case kFightOn:
       if (r.mode == kRingOut) {
         RingOutTest(machine);
         MakeDrop(machine);
@@ -392,7 +390,7 @@ HudLine Centred(float y, const char* format, int value) {
 void Texts() {
   const BattleRecord& r = battle.record;
   std::vector<HudLine> lines;
-  if (r.mode == kSurvival && (r.state == kFighting || r.state == kKnockedDown)) {
+  if (r.mode == kSurvival && (r.state == kFightOn || r.state == kKnockedDown)) {
     lines.push_back(Centred(0.21f, "Beaten: %d", r.beaten));
   } else if (r.state == kOver) {
     const bool ring_out = r.mode == kRingOut;
@@ -528,7 +526,7 @@ void BattleFrame(Machine& machine) {
       bool stage_ran = false;  // a promotion ran the stage step already
       int darkness = StateWork(machine, stage_ran);
       if (r.mode != kNoBattle) {
-        if (r.state == kFighting && r.fade_in > 0) {
+        if (r.state == kFightOn && r.fade_in > 0) {
           darkness = std::max(darkness, int(int64_t(r.fade_in) * kFull / kFadeInFrames));
           r.fade_in--;
         }

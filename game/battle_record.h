@@ -17,7 +17,7 @@ enum BattleKind : int32_t { kNoBattle = 0, kSurvival = 1, kEndless = 2, kRingOut
 
 enum BattleStep : int32_t {
   kToRound = 0,     // the game is run to its first round
-  kFighting = 1,
+  kFightOn = 1,      // a round is fought
   kKnockedDown = 2, // the next fight is readied on a spare
   kOver = 3,        // survival and ring out: the run's result is shown
   kFalling = 4,     // ring out: a fighter falls off the stage

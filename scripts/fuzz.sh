@@ -24,7 +24,9 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 targets=()
 for name in "${names[@]}"; do
   targets+=("fuzz_$name")
-  if ninja -C "$out" -t targets all | grep -q "^fuzz_${name}_seeds:"; then
+  # (not a pipe: grep -q leaves at the first match, and under pipefail the
+  # listing cut short would count as no match)
+  if grep -q "^fuzz_${name}_seeds:" < <(ninja -C "$out" -t targets all); then
     targets+=("fuzz_${name}_seeds")
   fi
 done

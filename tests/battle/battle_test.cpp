@@ -236,7 +236,7 @@ TEST_F(BattleTest, TheRoundReachedTakesTheFightersAndWithdrawsFastForward) {
     *Ram(0xFF87AE) = 1;
     BattleBeforeFrame(machine);
     EXPECT_FALSE(FastForward());
-    EXPECT_EQ(r.state, kFighting);
+    EXPECT_EQ(r.state, kFightOn);
     EXPECT_EQ(r.fade_in, 24);
     EXPECT_EQ(r.character1, 5);
     EXPECT_EQ(r.character2, 7);
@@ -259,7 +259,7 @@ TEST_F(BattleTest, NineThousandFramesWithoutARoundEndTheModeButNotDuringTheChoic
 // ---- states 1 and 2: the players' controls
 
 TEST_F(BattleTest, EndlessPressTakesAFighterAndSixHundredIdleFramesGiveItBack) {
-  BattleRecord& r = Start(Action("endless_start"), kFighting);
+  BattleRecord& r = Start(Action("endless_start"), kFightOn);
   machine.players[0] = kInputHardKick | kInputStart;
   machine.players[1] = kInputStart | kInputCoin;  // never a press
   BattleBeforeFrame(machine);
@@ -288,7 +288,7 @@ TEST_F(BattleTest, EndlessPressTakesAFighterAndSixHundredIdleFramesGiveItBack) {
 }
 
 TEST_F(BattleTest, SurvivalPassesPlayerOnesControlsAlone) {
-  Start(Action("survival_start"), kFighting);
+  Start(Action("survival_start"), kFightOn);
   machine.players[0] = 0xFFFF;
   machine.players[1] = kInputLightPunch;
   BattleBeforeFrame(machine);
@@ -303,7 +303,7 @@ TEST_F(BattleTest, SurvivalPassesPlayerOnesControlsAlone) {
 TEST_F(BattleTest, ScrollMovesEveryObjectInUseLeft) {
   SetFeatureValue("endless_stage", 1);
   SetFeatureValue("endless_scroll", 2);  // 256 a frame: a pixel
-  Start(Action("endless_start"), kFighting);
+  Start(Action("endless_start"), kFightOn);
   const uint32_t slots[] = {0xFF8400, 0xFF8800, 0xFF8C00, 0xFF9000, 0xFF9400, 0xFFB300, 0xFFA000};
   for (uint32_t slot : slots) {
     *Ram(slot) = slot == 0xFFA000 ? 0 : 1;
@@ -326,7 +326,7 @@ TEST_F(BattleTest, TheOpponentDownCarriesHealthAndDrawsTheNextOpponent) {
   const Carried cases[] = {{300, 300, 288, 288}, {-5, -5, 48, 48}, {100, 20, 148, 148}, {10, 200, 58, 248}};
   for (const Carried& c : cases) {
     SCOPED_TRACE(c.health1);
-    BattleRecord& r = Start(Action("survival_start"), kFighting);
+    BattleRecord& r = Start(Action("survival_start"), kFightOn);
     const int opponent = r.character2;
     PutRamWord(kHealth1, uint16_t(c.health1));
     PutRamWord(kHealth2, uint16_t(c.health2));
@@ -344,7 +344,7 @@ TEST_F(BattleTest, TheOpponentDownCarriesHealthAndDrawsTheNextOpponent) {
 }
 
 TEST_F(BattleTest, PlayerOneDownIsOverStoresAtMostNinetyNineAndResetsAfter480Frames) {
-  BattleRecord& r = Start(Action("survival_start"), kFighting);
+  BattleRecord& r = Start(Action("survival_start"), kFightOn);
   r.beaten = 120;
   SetFeatureValue("survival_best", 7);
   *Ram(kKnockDown) = 2;
@@ -371,7 +371,7 @@ TEST_F(BattleTest, PlayerOneDownIsOverStoresAtMostNinetyNineAndResetsAfter480Fra
 }
 
 TEST_F(BattleTest, ABestBelowTheCountStaysAndTheLargerIsShown) {
-  BattleRecord& r = Start(Action("survival_start"), kFighting);
+  BattleRecord& r = Start(Action("survival_start"), kFightOn);
   r.beaten = 3;
   SetFeatureValue("survival_best", 40);
   *Ram(kKnockDown) = 2;
@@ -428,7 +428,7 @@ TEST_F(BattleTest, AReadyNextFightIsPromotedAt230WithTheHealthCarried) {
   EXPECT_EQ(r.state, kKnockedDown);
   EXPECT_EQ(machine.work_ram[0x2000], 0);
   BattleFrame(machine);  // 230
-  EXPECT_EQ(r.state, kFighting);
+  EXPECT_EQ(r.state, kFightOn);
   EXPECT_EQ(r.frames, 0);
   EXPECT_EQ(r.fade_in, 23);
   EXPECT_EQ(machine.work_ram[0x2000], 0xAB);
@@ -461,7 +461,7 @@ TEST_F(BattleTest, ANextFightPastNineThousandOfItsFramesEndsTheMode) {
 TEST_F(BattleTest, EndlessReplacesWhoeverWentDownAndBringsAChosenFighterBack) {
   SetFeatureValue("endless_one", 1);  // Pellory
   SetFeatureValue("endless_stage", 6);  // Ashmanor
-  BattleRecord& r = Start(Action("endless_start"), kFighting);
+  BattleRecord& r = Start(Action("endless_start"), kFightOn);
   ASSERT_EQ(r.character1, 0);
   *Ram(kKnockDown) = 2;
   BattleFrame(machine);
@@ -472,14 +472,14 @@ TEST_F(BattleTest, EndlessReplacesWhoeverWentDownAndBringsAChosenFighterBack) {
   EXPECT_NE(r.character1, r.character2);
   EXPECT_EQ(r.stage, 5);
   EXPECT_TRUE(Hud().empty());
-  r.state = kFighting;
+  r.state = kFightOn;
   BattleFrame(machine);
   EXPECT_EQ(r.character1, 0);
   EXPECT_EQ(r.beaten, 2);
   // player 2's side draws each time: never the fighter it had
   const int two = r.character2;
   *Ram(kKnockDown) = 1;
-  r.state = kFighting;
+  r.state = kFightOn;
   BattleFrame(machine);
   EXPECT_NE(r.character2, two);
   EXPECT_EQ(r.character1, 0);
@@ -487,16 +487,16 @@ TEST_F(BattleTest, EndlessReplacesWhoeverWentDownAndBringsAChosenFighterBack) {
 
 TEST_F(BattleTest, EndlessOnOneStageDrawsTheStageAnewAtEachKnockDown) {
   SetFeatureValue("endless_stage", 1);  // scroll: the stage stays
-  BattleRecord& scroll = Start(Action("endless_start"), kFighting);
+  BattleRecord& scroll = Start(Action("endless_start"), kFightOn);
   const int stage = scroll.stage;
   *Ram(kKnockDown) = 1;
   BattleFrame(machine);
   EXPECT_EQ(scroll.stage, stage);
   SetFeatureValue("endless_stage", 99);  // out of range: a draw
-  BattleRecord& r = Start(Action("endless_start"), kFighting);
+  BattleRecord& r = Start(Action("endless_start"), kFightOn);
   std::vector<int> stages;
   for (int k = 0; k < 40; k++) {
-    r.state = kFighting;
+    r.state = kFightOn;
     *Ram(kKnockDown) = 1;
     BattleFrame(machine);
     stages.push_back(r.stage);
@@ -508,7 +508,7 @@ TEST_F(BattleTest, EndlessOnOneStageDrawsTheStageAnewAtEachKnockDown) {
 // ---- the end of a mode from outside
 
 TEST_F(BattleTest, ABoardResetOutsideStateZeroEndsTheMode) {
-  for (int32_t state : {kFighting, kKnockedDown, kOver}) {
+  for (int32_t state : {kFightOn, kKnockedDown, kOver}) {
     SCOPED_TRACE(state);
     Start(Action("survival_start"), state);
     machine.Reset();
@@ -527,11 +527,11 @@ TEST_F(BattleTest, ABoardResetOutsideStateZeroEndsTheMode) {
 TEST_F(BattleTest, EndlessHidesThePanelAndTheBoardsDrawingComesBackOnceWhenItStops) {
   SetFeatureValue("endless_stage", 2);
   machine.video.layers = 7;  // as KBX2RECOMP_LAYERS may leave it
-  Start(Action("survival_start"), kFighting);
+  Start(Action("survival_start"), kFightOn);
   Frame();
   EXPECT_EQ(machine.video.layers, 7u);  // survival leaves the video alone
   EXPECT_EQ(machine.video.hide, nullptr);
-  Start(Action("endless_start"), kFighting);
+  Start(Action("endless_start"), kFightOn);
   Frame();
   EXPECT_EQ(machine.video.layers, 15u);
   EXPECT_EQ(machine.video.hide, ThePanel);
@@ -615,7 +615,7 @@ TEST_F(BattleTest, AMeaninglessOrDamagedSectionIsRefusedAndChangesNothing) {
       {"state 6", 4 + 4, 6},          {"state -1", 4 + 4, 0xFFFFFFFF}, {"stage kind 4", 4 + 68, 4},
       {"wrong tag", 0, 0x12345678},   {"spare length past the end", 4 + 120, 1000},
   };
-  Start(Action("survival_start"), kFighting);
+  Start(Action("survival_start"), kFightOn);
   TheBattle().stage_spare = Spare{{5, 5}, true, 9};
   const std::vector<uint8_t> good = Section();
   for (const Refused& c : cases) {

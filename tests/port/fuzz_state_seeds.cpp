@@ -2,11 +2,12 @@
 // stand-in set at power-on, after 30 frames and after 300 with the controls
 // held (the sound side is up by then), and one of a training session under
 // way, its section in use: a round kept, the aids' records filled, the
-// dummy's slot recorded.
+// dummy's slot recorded; and one of survival waiting for its next fight.
 #include <cstdio>
 #include <string>
 
 #include "core/board/machine.h"
+#include "game/battle.h"
 #include "port/state_file.h"
 #include "recomp/game.h"
 #include "recomp/game_ram.h"
@@ -61,5 +62,21 @@ int main(int argc, char** argv) {
     game.after_frame(machine);
     machine.audio.clear();
   }
-  return save("training") ? 0 : 1;
+  if (!save("training")) return 1;
+
+  // survival a little after the opponent went down: its section in use, the
+  // next fight's spare some frames into a boot that never reaches its round
+  kbx2recomp::LoadFeatures("", "");
+  kbx2recomp::SetBattleSeed(1);
+  for (const kbx2recomp::Command& command : game.commands)
+    if (std::string(command.name) == "survival_start") command.action(machine);
+  for (int i = 0; i < 30; i++) {
+    for (int k = 0; k < 4; k++) kbx2recomp::PutRamWord(kbx2recomp::kModeWords[k], kbx2recomp::kFighting[k]);
+    game.before_frame(machine);
+    machine.RunFrame();
+    *kbx2recomp::Ram(0xFF810C) = i == 10 ? 1 : 0;  // the knock-down byte
+    game.after_frame(machine);
+    machine.audio.clear();
+  }
+  return save("battle") ? 0 : 1;
 }

@@ -75,6 +75,61 @@ TEST_F(RunsTest, StateSavedAt300CarriesTheRunOn) {
             std::vector<std::string>(loaded.begin() + 300, loaded.end()));
 }
 
+// The stand-in game instead of the stand-in set (the later --rom counts).
+std::vector<std::string> OnTheGame(std::vector<std::string> more) {
+  more.insert(more.begin(), {"--rom", kbx2test::TestPath(STAND_IN_GAME)});
+  return more;
+}
+const std::string kAids = "damage_readout,input_display,hit_boxes,frame_data,frame_meter,health_refill,dummy_guard=1";
+
+// A training session on the stand-in game (started by its command,
+// made-up input choosing and fighting, every aid on) saved in the middle of
+// its fight and loaded in a fresh run with the session on: the same course
+// from there.
+TEST_F(RunsTest, TrainingSavedMidFightCarriesTheSessionOn) {
+  const std::string state = Path("training.bin");
+  const auto saved = Logged("training_saved.log",
+                            OnTheGame({"--keys", "1:ctraining_start", "--auto", "3", "--features", kAids,
+                                       "--state-save", "400:" + state, "--trace", "8000-800F:" + Path("modes.bin")}),
+                            700);
+  // the round is fought at frame 400
+  const std::string modes = ReadWhole(Path("modes.bin"));
+  ASSERT_EQ(modes.size(), 700u * 16);
+  EXPECT_EQ(modes.substr(399 * 16, 16), std::string("\0\x02\0\0\0\x04\0\0\0\x04\0\0\0\x06\0\0", 16));
+  const auto loaded = Logged(
+      "training_loaded.log",
+      OnTheGame({"--auto", "3", "--features", "training_mode," + kAids, "--state-load", "400:" + state}), 700);
+  EXPECT_EQ(std::vector<std::string>(saved.begin() + 400, saved.end()),
+            std::vector<std::string>(loaded.begin() + 400, loaded.end()));
+}
+
+// Pictures of a training session for a person to look at (kept where
+// KBX2RECOMP_TEST_PNG_DIR says): the menu's "Training mode" page, and a
+// fight with every aid on, 384 and 512 wide.
+TEST_F(RunsTest, TrainingPictures) {
+  const std::string menu = Path("training_menu.png");
+  EXPECT_EQ(RunProgram(StandIn(20, OnTheGame({"--menu", "10:aa:" + menu}))).status, 0);
+  EXPECT_EQ(ReadWhole(menu).substr(1, 3), "PNG");
+  for (const int width : {384, 512}) {
+    const std::string prefix = Path("training_" + std::to_string(width) + "_");
+    const std::string features = kAids + (width == 512 ? ",widescreen" : "");
+    const testing::Ran ran = RunProgram(StandIn(
+        345, OnTheGame({"--keys", "1:ctraining_start", "--auto", "3", "--features", features, "--shot-every",
+                        "115:" + prefix})));
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const std::string bytes = ReadWhole(prefix + "000345.png");
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ((uint8_t(bytes[18]) << 8) | uint8_t(bytes[19]), width);  // IHDR
+  }
+  if (const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR")) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+      if (entry.path().extension() == ".png")
+        std::filesystem::copy_file(entry.path(), std::filesystem::path(keep) / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+}
+
 TEST_F(RunsTest, RefusedStatesRestartTheBoardAndTheRunGoesOn) {
   const std::string good = Path("good.bin");
   Logged("good.log", {"--state-save", "100:" + good}, 310);

@@ -17,8 +17,8 @@
         .equ    STAGE_FRAME,    OWN_RAM+0x10    | stage.s
         .equ    FIGHTER,        0x200           | blocks 0x200, 0x201, 0x210 ... 0x241
         .equ    SHADOW,         0xF8E0          | blocks 0xF8E0, 0xF8E1
-        .equ    FEET,           184             | the picture's line below a fighter on the floor
-        .equ    FLOOR,          40              | a fighter's height on the floor
+        .equ    FEET,           199             | the picture's line of the floor in a round (stage.s)
+        .equ    FLOOR,          40              | a fighter's height on the floor: its middle
 
         own
         .global object_step
@@ -67,8 +67,8 @@ fighter:
         and.w   #0x3FF, %d0
         or.w    #PRIORITY, %d0
         move.w  %d0, (%a0)+
-        move.w  #FEET-80+FLOOR, %d2
-        sub.w   0x14(%a1), %d2                  | its height
+        move.w  #FEET-80+FLOOR, %d2             | its top: 80 lines above its feet
+        sub.w   0x14(%a1), %d2
         move.w  %d2, (%a0)+
         move.w  #FIGHTER, (%a0)+
         or.w    #0x4100, %d1                    | two across, five down

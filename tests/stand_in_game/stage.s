@@ -25,6 +25,7 @@
         .equ    DRAWN_RIGHT,    OWN_RAM+0x18    | from the first to the one after the last
 
         .equ    FOLLOW,         8               | pixels a frame the camera follows at most
+        .equ    CAMERA_Y,       -40             | a round's camera: the floor 40 lines above the picture's foot
 
         own
         .global stage_step
@@ -134,6 +135,7 @@ round_stage:
         lsr.w   #1, %d0
         bra     set_stage
 show_round:
+        move.w  #CAMERA_Y, CAMERA+PLANE_Y
         bsr     follow
         bra     show_at
 1:      bsr     follow
