@@ -10,6 +10,7 @@
 #include "game/camera.h"
 #include "game/data_registers.h"
 #include "game/planes.h"
+#include "game/rewrite_rows.h"
 #include "game/services.h"
 #include "game/widescreen.h"
 #include "recomp/ram_words.h"
@@ -212,12 +213,13 @@ void WideCameraEnds(uint32_t record) {
 }
 
 void RegisterCamera() {
-  AddRewrite(0x1E8F4, "PlayersAcross", PlayersAcross, kMask, 186);
-  AddRewrite(0x1E962, "PlayersUp", PlayersUp, kMask, 100);
-  AddRewrite(0x1E450, "CameraSetAcross", CameraSetAcross, kMask, 86);
-  AddRewrite(0x1E4A0, "CameraSetUp", CameraSetUp, kMask, 86);
-  AddRewrite(0x1E36E, "CameraAcross", CameraAcross, kMask, 487);
-  AddRewrite(0x1E3F2, "CameraUp", CameraUp, kMask, 370);
+  AddRewrites({{0x1E8F4, "PlayersAcross", PlayersAcross, 186},
+               {0x1E962, "PlayersUp", PlayersUp, 100},
+               {0x1E450, "CameraSetAcross", CameraSetAcross, 86},
+               {0x1E4A0, "CameraSetUp", CameraSetUp, 86},
+               {0x1E36E, "CameraAcross", CameraAcross, 487},
+               {0x1E3F2, "CameraUp", CameraUp, 370}},
+              kMask);
 }
 
 }  // namespace kbx2recomp

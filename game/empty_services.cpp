@@ -10,7 +10,6 @@
 #include "game/battle.h"
 #include "game/battle_record.h"
 #include "game/colour_editor.h"
-#include "game/hidden_characters.h"
 #include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
@@ -18,22 +17,13 @@
 namespace kbx2recomp {
 
 void RegisterModel() {}
-void RegisterBoard() {}
-void RegisterCheats() {}
-void RegisterChoosing() {}
-void RegisterPicture() {}
-void RegisterEdges() {}
 void RegisterPieces() {}
-void RegisterTitle() {}
 
-void BoardBeforeFrame(Machine&) {}
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
 void ModesFrame(Machine&) {}
 void ModelFrame(Machine&) {}
-void TitleFrame(Machine&) {}
-void CheatsFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
@@ -42,8 +32,6 @@ bool ModelViewer() { return false; }
 void ModesState(Archive&) {}
 void ModelState(Archive&) {}
 
-// the hidden characters: every character is itself
-int HiddenForm(int, int character) { return character; }
 // attract mode and the stage viewer: none runs
 void EndModes() {}
 

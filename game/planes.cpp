@@ -6,6 +6,7 @@
 #include "core/runtime/runtime.h"
 #include "game/data_registers.h"
 #include "game/planes.h"
+#include "game/rewrite_rows.h"
 #include "game/services.h"
 #include "game/widescreen.h"
 #include "recomp/ram_words.h"
@@ -195,41 +196,37 @@ int64_t WideLag(int64_t distance) {
 }
 
 void RegisterPlanes() {
-  const struct {
-    uint32_t address;
-    const char* name;
-    void (*rewrite)(M68K&);
-    uint32_t cycles;
-  } rewrites[] = {
-      {0x1DE40, "Back8AcrossHalf", Across<kLayer8, Fraction::Half>, 186},
-      {0x1DE56, "Back8AcrossThreeQuarters", Across<kLayer8, Fraction::ThreeQuarters>, 160},
-      {0x1DE6E, "Back8AcrossSevenEighths", Across<kLayer8, Fraction::SevenEighths>, 198},
-      {0x1DE86, "Back8AcrossFifteenSixteenths", Across<kLayer8, Fraction::FifteenSixteenths>, 182},
-      {0x1DE9E, "Back8AcrossWhole", Across<kLayer8, Fraction::Whole>, 178},
-      {0x1DEB0, "Back8AcrossRowBefore", AcrossByRow<kLayer8, -8>, 216},
-      {0x1DECE, "Back8AcrossRowAfter", AcrossByRow<kLayer8, 8>, 206},
-      {0x1DEEA, "Back8PlaceAcross", PlaceAcross<kLayer8>, 113},
-      {0x1DF3A, "Back8UpStays", UpStays<kLayer8>, 142},
-      {0x1DF40, "Back8UpHalf", Up<kLayer8, Fraction::Half>, 138},
-      {0x1DF50, "Back8UpThreeQuarters", Up<kLayer8, Fraction::ThreeQuarters>, 184},
-      {0x1DF64, "Back8UpWhole", Up<kLayer8, Fraction::Whole>, 150},
-      {0x1DF70, "Back8PlaceUp", PlaceUp<kLayer8>, 113},
-      {0x1DFC0, "Back8Placed", Placed<kLayer8>, 124},
-      {0x1E4F0, "CameraPlaced", Placed<kLayer16>, 124},
-      {0x1E75E, "Far32AcrossFiveEighths", Across<kLayer32, Fraction::FiveEighths>, 172},
-      {0x1E77A, "Far32AcrossThreeQuarters", Across<kLayer32, Fraction::ThreeQuarters>, 160},
-      {0x1E792, "Far32AcrossSevenEighths", Across<kLayer32, Fraction::SevenEighths>, 162},
-      {0x1E7AA, "Far32AcrossWhole", Across<kLayer32, Fraction::Whole>, 142},
-      {0x1E7BC, "Far32AcrossRow16", AcrossByRow<kLayer32, -16>, 180},
-      {0x1E7DA, "Far32AcrossRow44", AcrossByRow<kLayer32, -44>, 170},
-      {0x1E7F6, "Far32PlaceAcross", PlaceAcross<kLayer32>, 85},
-      {0x1E846, "Far32UpHalf", Up<kLayer32, Fraction::Half>, 138},
-      {0x1E856, "Far32UpThreeQuarters", Up<kLayer32, Fraction::ThreeQuarters>, 148},
-      {0x1E86A, "Far32UpWhole", Up<kLayer32, Fraction::Whole>, 120},
-      {0x1E876, "Far32PlaceUp", PlaceUp<kLayer32>, 85},
-      {0x1E8C6, "Far32Placed", Placed<kLayer32>, 124},
-  };
-  for (const auto& rewrite : rewrites) AddRewrite(rewrite.address, rewrite.name, rewrite.rewrite, kMask, rewrite.cycles);
+  AddRewrites(
+      {
+          {0x1DE40, "Back8AcrossHalf", Across<kLayer8, Fraction::Half>, 186},
+          {0x1DE56, "Back8AcrossThreeQuarters", Across<kLayer8, Fraction::ThreeQuarters>, 160},
+          {0x1DE6E, "Back8AcrossSevenEighths", Across<kLayer8, Fraction::SevenEighths>, 198},
+          {0x1DE86, "Back8AcrossFifteenSixteenths", Across<kLayer8, Fraction::FifteenSixteenths>, 182},
+          {0x1DE9E, "Back8AcrossWhole", Across<kLayer8, Fraction::Whole>, 178},
+          {0x1DEB0, "Back8AcrossRowBefore", AcrossByRow<kLayer8, -8>, 216},
+          {0x1DECE, "Back8AcrossRowAfter", AcrossByRow<kLayer8, 8>, 206},
+          {0x1DEEA, "Back8PlaceAcross", PlaceAcross<kLayer8>, 113},
+          {0x1DF3A, "Back8UpStays", UpStays<kLayer8>, 142},
+          {0x1DF40, "Back8UpHalf", Up<kLayer8, Fraction::Half>, 138},
+          {0x1DF50, "Back8UpThreeQuarters", Up<kLayer8, Fraction::ThreeQuarters>, 184},
+          {0x1DF64, "Back8UpWhole", Up<kLayer8, Fraction::Whole>, 150},
+          {0x1DF70, "Back8PlaceUp", PlaceUp<kLayer8>, 113},
+          {0x1DFC0, "Back8Placed", Placed<kLayer8>, 124},
+          {0x1E4F0, "CameraPlaced", Placed<kLayer16>, 124},
+          {0x1E75E, "Far32AcrossFiveEighths", Across<kLayer32, Fraction::FiveEighths>, 172},
+          {0x1E77A, "Far32AcrossThreeQuarters", Across<kLayer32, Fraction::ThreeQuarters>, 160},
+          {0x1E792, "Far32AcrossSevenEighths", Across<kLayer32, Fraction::SevenEighths>, 162},
+          {0x1E7AA, "Far32AcrossWhole", Across<kLayer32, Fraction::Whole>, 142},
+          {0x1E7BC, "Far32AcrossRow16", AcrossByRow<kLayer32, -16>, 180},
+          {0x1E7DA, "Far32AcrossRow44", AcrossByRow<kLayer32, -44>, 170},
+          {0x1E7F6, "Far32PlaceAcross", PlaceAcross<kLayer32>, 85},
+          {0x1E846, "Far32UpHalf", Up<kLayer32, Fraction::Half>, 138},
+          {0x1E856, "Far32UpThreeQuarters", Up<kLayer32, Fraction::ThreeQuarters>, 148},
+          {0x1E86A, "Far32UpWhole", Up<kLayer32, Fraction::Whole>, 120},
+          {0x1E876, "Far32PlaceUp", PlaceUp<kLayer32>, 85},
+          {0x1E8C6, "Far32Placed", Placed<kLayer32>, 124},
+      },
+      kMask);
 }
 
 }  // namespace kbx2recomp

@@ -189,6 +189,14 @@ TEST_F(TrainingRound, StartOverWithEachStickDirection) {
     s.Frame();
     EXPECT_TRUE(s.Round());
   }
+  // with widescreen's wider play area the right corner leaves room for it
+  SetFeature("widescreen", true);
+  s.Frame();
+  s.machine().players[0] = kRight;
+  RestartTraining(s.machine());
+  EXPECT_EQ(s.Word(kCameraX), 640 - 64);
+  EXPECT_EQ(s.Word(kP1 + 0x10), 1000);  // still swapped
+  EXPECT_EQ(s.Word(kP2 + 0x10), 880);
 }
 
 }  // namespace

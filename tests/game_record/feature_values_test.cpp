@@ -44,7 +44,7 @@ class FeatureValues : public ::testing::Test {
     features = {
         {"widescreen", "Display", "Widescreen", "", 0x10, {}},
         {"run_ahead", "Display", "Run-ahead", "", 0, {"Off", "1 frame", "2 frames"}},
-        {"skip_intro", "Game", "Skip intro", "", 0x2, {}},
+        {"enhanced_only", "Game", "Enhanced only", "", 0x2, {}},
         {"training_mode", "Training mode", "Training", "", 0x8, {}},
         {"hit_boxes", "Training mode", "Hit boxes", "", 0, {}},
         {"mode_a", "Modes", "A", "", 0x4, {}},
@@ -84,7 +84,7 @@ TEST_F(FeatureValues, FeaturesTextSetsThisRunOnly) {
   const TextCase cases[] = {
       {"widescreen", 1}, {"hit_boxes", 0}, {"run_ahead", 2}, {"mode_a", 1}, {"mode_b", 1}, {"mode_c", 1},
       {"a ", 7},         {"a", 0},         {"big", INT_MAX}, {"x", 0},      {"y", -4},     {"unknown", 0},
-      {"skip_intro", 0}, {"mode_d", 0},
+      {"enhanced_only", 0}, {"mode_d", 0},
   };
   for (const TextCase& c : cases) EXPECT_EQ(FeatureSetting(c.name), c.value) << c.name;
   EXPECT_EQ(SettingsPath(), settings.string());
@@ -94,11 +94,11 @@ TEST_F(FeatureValues, FeaturesTextSetsThisRunOnly) {
 TEST_F(FeatureValues, SettingsFileAndPresetGiveEveryFeatureItsValue) {
   WriteText(settings, "[features]\npreset=enhanced\nwidescreen=on\nrun_ahead=5\nmode_b=1\nmode_a=1\n");
   LoadFeatures(settings.string(), "");
-  const TextCase cases[] = {{"widescreen", 1}, {"run_ahead", 0}, {"skip_intro", 1}, {"training_mode", 0},
+  const TextCase cases[] = {{"widescreen", 1}, {"run_ahead", 0}, {"enhanced_only", 1}, {"training_mode", 0},
                             {"mode_a", 1},     {"mode_b", 0},    {"mode_c", 0}};
   for (const TextCase& c : cases) EXPECT_EQ(FeatureSetting(c.name), c.value) << c.name;
   LoadFeatures((folder / "missing.ini").string(), "");
-  EXPECT_EQ(FeatureSetting("skip_intro"), 0);  // "pure"
+  EXPECT_EQ(FeatureSetting("enhanced_only"), 0);  // "pure"
 }
 
 TEST_F(FeatureValues, TrainingAidsReadZeroWhileTrainingIsOff) {

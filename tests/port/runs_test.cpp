@@ -90,17 +90,17 @@ TEST_F(RunsTest, TrainingSavedMidFightCarriesTheSessionOn) {
   const std::string state = Path("training.bin");
   const auto saved = Logged("training_saved.log",
                             OnTheGame({"--keys", "1:ctraining_start", "--auto", "3", "--features", kAids,
-                                       "--state-save", "400:" + state, "--trace", "8000-800F:" + Path("modes.bin")}),
-                            700);
-  // the round is fought at frame 400
+                                       "--state-save", "200:" + state, "--trace", "8000-800F:" + Path("modes.bin")}),
+                            320);
+  // the round is fought at frame 200
   const std::string modes = ReadWhole(Path("modes.bin"));
-  ASSERT_EQ(modes.size(), 700u * 16);
-  EXPECT_EQ(modes.substr(399 * 16, 16), std::string("\0\x02\0\0\0\x04\0\0\0\x04\0\0\0\x06\0\0", 16));
+  ASSERT_EQ(modes.size(), 320u * 16);
+  EXPECT_EQ(modes.substr(199 * 16, 16), std::string("\0\x02\0\0\0\x04\0\0\0\x04\0\0\0\x06\0\0", 16));
   const auto loaded = Logged(
       "training_loaded.log",
-      OnTheGame({"--auto", "3", "--features", "training_mode," + kAids, "--state-load", "400:" + state}), 700);
-  EXPECT_EQ(std::vector<std::string>(saved.begin() + 400, saved.end()),
-            std::vector<std::string>(loaded.begin() + 400, loaded.end()));
+      OnTheGame({"--auto", "3", "--features", "training_mode," + kAids, "--state-load", "200:" + state}), 320);
+  EXPECT_EQ(std::vector<std::string>(saved.begin() + 200, saved.end()),
+            std::vector<std::string>(loaded.begin() + 200, loaded.end()));
 }
 
 // Pictures of a training session for a person to look at (kept where
@@ -114,10 +114,10 @@ TEST_F(RunsTest, TrainingPictures) {
     const std::string prefix = Path("training_" + std::to_string(width) + "_");
     const std::string features = kAids + (width == 512 ? ",widescreen" : "");
     const testing::Ran ran = RunProgram(StandIn(
-        345, OnTheGame({"--keys", "1:ctraining_start", "--auto", "3", "--features", features, "--shot-every",
-                        "115:" + prefix})));
+        230, OnTheGame({"--keys", "1:ctraining_start", "--auto", "3", "--features", features, "--shot-every",
+                        "230:" + prefix})));
     EXPECT_EQ(ran.status, 0) << ran.err;
-    const std::string bytes = ReadWhole(prefix + "000345.png");
+    const std::string bytes = ReadWhole(prefix + "000230.png");
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ((uint8_t(bytes[18]) << 8) | uint8_t(bytes[19]), width);  // IHDR
   }
@@ -228,8 +228,8 @@ TEST_F(RunsTest, EntryFilesSayWhatIsNew) {
 }
 
 // The menu's first page on this game: the page Alternative modes, Save
-// state, Load state, Slot, the pages Game and Display, Speed, Sound, Insert
-// coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
+// state, Load state, Slot, the pages Board, Game, Cheats and Display, Speed,
+// Sound, Insert coin, Player 2 joins, Test menu, Reset, Quit game, Resume.
 std::string Down(int rows) { return std::string(size_t(rows), 'd'); }
 
 TEST_F(RunsTest, MenuScriptSavesIntoItsSlot) {
@@ -260,7 +260,7 @@ TEST_F(RunsTest, EepromWithoutAFolder) {
 TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
   const std::string movie = Path("run.movie");
   const testing::Ran ran = RunProgram(
-      StandIn(100, {"--menu", "30:" + Down(8) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
+      StandIn(100, {"--menu", "30:" + Down(10) + "a", "--record", movie, "--dump-ram", "100:" + Path("ram")}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ReadWhole(Path("ram"))[0x31], 1);  // the stand-in counted one coin
   EXPECT_EQ(Lines(movie), (std::vector<std::string>{
@@ -269,7 +269,7 @@ TEST_F(RunsTest, MenuScriptPulsesTheCoinUnrecorded) {
 
 TEST_F(RunsTest, MenuScriptQuits) {
   const std::string log = Path("quit.log");
-  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(12) + "a", "--hash-log", log}));
+  const testing::Ran ran = RunProgram(StandIn(0, {"--menu", "50:" + Down(14) + "a", "--hash-log", log}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(Lines(log).size(), 51u);  // the tick of the quit still runs its frame
 }

@@ -46,7 +46,8 @@ object_step:
         move.l  #((PRIORITY+100)<<16)+0x4000+100, (%a0)+
         move.l  #0xC6000003, (%a0)+
 1:      jsr     walker_objects                  | walk.s
-end:    move.w  #0, (%a0)+
+end:    move.l  %a0, OBJECTS_END
+        move.w  #0, (%a0)+
         move.w  #0x8000, (%a0)+                 | the end of the list
         rts
 

@@ -8,5 +8,7 @@ frame_steps:
         .long   game_step                       | flow.s: the controls, the game's flow, the round's clock
         .long   stage_step                      | stage.s: the stages, the camera, the back plane
         .long   object_step                     | objects.s: the object list
+        .long   pieces_step                     | pieces.s: the stage pieces, the placing, the edges
         .long   fight_step                      | fight.s: the players' steps, hit tests, push apart
+        .long   settings_step                   | settings.s: the settings read, games begun
         .long   0

@@ -38,13 +38,8 @@
         at      0x1F7C2
         stub    14
 
-| what the stage pieces call
-        at      0x16FD0                         | takes a free slot into A4
-        stub    15
-        at      0x14E8A                         | leaves a number in D0
-        stub    16
-        at      0x1C3A4                         | copies colours to video RAM
-        stub    17
+| what the stage pieces call (a free slot, a number and the colours copied,
+| slots 15 to 17, stand in pieces.s)
         at      0x15466
         stub    18
         at      0x9190A
