@@ -17,7 +17,6 @@
 namespace kbx2recomp {
 
 void RegisterModel() {}
-void RegisterPieces() {}
 
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}

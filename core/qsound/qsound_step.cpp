@@ -73,17 +73,62 @@ inline void MixVoice(const QSound& chip, int v, const std::array<int16_t, 33>& p
 // voice moves on by its rate, jumps back by its loop length when it reaches
 // its end, and stays within the 16.12 range of the address.
 #if defined(__SSE2__)
-// The voices move on four at a time, in 32-bit lanes. A voice's eight
-// fields fill one 16-byte vector, so four voices are four loads and a
+// The low 32 bits of the products of four pairs of 32-bit lanes.
+inline __m128i MultiplyLow(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Four signed 32-bit lanes added to two 64-bit sums.
+inline __m128i AddWide(__m128i sums, __m128i lanes, __m128i& high_sums) {
+  const __m128i sign = _mm_srai_epi32(lanes, 31);
+  high_sums = _mm_add_epi64(high_sums, _mm_unpackhi_epi32(lanes, sign));
+  return _mm_add_epi64(sums, _mm_unpacklo_epi32(lanes, sign));
+}
+
+// Each voice's two pan weights. The pans change seldom, so the last set's
+// weights are kept (per thread) and made again only when one changed.
+struct PanWeights {
+  uint16_t pans[QSound::kVoices];
+  bool made = false;
+  alignas(16) int32_t left[QSound::kVoices];
+  alignas(16) int32_t right[QSound::kVoices];
+};
+
+const PanWeights& WeightsOf(const QSound& chip, const std::array<int16_t, 33>& pan_table) {
+  static thread_local PanWeights weights;
+  if (weights.made && std::memcmp(weights.pans, chip.pans, sizeof(chip.pans)) == 0) return weights;
+  std::memcpy(weights.pans, chip.pans, sizeof(chip.pans));
+  weights.made = true;
+  for (int v = 0; v < QSound::kVoices; v++) {
+    weights.left[v] = pan_table[PanIndex(chip.pans[v] - kPanLeft)];
+    weights.right[v] = pan_table[PanIndex(kPanRight - chip.pans[v])];
+  }
+  return weights;
+}
+
+// The voices mix and move on four at a time, in 32-bit lanes. A voice's
+// eight fields fill one 16-byte vector, so four voices are four loads and a
 // transposition; the address and phase words, side by side in a voice, go
-// back with one 32-bit store each.
+// back with one 32-bit store each. A silent voice mixes too: its level is
+// 0, and so is all it adds. The level, (sample x 1024 x volume) >> 16, is
+// (sample x volume) >> 6, 17 bits, and a level times a pan weight fits 31
+// bits, so only the sums need 64.
 Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
   static_assert(sizeof(QSoundVoice) == 16 && offsetof(QSoundVoice, phase) == offsetof(QSoundVoice, address) + 2);
-  Mix mix;
+  const PanWeights& weights = WeightsOf(chip, pan_table);
   const __m128i top = _mm_set1_epi32(0x7FFFFFF), bottom = _mm_set1_epi32(-0x8000000);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left_low = zero, left_high = zero, right_low = zero, right_high = zero, echo = zero;
   for (int v = 0; v < QSound::kVoices; v += 4) {
-    for (int k = 0; k < 4; k++)
-      if (chip.voices[v + k].volume != 0) MixVoice(chip, v + k, pan_table, mix);
+    alignas(16) int32_t samples[4];
+    for (int k = 0; k < 4; k++) {
+      const QSoundVoice& voice = chip.voices[v + k];
+      const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
+      samples[k] = index < chip.rom_size ? int8_t(chip.rom[index]) : 0;
+    }
     const __m128i* at = reinterpret_cast<const __m128i*>(&chip.voices[v]);
     const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
     const __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
@@ -94,7 +139,21 @@ Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
     const __m128i bank_address = _mm_unpacklo_epi32(low01, low23);
     const __m128i phase_rate = _mm_unpackhi_epi32(low01, low23);
     const __m128i loop_end = _mm_unpacklo_epi32(high01, high23);
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i volume_echo = _mm_unpackhi_epi32(high01, high23);
+
+    // the mix: the volume with a zero top half, so that the multiply-add
+    // takes the sample's low half alone
+    const __m128i level = _mm_srai_epi32(
+        _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(samples)),
+                       _mm_unpacklo_epi16(volume_echo, zero)), 6);
+    const __m128i send = _mm_srai_epi32(_mm_unpackhi_epi16(volume_echo, volume_echo), 16);
+    echo = _mm_add_epi32(echo, _mm_slli_epi32(MultiplyLow(level, send), 2));
+    left_low = AddWide(left_low, MultiplyLow(level, _mm_load_si128(reinterpret_cast<const __m128i*>(&weights.left[v]))),
+                       left_high);
+    right_low = AddWide(right_low,
+                        MultiplyLow(level, _mm_load_si128(reinterpret_cast<const __m128i*>(&weights.right[v]))),
+                        right_high);
+
     // Four voices that stand still (rate 0 and no fraction, before their
     // end or without a loop length, as a silent chip leaves them) keep
     // their address and phase: nothing to work out.
@@ -128,6 +187,15 @@ Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pairs);
     for (int k = 0; k < 4; k++) std::memcpy(&chip.voices[v + k].address, &out[k], 4);
   }
+  alignas(16) int64_t sums[2][2];
+  alignas(16) uint32_t sends[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(sums[0]), _mm_add_epi64(left_low, left_high));
+  _mm_store_si128(reinterpret_cast<__m128i*>(sums[1]), _mm_add_epi64(right_low, right_high));
+  _mm_store_si128(reinterpret_cast<__m128i*>(sends), echo);
+  Mix mix;
+  mix.left = sums[0][0] + sums[0][1];
+  mix.right = sums[1][0] + sums[1][1];
+  mix.echo = sends[0] + sends[1] + sends[2] + sends[3];
   return mix;
 }
 #else

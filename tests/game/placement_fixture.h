@@ -26,7 +26,7 @@ constexpr uint32_t kFirstPiece = 0xFFC800;
 constexpr uint32_t kCameraXWord = 0xFF8290;
 constexpr uint32_t kRowTableAt = 0xFF6000;                   // the floor's row-scroll table the states use
 constexpr uint32_t kDrawListsAt = 0xFF7000;                  // 16 lists of 0x80 bytes, entries moving down
-constexpr uint32_t kListPointers = kGameVariables + 0x7982;  // 16 longs
+constexpr uint32_t kListPointers = kGameVariables + 0x7982;  // 15 longs
 constexpr uint32_t kListCounts = kGameVariables + 0x79C5;    // 15 bytes
 
 inline int Draw(std::mt19937& random, int low, int high) {
@@ -67,7 +67,7 @@ class Placement : public ::testing::Test {
   // The draw lists empty, each pointer at the top of its own 0x80 bytes,
   // and the floor's row table in work RAM.
   static void Lists(Rig& r) {
-    for (uint32_t k = 0; k < 16; k++) r.PutLong(kListPointers + 4 * k, kDrawListsAt + 0x80 * (k + 1));
+    for (uint32_t k = 0; k < 15; k++) r.PutLong(kListPointers + 4 * k, kDrawListsAt + 0x80 * (k + 1));
     for (uint32_t k = 0; k < 15; k++) r.PutByte(kListCounts + k, 0);
     r.PutLong(kGameVariables + 0x380, kRowTableAt);
   }

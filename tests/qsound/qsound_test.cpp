@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -425,6 +427,63 @@ TEST_F(QSoundTest, SixteenFullVoicesDoNotOverflowTheMix) {
   for (int v = 0; v < 16; v++) chip.WriteRegister(Volume(v), 0x7FFF);
   for (int v = 0; v < 16; v++) chip.WriteRegister(Address(v), 0);
   EXPECT_EQ(Next(), Pair(-32767, 0));
+}
+
+// Sixteen voices at random volumes, pans (inside and outside the pan range),
+// echo sends and sample bytes, each playing on, with an echo line of five
+// and random feedback: every output sample is the sum of each voice's level
+// times its own two pan weights and the echo of the sends, worked out here
+// one voice at a time.
+TEST_F(QSoundTest, EveryVoiceMixesWithItsOwnLevelAndPans) {
+  std::srand(46);
+  for (uint8_t& byte : rom) byte = uint8_t(std::rand());
+  const std::array<int16_t, 33>& weights = QSoundPanTable();
+  const auto weight = [&](int distance) { return weights[std::clamp(distance, 0, 32)]; };
+  for (int round = 0; round < 8; round++) {
+    // the first rounds keep the sum inside the output's range, the last
+    // ones take volumes and pans anywhere
+    const int volume_range = round < 6 ? 0x800 : 0x10000;
+    uint16_t address[16];
+    int16_t volume[16];
+    uint16_t pan[16];
+    int16_t send[16];
+    chip.Reset();
+    Skip(4);
+    const int16_t feedback = int16_t(std::rand());
+    chip.WriteRegister(kFeedback, uint16_t(feedback));
+    chip.WriteRegister(kEchoLength, 1364 + 5);
+    int16_t line[5] = {}, last = 0;
+    for (int v = 0; v < 16; v++) {
+      address[v] = uint16_t(std::rand() % 0x3000);
+      volume[v] = int16_t(std::rand() % volume_range - volume_range / 2);
+      pan[v] = uint16_t(round % 2 ? std::rand() : kLeft + std::rand() % 33);
+      Play(v, address[v], volume[v], pan[v]);
+      send[v] = int16_t(std::rand());
+      chip.WriteRegister(EchoSend(v), uint16_t(send[v]));
+    }
+    chip.WriteRegister(Volume(std::rand() % 16), 0);  // one voice silent
+    for (int v = 0; v < 16; v++) volume[v] = chip.voices[v].volume;
+    for (int step = 0; step < 24; step++) {
+      int64_t left = 0, right = 0;
+      uint32_t sends = 0;  // wraps as the chip's sum does
+      for (int v = 0; v < 16; v++) {
+        const int64_t sample = int8_t(rom[uint16_t(address[v] + step)]) * 1024;
+        const int64_t level = (sample * volume[v]) >> 16;
+        left += level * weight(pan[v] - kLeft);
+        right += level * weight(kRight - pan[v]);
+        sends += uint32_t(level) * uint32_t(send[v]) * 4u;
+      }
+      // the echo line: the average of the slot and the one before it comes
+      // out, the sends and the fed-back average go in
+      const int32_t average = (last + line[step % 5]) >> 1;
+      last = line[step % 5];
+      line[step % 5] = int16_t((sends + uint32_t(average * feedback) * 4u) >> 16);
+      left += int64_t(average) * 16384;
+      right += int64_t(average) * 16384;
+      const auto output = [](int64_t mix) { return int(std::clamp<int64_t>((mix + 4096) >> 13, -32767, 32767)); };
+      ASSERT_EQ(Next(), Pair(output(left), output(right))) << "round " << round << ", step " << step;
+    }
+  }
 }
 
 // The code is tested every sixth sample; after the sample that finds it the

@@ -138,8 +138,8 @@ playing:
         rts
 
 | The character choice: on screen after a few frames; each player who
-| joined moves its cursor with the stick and chooses with a button (a
-| punch: the first colour, a kick: the second); the game takes a player
+| joined moves its cursor with the stick and chooses with a button (its
+| colour and form from 0x20B38, choosing.s); the game takes a player
 | nobody joined as. Both chosen: the stage, then the first round.
 choice:
         bsr     pressed_system
@@ -187,11 +187,10 @@ choose:
         and.b   #0x77, %d0
         beq     1f
         move.b  #4, STATE(%a6)                  | chosen
+        and.w   #0x77, %d0                      | the buttons as the game's button word has them:
+        lsl.w   #8, %d0                         | punches from bit 8, kicks from bit 12
+        jsr     0x20B38                         | the colour, and the character's form
         move.b  CHARACTER(%a6), CHARACTER_TOO(%a6)
-        and.b   #0x70, %d0
-        sne     %d0
-        and.b   #1, %d0
-        move.b  %d0, COLOUR(%a6)
         rts
 1:      move.b  STICK_BEFORE(%a5,%d2.w), %d0
         not.b   %d0

@@ -854,6 +854,9 @@ pieces_step:
         bne     1f
         bsr     pieces_boot
 1:      addq.w  #1, PIECES_FRAME
+        | the back plane placed where the stage put it
+        move.w  BACK+PLANE_X, BACK+PLANE_PLACED_X
+        move.w  BACK+PLANE_Y, BACK+PLANE_PLACED_Y
         bsr     triggers
         lea     PIECES_LISTS(%a5), %a0
         move.l  #LISTS+0x40, %d0
