@@ -50,6 +50,15 @@ constexpr uint32_t kCharacter1 = 0xFF8782;  // player 1's character
 constexpr uint32_t kX1 = 0xFF8410, kX2 = 0xFF8810;  // the players' places across (words)
 constexpr uint32_t kHealthWords[4] = {0xFF8450, 0xFF8452, 0xFF8850, 0xFF8852};
 
+// Whole runs of fights take the sanitizer build many times as long: the
+// optimized build runs them, and battle_test and the refused sections below
+// cover their code under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+#define LONG_RUN() GTEST_SKIP() << "a long run of fights: the optimized build runs it"
+#else
+#define LONG_RUN() (void)0
+#endif
+
 // ---- between the game's frame and the enhancements' steps after it
 
 struct KnockDown {
@@ -156,6 +165,7 @@ class BattleRun : public ::testing::Test {
 bool ChoiceOnScreen() { return RamWord(kMainMode) == 2 && RamWord(kMainMode + 4) == 2 && *Ram(kScreen) == 3; }
 
 TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
+  LONG_RUN();
   auto run = Run("training_mode");
   for (int k = 0; k < 20; k++) Frame(*run);
   ASSERT_TRUE(FeatureOn("training_mode"));
@@ -249,6 +259,7 @@ TEST_F(BattleRun, SurvivalRunOfFightsToItsEnd) {
 }
 
 TEST_F(BattleRun, EndlessBattleReplacesTheFighterDownAndGivesControlBack) {
+  LONG_RUN();
   auto run = Run("");
   keep_health = true;
   SetFeatureValue("endless_one", 1);  // Pellory
@@ -346,6 +357,7 @@ std::string WaitingState(port::Port& run, const std::string& path, int32_t frame
 }
 
 TEST_F(BattleRun, ANextFightThatDoesNotComeKeepsThePictureBlackThenEndsTheMode) {
+  LONG_RUN();
   auto run = Run();
   Command(*run, "survival_start");
   ASSERT_TRUE(Until(*run, kFightOn));
@@ -407,6 +419,7 @@ void ToAKnockDown(port::Port& run, int after) {
 }
 
 TEST_F(BattleRun, TheSectionCarriesTheRunIntoAFreshRun) {
+  LONG_RUN();
   const std::string state = Path("knocked_down.bin");
   uint64_t saved_at = 0;
   {
@@ -513,6 +526,7 @@ TEST_F(BattleRun, ALoadWithdrawsTheFastForwardTheModeAsked) {
 }
 
 TEST_F(BattleRun, OneSeedRunsAlike) {
+  LONG_RUN();
   auto script = [&](const std::string& log) {
     SetBattleSeed(kSeed);
     auto run = Run("", log);
