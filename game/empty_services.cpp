@@ -17,9 +17,6 @@
 namespace kbx2recomp {
 
 void RegisterModel() {}
-void RegisterCamera() {}
-void RegisterPlanes() {}
-void RegisterRows() {}
 
 void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}

@@ -6,7 +6,6 @@ namespace kbx2recomp {
 
 namespace {
 
-uint8_t* work_ram = nullptr;
 uint8_t* program = nullptr;
 uint32_t program_size = 0;
 Eeprom* eeprom = nullptr;
@@ -18,9 +17,7 @@ Game* TheGame() {
   return &game;
 }
 
-void SetRam(uint8_t* ram) { work_ram = ram; }
-
-uint8_t* Ram(uint32_t address) { return work_ram + (address & 0xFFFF); }
+void SetRam(uint8_t* ram) { ram_view::work_ram = ram; }
 
 void SetProgram(uint8_t* image, uint32_t size) {
   program = image;

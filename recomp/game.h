@@ -65,9 +65,13 @@ struct Game {
 Game* TheGame();
 
 // Work RAM as the 68000 stores it (big-endian words); only the low 16 bits
-// of the address count, so 0xFF8290 and 0x8290 are the same byte.
+// of the address count, so 0xFF8290 and 0x8290 are the same byte. Inline:
+// the rewrites reach work RAM a byte at a time.
 void SetRam(uint8_t* ram);
-uint8_t* Ram(uint32_t address);
+namespace ram_view {
+inline uint8_t* work_ram = nullptr;  // set by SetRam only
+}
+inline uint8_t* Ram(uint32_t address) { return ram_view::work_ram + (address & 0xFFFF); }
 // The program as stored (the data view); no bounds check.
 void SetProgram(uint8_t* program, uint32_t size);
 uint8_t* Program(uint32_t offset);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,9 +32,15 @@ inline RomSet MakeSet(std::vector<uint8_t> program, std::vector<uint8_t> sound =
   return set;
 }
 
+// The whole file, read at once (a program of 4 MiB taken a character at a
+// time took most of a short test); empty when it cannot be read.
 inline std::vector<uint8_t> ReadBinary(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return {};
+  std::vector<uint8_t> bytes(size_t(file.tellg()));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return {};
+  return bytes;
 }
 
 }  // namespace kbx2recomp::testing

@@ -36,8 +36,9 @@ constexpr Settings kBoard = {7, 3, 2, 0, 1, 0, 1, 1, 1, 0};
 constexpr const char* kOverrides = "board_difficulty=1,board_event=2";
 constexpr Settings kOverridden = {0, 3, 2, 0, 1, 1, 1, 0, 1, 0};
 
-// The stand-in's second stage begins (through 0xA4BA) between these frames.
-constexpr int kBeforeSecondGame = 50, kAfterSecondGame = 60;
+// The stand-in's first stage has begun (through 0x8F56) by this frame, and
+// its second stage begins (through 0xA4BA) between the two after it.
+constexpr int kFirstGame = 8, kBeforeSecondGame = 75, kAfterSecondGame = 85;
 
 struct After {
   Settings settings;
@@ -85,7 +86,7 @@ class BoardRun : public ::testing::Test {
 };
 
 TEST_F(BoardRun, TheBoardsOwnSettingsWithoutOverrides) {
-  const After after = RunTo(5, {});
+  const After after = RunTo(kFirstGame, {});
   EXPECT_EQ(after.settings, kBoard);
   EXPECT_EQ(after.games, 1);  // the first stage's
 }

@@ -4,6 +4,7 @@
 // gamepad and mouse clicks.
 #include <SDL3/SDL.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "imgui_internal.h"
@@ -216,6 +217,34 @@ TEST_F(PagesTest, PresetsAndSwitchesThroughThePage) {
   }
 }
 
+// The page draws the values read when the file last changed, not the file
+// at every frame (a settings.ini of millions of keys made every frame read
+// them all): lines changed behind the launcher's back show only once it
+// reads them, as it does when the game has ended.
+TEST_F(PagesTest, TheValuesAreReadWhenTheFileChangesNotEveryFrame) {
+  InstallGame();
+  SetFeatureList(kFakeList);
+  Open("1");
+  // switches drawn on, 42 x 24 points: run-ahead's, under "enhanced"
+  auto switched_on = [] {
+    int count = 0;
+    for (const Shape& shape : Shapes(ui::palette().primary_fill)) {
+      count += std::fabs(shape.width() - ui::px(42)) <= 3 && std::fabs(shape.height() - ui::px(24)) <= 3;
+    }
+    return count;
+  };
+  EXPECT_EQ(switched_on(), 1);
+  app().settings.lines = {"[features]", "preset=custom", "run_ahead=1", "widescreen=1", "hitboxes=1"};
+  RunFrames(10);
+  EXPECT_EQ(switched_on(), 1);
+  // the game has ended: the file it may have changed is read again
+  WriteText(data() / "settings.ini", "[features]\npreset=custom\nrun_ahead=1\nwidescreen=1\nhitboxes=1\n");
+  app().was_running = true;
+  EXPECT_TRUE(RunUntil([&] { return switched_on() == 3; }, 100));
+  EXPECT_EQ(app().preset, "custom");
+  EXPECT_EQ(app().feature_values, (std::vector<int>{1, 0, 0, 1, 1, 0}));
+}
+
 TEST_F(PagesTest, ControllersWithoutAGamepad) {
   Open("2");
   EXPECT_TRUE(Shows("No controllers connected"));
@@ -319,23 +348,37 @@ TEST_F(PagesTest, AHeldArrowMovesAsLongAsItIsHeld) {
     for (const uint64_t until = SDL_GetTicks() + ms; SDL_GetTicks() < until;) Turn();
   };
   // Down held, let go by a timer while the loop may be waiting; Dear ImGui
-  // moves the focus again after 0.198 s held, then every 0.04 s
+  // moves the focus again after 0.198 s held, then every 0.04 s. On a loaded
+  // machine the timer fires late, so the rows allowed follow how long the key
+  // was really down: from the press to the first frame after the timer fired.
+  struct Release {
+    SDL_Window* window;
+    std::atomic<bool> done{false};
+  };
   int frames_held = 0;
+  uint64_t held_ms = 0;
   const auto rows_moved = [&](uint32_t hold_ms) {
     idle(400);  // idle: the next frame comes after a wait
     ImGuiID last = Focused();
     int moved = 0;
     const int drawn = loop.frames_drawn;
+    Release release{loop.window};
+    const uint64_t pressed = SDL_GetTicks();
     press_key(loop.window, nullptr, 'd', true);
     const SDL_TimerID up = SDL_AddTimer(
         hold_ms,
-        [](void* window, SDL_TimerID, Uint32) -> Uint32 {
-          press_key(static_cast<SDL_Window*>(window), nullptr, 'd', false);
+        [](void* data, SDL_TimerID, Uint32) -> Uint32 {
+          auto* release = static_cast<Release*>(data);
+          press_key(release->window, nullptr, 'd', false);
+          release->done = true;
           return 0;
         },
-        loop.window);
-    for (const uint64_t until = SDL_GetTicks() + hold_ms + 500; SDL_GetTicks() < until;) {
+        &release);
+    held_ms = 0;
+    for (const uint64_t until = SDL_GetTicks() + hold_ms + 500; SDL_GetTicks() < until || !release.done;) {
+      const bool was_released = release.done;
       Turn();
+      if (was_released && held_ms == 0) held_ms = SDL_GetTicks() - pressed;
       if (Focused() != last) {
         last = Focused();
         moved++;
@@ -345,16 +388,23 @@ TEST_F(PagesTest, AHeldArrowMovesAsLongAsItIsHeld) {
     frames_held = loop.frames_drawn - drawn;
     return moved;
   };
+  // the most rows a key down for this long can move: one at once, then the
+  // repeats, and one more for a repeat falling in the frame that let go
+  const auto most_rows = [](uint64_t ms) { return ms < 198 ? 1 : 2 + static_cast<int>((ms - 198) / 40); };
   // shorter than the repeat delay: one row (none only where the machine is
   // too loaded to draw a frame while the key is down)
   const int tapped = rows_moved(150);
-  EXPECT_LE(tapped, 1) << frames_held << " frames";
-  if (frames_held >= 5) EXPECT_EQ(tapped, 1) << frames_held << " frames";
-  const int held = rows_moved(500);  // 1 + 8 at the most
-  EXPECT_LE(held, 9) << frames_held << " frames";
+  EXPECT_LE(tapped, most_rows(held_ms)) << frames_held << " frames, " << held_ms << " ms";
+  if (frames_held >= 5) {
+    EXPECT_GE(tapped, 1) << frames_held << " frames";
+  }
+  const int held = rows_moved(500);  // 1 + 8 at the most when let go on time
+  EXPECT_LE(held, most_rows(held_ms)) << frames_held << " frames, " << held_ms << " ms";
   // it repeats while held; on a machine so loaded that frames come slower
   // than the repeats, fewer show (each frame steps at most 0.1 s)
-  if (frames_held >= 20) EXPECT_GE(held, 3) << frames_held << " frames";
+  if (frames_held >= 20) {
+    EXPECT_GE(held, 3) << frames_held << " frames";
+  }
 }
 
 TEST_F(PagesTest, ClicksThePlayersAndTheUsualLayout) {

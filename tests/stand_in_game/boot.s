@@ -19,6 +19,7 @@ boot:
         move.w  #0x2700, %sr
         lea     GAME, %a5
         jsr     set_colours
+        jsr     walk_boot
         move.w  #MAP8>>8, REGS_A+1*2
         move.w  #0x0000, OUTPUT+2*2             | objects over every layer
         move.w  #LAYERS_OFF, LAYERS
@@ -38,12 +39,24 @@ main:   move.l  VBLANKS, %d0
         move.l  (%sp)+, %a2
         bra     1b
 
-| the scroll values and the layers the last frame step placed
+| the scroll values, the floor's rows and the layers the last frame step
+| placed: the floor's rows from the line of its start row, or of its wave
+        .equ    ROWS_LINE,      784             | 0x7B0 / 2 less line 200
+        .equ    WAVE_LINE,      440             | 0x470 / 2 less line 128
 vblank:
         addq.l  #1, VBLANKS
         move.w  GAME+SCROLL8_X, REGS_A+6*2
         move.w  GAME+SCROLL8_Y, REGS_A+7*2
-        move.w  LAYERS, REGS_B+19*2
+        move.w  GAME+SCROLL16_X, REGS_A+8*2
+        move.w  GAME+FLOOR_SCROLL, REGS_A+9*2
+        move.w  GAME+SCROLL32_X, REGS_A+10*2
+        move.w  GAME+SCROLL32_Y, REGS_A+11*2
+        move.w  GAME+ROWS_WRITTEN, REGS_A+4*2
+        move.w  #ROWS_LINE, REGS_A+16*2
+        tst.b   GAME+WAVY
+        beq     1f
+        move.w  #WAVE_LINE, REGS_A+16*2
+1:      move.w  LAYERS, REGS_B+19*2
         rte
 
 unexpected:
@@ -75,6 +88,11 @@ colours:
         colour  OBJECT_COLOURS+2*32, 2, 0xF88F
         colour  OBJECT_COLOURS+8*32, 1, 0xFDD2
         colour  OBJECT_COLOURS+8*32, 2, 0xF872
+        | the walking players (9 and 11)
+        colour  OBJECT_COLOURS+9*32, 1, 0xF2E2
+        colour  OBJECT_COLOURS+9*32, 2, 0xF171
+        colour  OBJECT_COLOURS+11*32, 1, 0xFE2E
+        colour  OBJECT_COLOURS+11*32, 2, 0xF717
         | the fighters: player 1 (10), player 2 (16), their shadows (22)
         colour  OBJECT_COLOURS+10*32, 1, 0xF46C
         colour  OBJECT_COLOURS+10*32, 2, 0xF013
@@ -83,6 +101,12 @@ colours:
         colour  OBJECT_COLOURS+16*32, 2, 0xF310
         colour  OBJECT_COLOURS+16*32, 3, 0xFFE4
         colour  OBJECT_COLOURS+22*32, 1, 0xF111
+        | the floor (the 16x16 layer's palette 0) and the hills (the 32x32's)
+        colour  PALETTES+2*0x400, 1, 0xF963
+        colour  PALETTES+2*0x400, 2, 0xF742
+        colour  PALETTES+2*0x400, 3, 0xFEDA
+        colour  PALETTES+3*0x400, 1, 0xF468
+        colour  PALETTES+3*0x400, 2, 0xF9BD
         | the stage plan: a ground, grid lines and figures for each block
         .irp    block, 0, 1, 2, 3, 4, 5, 6, 7
         colour  BACK_COLOURS+\block*32, 2, 0xFCCC

@@ -1,9 +1,10 @@
 | The object list, rebuilt every frame: the panel's two bars (palettes 1
 | and 2, which stay put in a wide picture), two posts standing on the plan
 | at x 256 and 768 (they move with the stage), and, four frames in every 32
-| of a sweep, an object of palette 3 with a tile code from 0x2C600, the
+| of a walk, an object of palette 3 with a tile code from 0x2C600, the
 | kind that needs the board's own picture (its graphics are not in the set:
-| nothing shows). In a round, the two fighters instead of that object:
+| nothing shows), and the two walking players (walk.s). In a round, the
+| two fighters instead of that object and the walkers:
 | player 1 in palette 10, player 2 in palette 16, each two blocks across
 | and five down facing the other, over a shadow of the game's shadow
 | blocks (palette 22, from 0xF8E0) on the floor.
@@ -44,8 +45,8 @@ object_step:
         | tile code 0x2C600: bits 16 and 17 in bits 13 and 14 of the y word
         move.l  #((PRIORITY+100)<<16)+0x4000+100, (%a0)+
         move.l  #0xC6000003, (%a0)+
-end:
-1:      move.l  %a0, OBJECTS_END
+1:      jsr     walker_objects                  | walk.s
+end:    move.l  %a0, OBJECTS_END
         move.w  #0, (%a0)+
         move.w  #0x8000, (%a0)+                 | the end of the list
         rts

@@ -28,4 +28,11 @@ back8_placed:
         at      0x1E4F0
         .global camera_placed
 camera_placed:
-        placed  0x26, 0x28, 0x3FF
+        placed  SCROLL16_X, SCROLL16_Y, 0x3FF
+
+        at      0x1E8C6                         | the camera's routines follow closely
+        jmp     far32_placed
+        own
+        .global far32_placed
+far32_placed:
+        placed  SCROLL32_X, SCROLL32_Y, 0x7FF

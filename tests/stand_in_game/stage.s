@@ -1,8 +1,9 @@
 | The stages: each begins with a short interlude (the camera out of every
 | stage's range, nothing shown) in which the next stage is set up, then the
-| camera sweeps from one end stop to the other, the back plane following
-| it, drawn on the 8x8 layer from the stage plan (plan.s). Stage 12 comes
-| first, then 1 to 11, over and over; the sweeps go right and left in turn.
+| players walk from one end stop to the other (walk.s), the camera and the
+| planes following them, the back plane drawn on the 8x8 layer from the
+| stage plan (plan.s). Stage 12 comes first, then 1 to 11, over and over;
+| the walks go right and left in turn.
 | What the video and the widescreen read while a frame is drawn changes only
 | between frames that show it alike: the plan's blocks change a frame after
 | the camera left the range and the layer went off, and the layer comes back
@@ -12,14 +13,14 @@
         .include "game.inc"
 
         .equ    INTERLUDE,      4               | frames before the sweep
-        .equ    SPEED,          12              | pixels a frame
+        .equ    SPEED,          8               | the players' pixels a frame
         .equ    BACK_Y,         128             | plan y of the picture's first line
         .equ    WINDOW_LEFT,    4               | tile columns drawn left of the picture
         .equ    WINDOW,         56              | tile columns drawn: the picture's 48 and both sides
 
         .equ    STAGE_FRAME,    OWN_RAM+0x10    | word: frames since the stage began
         .equ    STAGES,         OWN_RAM+0x12    | word: stages begun
-        .equ    SWEEP,          OWN_RAM+0x14    | word: the camera's step, SPEED or -SPEED
+        .equ    SWEEP,          OWN_RAM+0x14    | word: the players' step, SPEED or -SPEED
         .equ    DRAWN_LEFT,     OWN_RAM+0x16    | words: the plan's tile columns in the map,
         .equ    DRAWN_RIGHT,    OWN_RAM+0x18    | from the first to the one after the last
 
@@ -40,17 +41,11 @@ stage_step:
         cmp.w   #INTERLUDE, %d0
         blo     9f
         beq     show_stage
-        | the sweep: past the end stop the next stage begins
-        move.w  CAMERA+PLANE_X, %d0
-        add.w   SWEEP, %d0
-        cmp.w   CAMERA+CAMERA_LEFT, %d0
-        blt     1f
-        cmp.w   CAMERA+CAMERA_RIGHT, %d0
-        bgt     1f
-        move.w  %d0, CAMERA+PLANE_X
-        bsr     place_planes
-        bra     extend_map
-1:      clr.w   STAGE_FRAME
+        | the walk: past the far end the next stage begins
+        jsr     walk_step
+        tst.b   %d0
+        beq     extend_map
+        clr.w   STAGE_FRAME
 9:      rts
 
 | the camera out of range and nothing shown from the next vertical blank;
@@ -62,7 +57,8 @@ end_stage:
         move.w  #LAYERS_OFF, LAYERS
         rts
 
-| the next stage's RAM: its number, its blocks, its end stops
+| the next stage's RAM: its number, its blocks, its end stops, the walk's
+| start
 begin_stage:
         move.w  STAGES, %d0
         addq.w  #1, STAGES
@@ -70,6 +66,9 @@ begin_stage:
         ext.l   %d0
         divu.w  #12, %d0
         swap    %d0                             | stage - 1
+        bsr     set_stage
+        jmp     walk_begin
+
 | the stage D0.w + 1's RAM
 set_stage:
         move.w  %d0, %d1
@@ -95,19 +94,21 @@ set_stage:
         move.w  #-16, BACK+PLANE_SCROLL_Y       | ... and y at the picture's first line
         rts
 
-| the camera at its first end stop, the plan drawn around it and shown
+| the camera at its first end stop (walk.s), the plan drawn around it and
+| shown
 show_stage:
         move.w  #SPEED, SWEEP
-        move.w  CAMERA+CAMERA_LEFT, %d0
         btst    #0, STAGES+1                    | the first, third ... stage goes right
         bne     1f
         neg.w   SWEEP
-        move.w  CAMERA+CAMERA_RIGHT, %d0
+1:      jsr     walk_show
+        bra     show_plan
+
 | the camera at D0.w, the plan drawn around it and shown
-1:
 show_at:
         move.w  %d0, CAMERA+PLANE_X
         bsr     place_planes
+show_plan:
         move.w  BACK+PLANE_X, %d0
         asr.w   #3, %d0
         subq.w  #WINDOW_LEFT, %d0
@@ -118,7 +119,7 @@ show_at:
         move.w  #LAYERS_BACK, LAYERS
         rts
 
-| A round's stage: the sweep's stage ends, the chosen one is set up, then
+| A round's stage: the walk's stage ends, the chosen one is set up, then
 | shown with the camera between the players; from then on the camera
 | follows them.
 round_stage:

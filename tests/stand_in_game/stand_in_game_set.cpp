@@ -2,9 +2,10 @@
 //   stand_in_game_set PROGRAM SOUND_PROGRAM FOLDER
 // The program is the assembled stand-in game with the game's colour tables
 // added (as the board's stand-in set has them), the sound program the board
-// test's; the graphics are drawn here: the stage plan's 8x8 tiles (plan.s)
-// and the objects' blocks (objects.s): the panel's bar, a post, a fighter
-// and its shadow.
+// test's; the graphics are drawn here: the stage plan's 8x8 tiles (plan.s),
+// the floor's 16x16 and the far hills' 32x32 tiles (walk.s) and the
+// objects' blocks (objects.s): the panel's bar, a post, a fighter and its
+// shadow.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 using kbx2recomp::testing::DrawRow;
 
 constexpr size_t kTiles = 0x800000;  // the layers' graphics
-constexpr size_t kGraphicsSize = kTiles + 32 * 64;
+constexpr size_t kGraphicsSize = kTiles + 64 * 64;
 
 // the pens
 constexpr uint8_t kClear = 15, kGround = 1, kLine = 2, kFigure = 3;
@@ -47,6 +48,28 @@ void DrawTile(std::vector<uint8_t>& graphics, int code, Pen pen) {
   }
 }
 
+// A tile of the 16x16 layer (code 14 on: the 8x8 tiles lie below).
+template <typename Pen>
+void DrawTile16(std::vector<uint8_t>& graphics, int code, Pen pen) {
+  for (int y = 0; y < 16; y++) {
+    uint8_t pens[16];
+    for (int x = 0; x < 16; x++) pens[x] = pen(x, y);
+    DrawRow(graphics, kTiles + size_t(code) * 128 + size_t(y) * 8, pens);
+  }
+}
+
+// A tile of the 32x32 layer (code 5 on), two 16-pixel halves a row.
+template <typename Pen>
+void DrawTile32(std::vector<uint8_t>& graphics, int code, Pen pen) {
+  for (int y = 0; y < 32; y++) {
+    for (int half = 0; half < 2; half++) {
+      uint8_t pens[16];
+      for (int x = 0; x < 16; x++) pens[x] = pen(16 * half + x, y);
+      DrawRow(graphics, kTiles + size_t(code) * 512 + size_t(y) * 16 + size_t(half) * 8, pens);
+    }
+  }
+}
+
 // An object block of 16 x 16.
 template <typename Pen>
 void DrawBlock(std::vector<uint8_t>& graphics, int code, Pen pen) {
@@ -69,6 +92,17 @@ std::vector<uint8_t> Graphics() {
       return inside && kFigures[n][y][x - 1] == '#' ? kFigure : kGround;
     });
   }
+  // the floor (fight.s): none, stripes, stripes under the floor's edge
+  DrawTile16(graphics, 14, [](int, int) { return kClear; });
+  DrawTile16(graphics, 15, [](int x, int) { return x < 8 ? kGround : kLine; });
+  DrawTile16(graphics, 16, [](int x, int y) { return y < 2 ? kFigure : x < 8 ? kGround : kLine; });
+  // the far hills (fight.s): none, peaks, their foot
+  DrawTile32(graphics, 5, [](int, int) { return kClear; });
+  DrawTile32(graphics, 6, [](int x, int y) {
+    const int d = x < 16 ? 15 - x : x - 16;  // from the middle
+    return d > y ? kClear : d == y ? kLine : kGround;
+  });
+  DrawTile32(graphics, 7, [](int, int) { return kGround; });
   // the panel's bar, ten blocks across: a framed band
   for (int k = 0; k < 10; k++) {
     DrawBlock(graphics, 0x100 + k, [](int, int y) {
