@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/file/read_file.h"
 #include "game/colour_editor.h"
 #include "game/colours.h"
 #include "game/colours_internal.h"
@@ -193,24 +194,8 @@ std::string ColourText(uint16_t colour) {
 }
 
 bool ReadTextFile(const std::string& path, std::string& text) {
-  // without blocking: a pipe named like a colour file must not stop the game
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return false;
-  }
-  text.clear();
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    text.append(buffer, size_t(got));
-  }
-  close(fd);
-  return true;
+  std::string why;
+  return ReadWholeFile(path, kMaxTextFileSize, text, why) == FileRead::kRead;
 }
 
 int ReadColourText(std::string_view text, const std::string& path, int32_t id, std::string& messages) {

@@ -133,7 +133,9 @@ int32_t ParseColour(std::string_view word);
 // A colour as written: "#RRGGBB", each channel two equal digits.
 std::string ColourText(uint16_t colour);
 // Reads a file whole; false when it cannot be opened as a regular file (a
-// folder, a pipe or a device is never read).
+// folder, a pipe or a device is never read) or is larger than a colour text
+// file can sensibly be (a character's file is a few KiB).
+constexpr uint64_t kMaxTextFileSize = 1u << 20;
 bool ReadTextFile(const std::string& path, std::string& text);
 // One character's colour file: every colour to that character's current set
 // and line. The problems are added to messages, each line beginning with

@@ -3,6 +3,7 @@
 // steps for the advantage of the hit it caused.
 #include "game/frame_log.h"
 
+#include "core/file/write_file.h"
 #include "game/input_display.h"
 #include "game/names.h"
 #include "recomp/game.h"
@@ -70,7 +71,7 @@ void MoveLog::Write(int player, const FramesBody::Advantage* advantage) {
   if (!tried) {
     tried = 1;
     const std::string path = LogPath();
-    file = std::fopen(path.c_str(), "a+");
+    file = AppendToRegularFile(path);
     if (file) {
       std::fseek(file, 0, SEEK_END);
       if (std::ftell(file) == 0) std::fputs(kHeader, file);

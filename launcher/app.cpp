@@ -3,6 +3,8 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_timer.h>
 
+#include <cstdio>
+
 #include "launcher/app.h"
 
 namespace launcher {
@@ -46,12 +48,12 @@ App::App(SDL_Window* window, const launcher::Description& description)
   if (!recomp::launcher_ini::PresetChosen(launcher_ini)) {
     if (settings.get("features", "preset").empty()) {
       settings.set("features", "preset", "enhanced");
-      settings.save();
+      save(settings);
     }
     recomp::launcher_ini::SetPresetChosen(launcher_ini);
-    launcher_ini.save();
+    save(launcher_ini);
   }
-  load_features();
+  load_features();  // reads the values too
   bindings = port::LoadBindings(settings.path.string(), description.inputs);
   if (!description.has_game_file) return;
   std::string saved = recomp::launcher_ini::GameFile(launcher_ini, description.game_file_key);
@@ -113,17 +115,31 @@ bool App::set_toggle(const launcher::Toggle& toggle, bool on) {
       recomp::launcher_ini::SetVideo(launcher_ini, other.id, false);
     }
   }
-  return launcher_ini.save();
+  return save(launcher_ini);
 }
 
 bool App::set_preset(const std::string& name) {
   recomp::SetPreset(settings, features, name);
-  return settings.save();
+  read_feature_values();
+  return save(settings);
 }
 
 bool App::set_feature(size_t index, int value) {
   recomp::SetFeature(settings, features, index, value);
-  return settings.save();
+  read_feature_values();
+  return save(settings);
+}
+
+bool App::save(const recomp::Ini& file) {
+  std::string message;
+  if (file.save(message)) return true;
+  std::fprintf(stderr, "launcher: %s\n", message.c_str());
+  return false;
+}
+
+void App::read_feature_values() {
+  preset = recomp::Preset(settings);
+  feature_values = recomp::FeatureValues(settings, features);
 }
 
 void App::set_interactive() {

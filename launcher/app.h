@@ -70,12 +70,17 @@ struct App {
   std::string chosen_path;     // the file dialog's answer, not yet taken
   bool dialog_failed = false;  // the file dialog could not open: the browser instead
   std::string game_file;    // the chosen ROM set
+  std::string game_file_note;  // why the choice will not be remembered; empty when it will
   int check_state = 2;      // 0 usable, 2 none or not usable
   std::string check_message;
   std::atomic<bool> checking{false};  // a check runs on check_thread
   std::thread check_thread;
   std::vector<recomp::FeatureInfo> features;  // as the game's --list-features gives them
   std::string features_error;                 // why features is empty
+  // the preset and the features' values in settings, read when either
+  // changes (read_feature_values), not at every frame
+  std::string preset;
+  std::vector<int> feature_values;
   char search[128] = {};
   bool search_focus = false;
   GameProcess process;
@@ -121,6 +126,9 @@ struct App {
   bool set_toggle(const launcher::Toggle& toggle, bool on);  // whether launcher.ini was written
   bool set_preset(const std::string& name);
   bool set_feature(size_t index, int value);
+  void read_feature_values();  // after settings or features changed
+  // saves one of the two files; a failure is said on standard error
+  static bool save(const recomp::Ini& file);
   void set_interactive();
   bool consume(const SDL_Event& event);  // true: used, keep it from Dear ImGui
 

@@ -114,5 +114,5 @@ bool App::save_bindings() {
       settings.set("gamepad" + number, table.rows[r].id, launcher::pad_name(bindings.pad[p][r]));
     }
   }
-  return settings.save();
+  return save(settings);
 }

@@ -127,7 +127,9 @@ bool GameProcess::start(const std::filesystem::path& program,
   posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (!log.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // a fifo named like the log would hold the game before it starts, for
+    // as long as nothing reads it: not waited for, the start fails instead
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t child = 0;

@@ -59,7 +59,7 @@ bool App::play() {
   start_error.clear();
   std::filesystem::path data = launcher::find_data_folder();
   launcher::MakeFolders(description, data);
-  settings.save();  // the game reads it at its start
+  save(settings);  // the game reads it at its start
   return process.start(launcher::game_program_path(),
                        launcher::arguments_for(launcher_ini, data, description), data,
                        start_error, launcher::LogPath(data));
@@ -71,7 +71,8 @@ void App::load_features() {
   std::filesystem::path program = launcher::game_program_path();
   if (!launcher::something_at(program)) {
     features_error = "The game program wasn't found next to the launcher.";
-    return;
+  } else {
+    features = recomp::ParseFeatureList(GameProcess::output_of(program, {"--list-features"}));
   }
-  features = recomp::ParseFeatureList(GameProcess::output_of(program, {"--list-features"}));
+  read_feature_values();
 }

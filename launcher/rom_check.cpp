@@ -78,8 +78,15 @@ void App::use_game_file(const std::string& path) {
   if (checking) return;  // a choice made while a check runs is dropped
   if (check_thread.joinable()) check_thread.join();
   game_file = path;
-  recomp::launcher_ini::SetGameFile(launcher_ini, description.game_file_key, path);
-  launcher_ini.save();
+  game_file_note.clear();
+  if (!recomp::launcher_ini::SetGameFile(launcher_ini, description.game_file_key, path)) {
+    game_file_note = "launcher.ini cannot hold this path as it is (it has a line break, or a blank at its start or "
+                     "end): the launcher will not remember it when it starts again.";
+  }
+  std::string message;
+  if (!launcher_ini.save(message)) {
+    game_file_note = "The launcher will not remember this choice: " + message + ".";
+  }
   if (description.check_in_background) {
     checking = true;
     check_thread = std::thread(launcher::check_worker, this, path);

@@ -4,9 +4,8 @@
 #include <SDL3/SDL_keyboard.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "core/file/read_file.h"
 #include "recomp/ini.h"
 
 namespace port {
@@ -77,9 +76,9 @@ Bindings DefaultBindings(const InputTable& table) {
 
 Bindings LoadBindings(const std::string& path, const InputTable& table) {
   Bindings bindings = DefaultBindings(table);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return bindings;
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  // settings.ini: what cannot be read (a folder, a fifo) binds nothing
+  std::string text, why;
+  kbx2recomp::ReadWholeFile(path, recomp::Ini::kMaxSize, text, why);
   std::string section;
   size_t start = 0;
   while (start < text.size()) {

@@ -259,9 +259,9 @@ void Port::RunFrame() {
   board.players[1] = words[1];
   RunAhead();
   if (options.shot_every != 0 && frame % options.shot_every == 0) {
-    char name[512];
-    std::snprintf(name, sizeof name, "%s%06llu.png", options.shot_prefix.c_str(),
-                  static_cast<unsigned long long>(frame));
+    char number[32];
+    std::snprintf(number, sizeof number, "%06llu.png", static_cast<unsigned long long>(frame));
+    const std::string name = options.shot_prefix + number;
     std::vector<uint32_t> pixels;
     Shown(pixels);
     WritePng(name, pixels.data(), board.width, kbx2recomp::kPictureRows);

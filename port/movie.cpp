@@ -1,8 +1,11 @@
 #include "port/movie.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "core/file/read_file.h"
 #include "core/file/write_file.h"
 
 namespace port {
@@ -23,19 +26,28 @@ bool Number(const char*& p, int base, unsigned long long& value) {
 
 }  // namespace
 
-bool Movie::Load(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return false;
+bool Movie::Load(const std::string& path, std::string* why) {
+  std::string text, reason;
+  const kbx2recomp::FileRead read = kbx2recomp::ReadWholeFile(path, kMaxSize, text, reason);
+  if (read != kbx2recomp::FileRead::kRead) {
+    if (why) *why = read == kbx2recomp::FileRead::kMissing ? std::string() : reason;
+    return false;
+  }
   // lines of at most 255 characters; a longer one reads on as further lines
   char line[256];
-  while (std::fgets(line, sizeof line, file)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t take = std::min(sizeof line - 1, text.size() - at);
+    const size_t newline = text.find('\n', at);
+    if (newline != std::string::npos && newline - at + 1 < take) take = newline - at + 1;
+    std::memcpy(line, text.data() + at, take);
+    line[take] = 0;
+    at += take;
     if (line[0] == '#') continue;
     const char* p = line;
     unsigned long long frame, first, second;
     if (!Number(p, 10, frame) || !Number(p, 16, first) || !Number(p, 16, second)) continue;
     entries[frame] = {uint16_t(first), uint16_t(second)};
   }
-  std::fclose(file);
   return true;
 }
 

@@ -1,13 +1,12 @@
 #include "port/outputs.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "core/board/machine.h"
+#include "core/file/read_file.h"
 #include "core/file/write_file.h"
 #include "core/image/png.h"
 
@@ -16,25 +15,14 @@ namespace port {
 namespace {
 
 const char kEntriesHeader[] = "# Places the game's code was seen to reach in ways the translator cannot follow\n";
+// every 24-bit address, a line each, fits
+constexpr uint64_t kMaxEntriesSize = 128u << 20;
 
 void PutLittle(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; i++) at[i] = uint8_t(value >> (8 * i));
 }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  struct stat info;
-  bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) {
-    bytes.resize(size_t(info.st_size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  std::fclose(file);
-  return ok;
-}
 
 bool FrameOption(const std::string& value, uint64_t frame, std::string& text) {
   size_t colon = value.find(':');
@@ -45,17 +33,19 @@ bool FrameOption(const std::string& value, uint64_t frame, std::string& text) {
 
 void MergeEntries(const std::string& path, const std::vector<uint32_t>& recorded, const char* format) {
   std::set<uint32_t> places;
-  if (std::FILE* file = std::fopen(path.c_str(), "r")) {
-    // a line longer than the buffer (the header is) goes on as the same
-    // line, not as a new one that would read as address 0
-    char line[64];
-    bool line_start = true;
-    while (std::fgets(line, sizeof line, file)) {
-      const bool whole = std::strchr(line, '\n') != nullptr;
-      if (line_start && line[0] != '\n' && line[0] != '#') places.insert(uint32_t(std::strtoul(line, nullptr, 16)));
-      line_start = whole;
-    }
-    std::fclose(file);
+  std::string old, why;
+  const kbx2recomp::FileRead read = kbx2recomp::ReadWholeFile(path, kMaxEntriesSize, old, why);
+  if (read != kbx2recomp::FileRead::kRead && read != kbx2recomp::FileRead::kMissing) {
+    // what is there may be someone's: it is not replaced by this run's alone
+    std::fprintf(stderr, "entries: cannot read %s (%s; %zu places not kept)\n", path.c_str(), why.c_str(),
+                 recorded.size());
+    return;
+  }
+  for (size_t start = 0; start < old.size();) {
+    size_t end = old.find('\n', start);
+    if (end == std::string::npos) end = old.size();
+    if (end > start && old[start] != '#') places.insert(uint32_t(std::strtoul(old.c_str() + start, nullptr, 16)));
+    start = end + 1;
   }
   const size_t before = places.size();
   places.insert(recorded.begin(), recorded.end());

@@ -1,4 +1,4 @@
-// The front end's files: reading a whole file, the frame options, the
+// The front end's files: the frame options, the
 // entry files for the translator, the WAV dump, RAM pokes, traces and
 // dumps, and pictures.
 #pragma once
@@ -12,10 +12,6 @@ class Machine;
 }
 
 namespace port {
-
-// outputs.cpp: the file's bytes into `bytes`; true when it opened and every
-// byte was read. Only regular files are read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // An option value of the form F:TEXT: true with TEXT when F is `frame`.
 bool FrameOption(const std::string& value, uint64_t frame, std::string& text);

@@ -80,10 +80,11 @@ bool Port::Init(std::string& error) {
 
   // a missing file, or one of another size, leaves the chip as it powers on
   std::string ignored;
-  if (!options.eeprom.empty()) kbx2recomp::ReadEepromFile(machine->eeprom, options.eeprom, ignored);
+  if (!options.eeprom.empty()) kbx2recomp::ReadEepromFile(machine->eeprom, options.eeprom, ignored, &eeprom_unread);
 
-  if (!options.movie.empty() && !movie.Load(options.movie)) {
-    error = "cannot read the movie " + options.movie;
+  std::string why;
+  if (!options.movie.empty() && !movie.Load(options.movie, &why)) {
+    error = "cannot read the movie " + options.movie + (why.empty() ? "" : ": " + why);
     return false;
   }
   if (!options.hash_log.empty()) hash_file = std::fopen(options.hash_log.c_str(), "w");
@@ -99,7 +100,12 @@ void Port::Finish() {
   if (!options.record.empty()) recording.Save(options.record);
   std::string ignored;
   if (!options.eeprom.empty() && machine->eeprom.dirty) {
-    kbx2recomp::WriteEepromFile(machine->eeprom, options.eeprom, ignored);
+    if (eeprom_unread) {
+      // the board's settings the player had may be in it
+      std::fprintf(stderr, "eeprom: %s could not be read, so it is not written over\n", options.eeprom.c_str());
+    } else {
+      kbx2recomp::WriteEepromFile(machine->eeprom, options.eeprom, ignored);
+    }
   }
   if (!options.record_entries.empty()) {
     MergeEntries(options.record_entries, machine->m68k.recorded, "%06X\n");

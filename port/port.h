@@ -30,6 +30,7 @@ struct Port {
   Movie recording;             // recorded
   uint32_t last_recorded = 0xFFFFFFFF;  // player 1 in the low half
   std::FILE* hash_file = nullptr;
+  bool eeprom_unread = false;  // the EEPROM file is there but could not be read: kept as it is
   uint64_t auto_state = 0;
   uint16_t auto_words[8] = {};
   Menu menu;

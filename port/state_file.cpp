@@ -6,8 +6,8 @@
 
 #include "core/archive.h"
 #include "core/board/machine.h"
+#include "core/file/read_file.h"
 #include "core/file/write_file.h"
-#include "port/outputs.h"
 
 namespace port {
 
@@ -44,8 +44,11 @@ bool SaveStateFile(kbx2recomp::Machine& machine, GameState game, const std::stri
 
 bool LoadStateFile(kbx2recomp::Machine& machine, GameState game, const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  std::string why;
+  const kbx2recomp::FileRead read = kbx2recomp::ReadWholeFile(path, kMaxStateSize, bytes, why);
+  if (read != kbx2recomp::FileRead::kRead) {
     error = "cannot read " + path;
+    if (read != kbx2recomp::FileRead::kMissing) error += ": " + why;
     return false;
   }
   return LoadStateBytes(machine, game, bytes, path, error);

@@ -15,6 +15,10 @@ namespace port {
 
 constexpr uint32_t kStateMagic = 0x4B425832;  // "2XBK" in the file
 constexpr uint32_t kStateVersion = 5;
+// A state is about 320 KiB, the board's sections; the game's own sections
+// (spare machines hold whole boards) have room to grow. A file larger than
+// this is no state, and is not read.
+constexpr uint64_t kMaxStateSize = 8u << 20;
 
 // The game's own sections: the game record's state hook, or none.
 using GameState = void (*)(kbx2recomp::Archive&);
@@ -23,8 +27,8 @@ using GameState = void (*)(kbx2recomp::Archive&);
 // "cannot write PATH" when it cannot. The game is not touched.
 bool SaveStateFile(kbx2recomp::Machine& machine, GameState game, const std::string& path, std::string& error);
 
-// Reads a state back. A file that cannot be read: "cannot read PATH", the
-// game untouched. A file that is not a whole state of this version: "PATH
+// Reads a state back. A file that cannot be read: "cannot read PATH" (with
+// the reason when something is there), the game untouched. A file that is not a whole state of this version: "PATH
 // is not a state this build wrote"; the board is reset (a half-read state
 // is never run) and the game's own sections are put back as they were.
 bool LoadStateFile(kbx2recomp::Machine& machine, GameState game, const std::string& path, std::string& error);

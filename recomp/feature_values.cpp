@@ -3,6 +3,7 @@
 // and stored back to the settings file when it changes; and the three run
 // flags.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -74,7 +75,9 @@ void StoreInSettings(const char* name, int value) {
     recomp::Ini settings(settings_path);
     settings.load();
     recomp::SetFeature(settings, list, i, value);
-    settings.save();  // a failed save keeps the value in memory
+    // a failed save keeps the value in memory, for this run
+    std::string message;
+    if (!settings.save(message)) std::fprintf(stderr, "settings: %s\n", message.c_str());
   }
 }
 
@@ -89,7 +92,8 @@ void StoreInLauncher(const char* name, int value) {
     recomp::Ini launcher(path);
     launcher.load();
     recomp::launcher_ini::SetVideo(launcher, name, value != 0);
-    launcher.save();
+    std::string message;
+    if (!launcher.save(message)) std::fprintf(stderr, "settings: %s\n", message.c_str());
   }
 }
 

@@ -31,18 +31,27 @@ int StoredValue(const std::string& stored) {
   return value < 1 ? 1 : value;
 }
 
-// Every key of section "features" with its value, as Ini::get reads them
-// (the first key line of a key wins), in one pass over the file: the
-// launcher reads all values every frame, and a file with hundreds of stored
-// features would otherwise be walked once per feature.
-std::unordered_map<std::string, std::string> StoredValues(const Ini& settings) {
-  std::unordered_map<std::string, std::string> stored;
-  std::string current, name, key, value;
+// A stored value of section "features", as Ini::get reads it (the first key
+// line of a key wins); found is false for a key with no line.
+struct Stored {
+  std::string_view value;
+  bool found = false;
+};
+
+// The features' stored values in one pass over the file, views into its
+// lines: the walk copies nothing, and keys no feature has are passed over
+// (a file may hold very many).
+std::unordered_map<std::string_view, Stored> StoredValues(const Ini& settings,
+                                                          const std::vector<FeatureInfo>& features) {
+  std::unordered_map<std::string_view, Stored> stored;
+  for (const FeatureInfo& feature : features) stored.emplace(feature.key, Stored{});
+  std::string_view current, name, key, value;
   for (const std::string& line : settings.lines) {
-    if (IniSection(line, name)) {
+    if (IniSectionView(line, name)) {
       current = name;
-    } else if (current == kSection && IniKeyValue(line, key, value)) {
-      stored.emplace(key, value);
+    } else if (current == kSection && IniKeyValueView(line, key, value)) {
+      const auto found = stored.find(key);
+      if (found != stored.end() && !found->second.found) found->second = {value, true};
     }
   }
   return stored;
@@ -85,13 +94,12 @@ std::string Preset(const Ini& settings) {
 
 std::vector<int> FeatureValues(const Ini& settings, const std::vector<FeatureInfo>& features) {
   const bool enhanced = Preset(settings) == "enhanced";
-  const std::unordered_map<std::string, std::string> stored = StoredValues(settings);
+  const std::unordered_map<std::string_view, Stored> stored = StoredValues(settings, features);
   std::vector<int> values(features.size(), 0);
   for (size_t i = 0; i < features.size(); i++) {
     const FeatureInfo& feature = features[i];
     if (SessionOnly(feature)) continue;
-    const auto found = stored.find(feature.key);
-    int value = StoredValue(found == stored.end() ? std::string() : found->second);
+    int value = StoredValue(std::string(stored.at(feature.key).value));
     if (value < 0) value = enhanced && (feature.flags & kFeatureEnhanced) ? 1 : 0;
     if (feature.choices.empty()) {
       value = value != 0;

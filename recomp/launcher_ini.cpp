@@ -3,7 +3,12 @@
 namespace recomp::launcher_ini {
 
 std::string GameFile(const Ini& ini, const std::string& key) { return ini.get("game", key); }
-void SetGameFile(Ini& ini, const std::string& key, const std::string& path) { ini.set("game", key, path); }
+bool SetGameFile(Ini& ini, const std::string& key, const std::string& path) {
+  // the one stored before is not kept either: it would be taken for this one
+  if (ini.set("game", key, path) && ini.get("game", key) == path) return true;
+  ini.set("game", key, "");
+  return false;
+}
 
 std::string Video(const Ini& ini, const std::string& key) { return ini.get("video", key); }
 void SetVideo(Ini& ini, const std::string& key, bool on) { ini.set("video", key, on ? "1" : "0"); }

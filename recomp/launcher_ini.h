@@ -18,7 +18,9 @@ constexpr char kGameFileKey[] = "rom";  // this game's file is its ROM set
 
 // launcher_ini.cpp
 std::string GameFile(const Ini& ini, const std::string& key = kGameFileKey);  // "" when none
-void SetGameFile(Ini& ini, const std::string& key, const std::string& path);
+// False when the file cannot hold the path as it is (a value is one line,
+// without blanks at its ends): nothing is stored then, the key is emptied.
+bool SetGameFile(Ini& ini, const std::string& key, const std::string& path);
 // a video switch as stored: "1", "0", or "" when the file has none
 std::string Video(const Ini& ini, const std::string& key);
 void SetVideo(Ini& ini, const std::string& key, bool on);

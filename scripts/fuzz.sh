@@ -2,9 +2,11 @@
 # Builds the named libFuzzer targets with clang 16 (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS from its
 # seed corpus: the folder tests/<area>/corpus/NAME when there is one, and the
-# files its seed generator writes; as many targets at once as there are
-# processors. Exits non-zero on any crash or report.
+# files its seed generator writes (a target with neither is refused); as many
+# targets at once as there are processors. Exits non-zero on any crash or
+# report.
 #   scripts/fuzz.sh SECONDS NAME...   (NAME as given to kbx2_fuzz_target)
+#   KBX2_FUZZ_PLAN=1 scripts/fuzz.sh SECONDS NAME...   (the targets it would build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,16 +22,27 @@ out=build-fuzz
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DKBX2_FUZZ=ON >/dev/null
 
-# only the fuzzers and their seed generators, not the whole tree
+# only the fuzzers and their seed generators, not the whole tree (the list
+# is taken whole first: a grep that stops early would kill ninja mid-write,
+# and pipefail would count that as no generator)
+known=$(ninja -C "$out" -t targets all)
+has_generator() { [[ $'\n'$known == *$'\n'"fuzz_$1_seeds:"* ]]; }
+corpus_folders() { find tests -type d -path "*/corpus/$1"; }
 targets=()
 for name in "${names[@]}"; do
   targets+=("fuzz_$name")
-  # (not a pipe: grep -q leaves at the first match, and under pipefail the
-  # listing cut short would count as no match)
-  if grep -q "^fuzz_${name}_seeds:" < <(ninja -C "$out" -t targets all); then
+  if has_generator "$name"; then
     targets+=("fuzz_${name}_seeds")
+  elif [ -z "$(corpus_folders "$name")" ]; then
+    echo "fuzz.sh: $name has no seeds (a folder corpus/$name or a generator fuzz_${name}_seeds)" >&2
+    exit 1
   fi
 done
+# KBX2_FUZZ_PLAN=1: only say what would be built
+if [ -n "${KBX2_FUZZ_PLAN:-}" ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
 cmake --build "$out" --target "${targets[@]}"
 
 # readable stacks in reports: clang 16's own symbolizer when installed, else
@@ -52,7 +65,7 @@ fuzz_one() {
   local seeds=()
   while IFS= read -r folder; do
     seeds+=("$folder")
-  done < <(find tests -type d -path "*/corpus/$name")
+  done < <(corpus_folders "$name")
   if [ -x "$out/fuzz/fuzz_${name}_seeds" ]; then
     mkdir -p "$out/seeds/$name"
     rm -f "$out/seeds/$name"/*

@@ -37,9 +37,12 @@ struct Eeprom {
 
 // eeprom_file.cpp: eeprom.bin, exactly 128 bytes, the words as stored.
 // Reading takes the words only from a file of exactly that size; otherwise it
-// returns false with a message and leaves the chip as it was. Writing goes
-// through a temporary file in the same folder renamed over the old one.
-bool ReadEepromFile(Eeprom& eeprom, const std::string& path, std::string& message);
+// returns false with a message and leaves the chip as it was, with
+// unreadable (when given) set when something is there that could not be
+// read at all (a folder, a fifo, a file without permission), which is then
+// not to be written over. Writing goes through a temporary file in the same
+// folder renamed over the old one.
+bool ReadEepromFile(Eeprom& eeprom, const std::string& path, std::string& message, bool* unreadable = nullptr);
 bool WriteEepromFile(const Eeprom& eeprom, const std::string& path, std::string& message);
 
 }  // namespace kbx2recomp

@@ -3,30 +3,29 @@
 #include <cstring>
 
 #include "core/eeprom/eeprom.h"
+#include "core/file/read_file.h"
 #include "core/file/write_file.h"
 
 namespace kbx2recomp {
 
-bool ReadEepromFile(Eeprom& eeprom, const std::string& path, std::string& message) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+bool ReadEepromFile(Eeprom& eeprom, const std::string& path, std::string& message, bool* unreadable) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  const FileRead read = ReadWholeFile(path, Eeprom::kFileSize, bytes, why);
+  if (unreadable) *unreadable = read == FileRead::kRefused;
+  if (read == FileRead::kMissing) {
     message = "cannot open " + path;
     return false;
   }
-  // one byte more than the image, to tell a longer file from an exact one
-  uint8_t bytes[Eeprom::kFileSize + 1];
-  size_t got = std::fread(bytes, 1, sizeof(bytes), file);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    message = "cannot read " + path;
+  if (read == FileRead::kRefused) {
+    message = "cannot read " + path + ": " + why;
     return false;
   }
-  if (got != size_t(Eeprom::kFileSize)) {
+  if (bytes.size() != size_t(Eeprom::kFileSize)) {
     message = path + " is not " + std::to_string(Eeprom::kFileSize) + " bytes long";
     return false;
   }
-  std::memcpy(eeprom.words, bytes, Eeprom::kFileSize);
+  std::memcpy(eeprom.words, bytes.data(), Eeprom::kFileSize);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file/read_file.h"
 #include "core/rom/unpack_ahead.h"
 #include "core/rom/zip.h"
 
@@ -82,6 +83,18 @@ bool FindMember(const RomSources& sources, const RomFile& rom, AheadRequest& fou
   return false;
 }
 
+// Why rom may not have been found: a zip whose entries past the most the
+// reader takes were not read. Empty when every zip was read whole.
+std::string PartlyRead(const RomSources& sources, const RomFile& rom) {
+  for (const ZipArchive& zip : sources.zips) {
+    if (!zip.more) continue;
+    const std::string most = std::to_string(kMaxZipEntries);
+    return zip.path + " has more than " + most + " entries, more than the reader takes, and " + rom.name +
+           " is not among the first " + most;
+  }
+  return std::string();
+}
+
 // A listed file whose bytes are not the expected ones; cut to 159 characters.
 std::string WrongFileMessage(const RomFile& rom, uint32_t crc) {
   char message[160];
@@ -125,14 +138,17 @@ bool ReadRomFile(Reader& reader, const RomFile& rom, std::vector<uint8_t>& scrat
         }
       }
     }
-    error = "the set has no " + rom.name +
-            " (it may be in the parent set's zip, which should be beside this one)";
+    error = PartlyRead(reader.sources, rom);
+    if (error.empty()) {
+      error = "the set has no " + rom.name + " (it may be in the parent set's zip, which should be beside this one)";
+    }
     return false;
   }
   std::string path = reader.sources.folder + "/" + rom.name;
   scratch.clear();
   if (!AppendWholeFile(path, scratch)) {
-    error = "missing file: " + path;
+    error = PartlyRead(reader.sources, rom);
+    if (error.empty()) error = "missing file: " + path;
     return false;
   }
   bytes = {scratch.data(), scratch.size()};
@@ -262,16 +278,27 @@ bool FindSources(const std::string& path, const RomList& list, RomSources& sourc
   return true;
 }
 
+// The length of the folder's loose file, 0 when there is none.
+uint64_t LooseSize(const RomSources& sources, const RomFile& rom) {
+  struct stat info;
+  if (sources.folder.empty() || stat((sources.folder + "/" + rom.name).c_str(), &info) != 0) return 0;
+  return S_ISREG(info.st_mode) ? uint64_t(info.st_size) : 0;
+}
+
 // Every zip member the images will need, in the order they are read, goes
 // to the workers; the graphics files past the last whole group are not read.
 // The images' room is made first, from the members' sizes, while no other
-// thread runs: huge pages made then disturb no other processor.
-void StartUnpacking(Reader& reader, const RomList& list, RomSet& set) {
+// thread runs: huge pages made then disturb no other processor. False, with
+// nothing started, when the files would come to more than a set can.
+bool StartUnpacking(Reader& reader, const RomList& list, RomSet& set, std::string& error) {
   std::vector<AheadRequest> requests;
   uint64_t sizes[4] = {};  // program, graphics, sound, samples
   auto request = [&](const RomFile& rom, uint64_t& size) {
     AheadRequest found;
-    if (!FindMember(reader.sources, rom, found)) return;
+    if (!FindMember(reader.sources, rom, found)) {
+      size += LooseSize(reader.sources, rom);
+      return;
+    }
     requests.push_back(found);
     if (ZipMemberFits(*found.member, found.zip->size)) size += found.member->size;
   };
@@ -279,6 +306,11 @@ void StartUnpacking(Reader& reader, const RomList& list, RomSet& set) {
   for (size_t i = 0; i < list.graphics.size() / 4 * 4; i++) request(list.graphics[i], sizes[1]);
   for (const RomFile& rom : list.sound) request(rom, sizes[2]);
   for (const RomFile& rom : list.samples) request(rom, sizes[3]);
+  if (sizes[0] + sizes[1] + sizes[2] + sizes[3] > kMaxRomSetSize) {
+    error = "the set's files would unpack to more than " + std::to_string(kMaxRomSetSize >> 20) +
+            " MiB, more than any set holds";
+    return false;
+  }
   uint64_t graphics = list.graphics_start + sizes[1];
   if (graphics >= list.graphics_start &&
       sizes[0] * 2 + graphics + sizes[2] + sizes[3] <= kMaxRomFileSize) {
@@ -290,6 +322,7 @@ void StartUnpacking(Reader& reader, const RomList& list, RomSet& set) {
     if (graphics >= kGraphicsBlock) ReserveBytes(reader.scratch, kGraphicsBlock);
   }
   reader.ahead.Start(requests);
+  return true;
 }
 
 }  // namespace
@@ -297,7 +330,7 @@ void StartUnpacking(Reader& reader, const RomList& list, RomSet& set) {
 bool LoadRomSet(const std::string& path, const RomList& list, RomSet& set, std::string& error) {
   Reader reader;
   if (!FindSources(path, list, reader.sources, error)) return false;
-  StartUnpacking(reader, list, set);
+  if (!StartUnpacking(reader, list, set, error)) return false;
   if (!ReadFiles(reader, list.program, true, set.program, error)) return false;
   MakeInstructionView(set);
   if (!ReadGraphics(reader, list, set.graphics, error)) return false;

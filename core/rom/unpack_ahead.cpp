@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/file/read_file.h"
+
 namespace kbx2recomp {
 namespace {
 

@@ -2,14 +2,14 @@
 // is checked against the file's real size before anything is allocated.
 #include "core/rom/zip.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <climits>
+
+#include "core/file/read_file.h"
 
 namespace kbx2recomp {
 namespace {
@@ -79,23 +79,6 @@ bool UnpackAndCheck(std::FILE* file, uint64_t file_size, const ZipMember& member
 
 }  // namespace
 
-std::FILE* OpenRegularFile(const std::string& path) {
-  // a fifo or a device is never opened where it can be told beforehand; the
-  // open does not wait for a fifo's writer should one take the name meanwhile
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (!file) close(fd);
-  return file;
-}
-
 void AdviseHugePages(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
   if (size == 0) return;
@@ -134,8 +117,9 @@ void ReserveBytes(std::vector<uint8_t>& bytes, size_t size) {
   AdviseHugePages(bytes.data(), bytes.capacity());
 }
 
-bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
+bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members, bool* more) {
   members.clear();
+  if (more) *more = false;
   uint64_t size = 0;
   if (!FileSize(file, size) || size < kEndSize) return false;
   size_t tail_size = size_t(size < kEndSearch ? size : kEndSearch);
@@ -177,6 +161,11 @@ bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members) {
     member.method = Le16(record + 10);
     members.push_back(std::move(member));
     pos += kDirectoryRecordSize + name_length + Le16(record + 30) + Le16(record + 32);
+  }
+  // an archive of more entries counts them in its ZIP64 record, which is not
+  // read: its end record says the most it can, and further records follow
+  if (more && total == kMaxZipEntries && pos + kDirectoryRecordSize <= directory.size()) {
+    *more = Le32(&directory[pos]) == kDirectorySignature;
   }
   return true;
 }
@@ -224,9 +213,10 @@ bool ReadZipArchive(const std::string& path, ZipArchive& zip) {
   zip.path = path;
   zip.members.clear();
   zip.size = 0;
+  zip.more = false;
   std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
-  bool ok = ReadZipDirectory(file, zip.members) && FileSize(file, zip.size);
+  bool ok = ReadZipDirectory(file, zip.members, &zip.more) && FileSize(file, zip.size);
   std::fclose(file);
   return ok;
 }

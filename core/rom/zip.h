@@ -23,11 +23,18 @@ struct ZipArchive {
   std::string path;
   std::vector<ZipMember> members;  // in central-directory order
   uint64_t size = 0;               // the file's, when its directory was read
+  bool more = false;               // more entries follow than were read
 };
 
 // No file of a set is larger (the largest are a few MiB); a zip member or a
 // loose file claiming more is refused before anything is allocated.
 constexpr uint32_t kMaxRomFileSize = 256u << 20;
+// Nor do a set's files come to more together (a whole set is tens of MiB):
+// a set whose files would is refused before any is unpacked.
+constexpr uint64_t kMaxRomSetSize = 256u << 20;
+// The most entries the end record counts: an archive with more (one that
+// needs the ZIP64 form) is read only as far as this.
+constexpr uint32_t kMaxZipEntries = 0xFFFF;
 
 // zip.cpp: asks for huge pages where whole ones lie in the bytes.
 void AdviseHugePages(void* data, size_t size);
@@ -39,7 +46,9 @@ void ReserveBytes(std::vector<uint8_t>& bytes, size_t size);
 
 // zip.cpp, on an open file (any position; reads by absolute offsets):
 // reads the central directory into members. False when the file is not a zip.
-bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members);
+// more (when given) tells whether the directory holds records past the most
+// the end record can count.
+bool ReadZipDirectory(std::FILE* file, std::vector<ZipMember>& members, bool* more = nullptr);
 // whether a member's method and sizes can be unpacked from a file of
 // file_size bytes, before anything is allocated for it
 bool ZipMemberFits(const ZipMember& member, uint64_t file_size);
@@ -53,11 +62,6 @@ bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc, uin
 // wrong sizes or another CRC-32.
 bool UnpackZipMember(std::FILE* file, const ZipMember& member, uint32_t crc,
                      std::vector<uint8_t>& out, std::vector<uint8_t>& packed);
-
-// zip.cpp: the file at path (links followed) open for reading when it is a
-// regular file; null for anything else (a folder, a fifo, a device), which
-// is never read from.
-std::FILE* OpenRegularFile(const std::string& path);
 
 // zip.cpp, by path: false when the path is no regular file or not a zip.
 bool ReadZipArchive(const std::string& path, ZipArchive& zip);

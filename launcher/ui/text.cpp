@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "imgui_internal.h"
 #include "launcher/ui/state.h"
@@ -50,16 +52,45 @@ void gap(float points) { ImGui::Dummy(ImVec2(0, px(points))); }
 std::string fit_start_by(std::string_view s, float max_width,
                          const std::function<float(std::string_view)>& width) {
   if (width(s) <= max_width) return std::string(s);
+  // The candidates are the ellipsis and a tail of the text, each tail a
+  // character shorter than the one before; a shorter tail is never wider.
+  // The longest tail that fits is found from the end: tails of 1, 2, 4, ...
+  // characters until one is too wide, then halving between the last two, so
+  // the work follows the width shown, not the text's length.
+  std::vector<size_t> starts;  // starts[k]: where the tail of k + 1 characters starts
+  size_t at = s.size();
+  auto tail_starts = [&](size_t characters) {
+    while (starts.size() < characters && at > 0) {
+      do at--;
+      while (at > 0 && Continues(s[at]));
+      if (at == 0) break;  // the whole text is no candidate
+      starts.push_back(at);
+    }
+    return starts.size() >= characters;
+  };
   std::string candidate;
-  size_t from = 0;
-  while (from < s.size()) {
-    from++;
-    while (from < s.size() && Continues(s[from])) from++;
+  auto fits = [&](size_t characters) {
     candidate.assign(kEllipsis);
-    candidate.append(s.substr(from));
-    if (width(candidate) <= max_width) return candidate;
+    candidate.append(s.substr(starts[characters - 1]));
+    return width(candidate) <= max_width;
+  };
+  // tail lengths in characters: the longest known to fit, the shortest known not to
+  size_t fitting = 0, too_wide = 0;
+  for (size_t characters = 1; tail_starts(characters) && fits(characters); characters *= 2) fitting = characters;
+  // past the last tail there is none: as good as too wide
+  too_wide = fitting == 0 ? 1 : std::min(fitting * 2, starts.size() + 1);
+  while (too_wide - fitting > 1) {
+    const size_t middle = fitting + (too_wide - fitting) / 2;
+    if (fits(middle)) {
+      fitting = middle;
+    } else {
+      too_wide = middle;
+    }
   }
-  return std::string(kEllipsis);
+  if (fitting == 0) return std::string(kEllipsis);
+  candidate.assign(kEllipsis);
+  candidate.append(s.substr(starts[fitting - 1]));
+  return candidate;
 }
 
 std::string fit_start(std::string_view s, Font font, float size, float max_width) {

@@ -18,7 +18,6 @@ void App::features_page(float width) {
     static const char* const kPresets[] = {"pure", "enhanced", "custom"};
     const std::vector<std::string> entries = {"Pure: as " + description.pure_phrase, "Enhanced: recommended",
                                               "Custom"};
-    const std::string preset = recomp::Preset(settings);
     int current = preset == "enhanced" ? 1 : preset == "custom" ? 2 : 0;
     if (ui::dropdown("##preset", entries, current, 280)) set_preset(kPresets[current]);
     ui::gap(26);
@@ -51,7 +50,7 @@ void App::features_page(float width) {
   }
   ui::gap(20);
 
-  const std::vector<int> values = recomp::FeatureValues(settings, features);
+  const std::vector<int> values = feature_values;  // a change below reads them again
   for (const launcher::FeatureGroup& group : found.groups) {
     ui::heading(launcher::ascii_upper(group.page));
     ui::begin_card(width);

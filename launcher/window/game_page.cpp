@@ -7,7 +7,6 @@
 #include "imgui_internal.h"
 #include "launcher/ui/ui.h"
 #include "launcher/window/window.h"
-#include "recomp/features.h"
 
 namespace {
 
@@ -32,6 +31,10 @@ void GameFileCard(App& app, int state, const std::string& message, bool check_ru
     }
   });
   ui::end_card();
+  if (!app.game_file_note.empty()) {
+    ui::gap(8);
+    ui::text(app.game_file_note, ui::Font::regular, 12.5f, palette.danger, width);
+  }
   app.browser();
   if (!app.game_file.empty() && !check_runs) {
     const ImVec2 centre = card + ImVec2(-ui::px(14), ui::px(24));
@@ -71,7 +74,7 @@ void SoundCard(App& app, float width) {
     const bool muted = recomp::launcher_ini::Muted(app.launcher_ini);
     if (ui::toggle("##muted", muted)) {
       recomp::launcher_ini::SetMuted(app.launcher_ini, !muted);
-      app.launcher_ini.save();
+      App::save(app.launcher_ini);
     }
   });
   ui::end_card();
@@ -82,7 +85,7 @@ void SoundCard(App& app, float width) {
 void PlayArea(App& app, bool can_play, bool running, bool program_there, float width) {
   const ui::Palette& palette = ui::palette();
   if (app.description.show_features_summary) {
-    const std::string preset = recomp::Preset(app.settings);
+    const std::string& preset = app.preset;
     const std::string summary = preset == "pure" ? "Features: Pure (exactly as " + app.description.pure_phrase + ")"
                                 : preset == "enhanced" ? std::string("Features: Enhanced")
                                                        : std::string("Features: Custom");

@@ -65,6 +65,7 @@ void App::frame() {
     // launcher-kept features (widescreen) into launcher.ini's "video"
     settings.load();
     launcher_ini.load();
+    read_feature_values();
     reveal_focus = interactive && SDL_HasGamepad();
   }
   was_running = running;

@@ -161,6 +161,12 @@ TEST_F(ColourLoad, TheNameGoesBeforeTheExportName) {
   Palette("Dark Harrik.txt", "[MP]\n#333\n");
   Said([] { LoadColours(); });
   EXPECT_EQ(Colour(18, 1, 0, 0), 0x333);
+  // nor is a file far larger than any colour file read into memory
+  std::filesystem::remove(palettes + "/Pellory.txt");
+  Palette("Pellory.txt", "[LP]\n#444\n");
+  std::filesystem::resize_file(palettes + "/Pellory.txt", std::uintmax_t(100) << 30);  // sparse
+  Said([] { LoadColours(); });
+  EXPECT_EQ(Colour(0, 0, 0, 0), 0x111);
 }
 
 TEST_F(ColourLoad, FirstFrameLoadsAndSoDoesEachChangeOfTheFeature) {

@@ -1,12 +1,20 @@
 // Writing a file whole: the new bytes replace the old file only when all of
 // them were written; any failure leaves the old file and no temporary.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/file/write_file.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/hostile_files.h"
 
 namespace kbx2recomp {
 namespace {
@@ -82,6 +90,112 @@ TEST(WriteFileWhole, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(ReadWhole(old), old_text);
 
   EXPECT_EQ(Names(folder.path), (std::vector<std::string>{"plain", "settings.ini", "taken"}));
+}
+
+// A link named like the program's file (settings.ini kept in a dotfiles
+// folder, say) stays a link, and its target gets the new bytes, whether the
+// link is relative, absolute, one of a chain, or names a file not there yet.
+TEST(WriteFileWhole, WritesThroughSymbolicLinks) {
+  const kbx2test::TempFolder folder("write_file_test");
+  fs::create_directory(folder.path / "real");
+  const fs::path target = folder.path / "real" / "settings.ini";
+  struct Case {
+    const char* name;
+    fs::path link_to;  // what the link at folder/name holds
+  };
+  const Case cases[] = {
+      {"relative", "real/settings.ini"},
+      {"absolute", target},
+      {"chain", "relative"},
+      {"dangling", "real/new.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWhole(target, "old\n");
+    const fs::path link = folder.path / c.name;
+    fs::create_symlink(c.link_to, link);
+    const std::string text = std::string("written through ") + c.name + "\n";
+    ASSERT_TRUE(WriteFileWhole(link, text.data(), text.size()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.link_to);
+    EXPECT_EQ(ReadWhole(link), text);
+  }
+  EXPECT_EQ(ReadWhole(folder.path / "real" / "new.ini"), "written through dangling\n");
+  EXPECT_EQ(Names(folder.path / "real"), (std::vector<std::string>{"new.ini", "settings.ini"}));
+}
+
+TEST(WriteFileWhole, KeepsTheFilesPermissions) {
+  const kbx2test::TempFolder folder("write_file_test");
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                               fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read}) {
+    const fs::path path = folder.path / "eeprom.bin";
+    WriteWhole(path, "old");
+    fs::permissions(path, mode);
+    ASSERT_TRUE(WriteFileWhole(path, "new", 3));
+    EXPECT_EQ(fs::status(path).permissions(), mode) << int(mode);
+    EXPECT_EQ(ReadWhole(path), "new");
+  }
+}
+
+// The file system takes names of up to 255 bytes: so does the writer, however
+// long the name, with its temporary's name within the limit too.
+TEST(WriteFileWhole, TakesTheLongestNames) {
+  const kbx2test::TempFolder folder("write_file_test");
+  for (size_t length : {200, 250, 251, 254, 255}) {
+    const fs::path path = folder.path / std::string(length, 'n');
+    const std::string text = std::to_string(length);
+    EXPECT_TRUE(WriteFileWhole(path, text.data(), text.size())) << length;
+    EXPECT_EQ(ReadWhole(path), text);
+    fs::remove(path);
+  }
+  EXPECT_TRUE(Names(folder.path).empty());
+}
+
+// Writers killed at any moment of their write leave the file whole (the old
+// bytes or a whole new file), and the next write removes every temporary
+// they left.
+TEST(WriteFileWhole, TemporariesOfKilledWritersAreRemoved) {
+  const kbx2test::TempFolder folder("write_file_test");
+  const fs::path path = folder.path / "state1.bin";
+  const std::string old_text(1 << 20, 'o');
+  WriteWhole(path, old_text);
+  auto text = [](int n) { return std::string(1 << 20, char('a' + n % 26)); };
+  for (int kill = 0; kill < 20; kill++) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int n = 0;; n++) {
+        const std::string bytes = text(n);
+        WriteFileWhole(path, bytes.data(), bytes.size());
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (kill % 16)));
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string now = ReadWhole(path);
+    EXPECT_TRUE(now == old_text || (now.size() == old_text.size() && now == std::string(now.size(), now[0])));
+  }
+  // a writer killed while another wrote leaves its temporary in another slot
+  WriteWhole(folder.path / "state1.bin.tmp3", "left");
+  const std::string last = "last\n";
+  ASSERT_TRUE(WriteFileWhole(path, last.data(), last.size()));
+  EXPECT_EQ(ReadWhole(path), last);
+  EXPECT_EQ(Names(folder.path), std::vector<std::string>{"state1.bin"});
+}
+
+// A leftover of another user in a folder that keeps others' files (a
+// shared folder with the sticky bit) cannot be removed: the next slot is
+// taken.
+TEST(WriteFileWhole, ALeftoverThatCannotBeRemovedIsPassedBy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: runs as root (as CI does)";
+  const kbx2test::TempFolder folder("write_file_test");
+  fs::permissions(folder.path, fs::perms::all | fs::perms::sticky_bit);
+  WriteWhole(folder.path / "settings.ini.tmp0", "root's");
+  const fs::path path = folder.path / "settings.ini";
+  EXPECT_TRUE(kbx2test::AsNobody([&] { return WriteFileWhole(path, "new\n", 4); }));
+  EXPECT_EQ(ReadWhole(path), "new\n");
+  EXPECT_EQ(Names(folder.path), (std::vector<std::string>{"settings.ini", "settings.ini.tmp0"}));
 }
 
 }  // namespace

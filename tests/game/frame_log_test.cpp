@@ -3,6 +3,7 @@
 // move that ends without a result.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -193,6 +194,18 @@ TEST_F(MoveLogTest, UnwritableFolderIsToldOnceAndRowsAreDropped) {
   EXPECT_EQ(log.file, nullptr);
   EXPECT_EQ(log.entries[0].ready, 0);
   EXPECT_EQ(Starts::next, 3u);
+}
+
+// A fifo named like the log is no log (a folder is refused by the open
+// alone): it is told once, never written to or waited on, and stays.
+TEST_F(MoveLogTest, AFifoNamedLikeTheLogIsToldAndLeftAlone) {
+  const fs::path path = folder / "frame_data.csv";
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  ::testing::internal::CaptureStderr();
+  Steps("sa.sa.sa." + std::string(61, '.'));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "frame data log: cannot write " + path.string() + "\n");
+  EXPECT_EQ(log.file, nullptr);
+  EXPECT_TRUE(fs::is_fifo(path));
 }
 
 TEST(CharacterNames, ByTheCharacterByte) {

@@ -5,6 +5,7 @@
 #include <SDL3/SDL_timer.h>
 #include <unistd.h>
 
+#include "tests/file/hostile_files.h"
 #include "tests/launcher/launcher_test_support.h"
 
 namespace launcher::test {
@@ -48,6 +49,26 @@ TEST_F(AppTest, FirstStartSettlesThePresetOnce) {
       App again(nullptr);
     }
   }
+}
+
+// Whatever stands where the launcher's two files should be is read as no
+// file, at once, and is never written over.
+TEST_F(AppTest, FilesThatCannotBeReadAreLeftAlone) {
+  alarm(120);  // a read that waits for a fifo's writer fails here
+  for (const char* name : {"launcher.ini", "settings.ini"}) {
+    for (const kbx2test::HostileCase& c : kbx2test::kHostileFiles) {
+      SCOPED_TRACE(std::string(name) + ", " + c.name);
+      std::filesystem::remove_all(data());
+      std::filesystem::create_directories(data());
+      kbx2test::MakeHostile(c.kind, data() / name, "[features]\npreset=pure\n");
+      EXPECT_TRUE(kbx2test::WhereUnreadable(c.kind, [] {
+        App app(nullptr);
+        return app.check_state == 2;
+      }));
+      EXPECT_TRUE(kbx2test::StillThere(c.kind, data() / name, "[features]\npreset=pure\n"));
+    }
+  }
+  alarm(0);
 }
 
 TEST_F(AppTest, FieldsAtStart) {

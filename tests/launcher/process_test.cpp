@@ -1,6 +1,7 @@
 // Starting and watching the game program, with the fake game standing in:
 // arguments, working folder, log, exit status, the feature list, --play.
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -87,6 +88,27 @@ TEST_F(ProcessTest, ThePlayButton) {
   ASSERT_TRUE(app.play());
   ASSERT_TRUE(WaitUntilEnded(app.process));
   EXPECT_EQ(ReadText(data() / "logs" / "game.log"), "o\n");
+}
+
+// A fifo or a folder named like the log: the start fails at once, with a
+// message, and the thing stays.
+TEST_F(ProcessTest, ALogThatIsNoFileStopsTheStart) {
+  InstallGame();
+  App app(nullptr);
+  const Path log = data() / "logs" / "game.log";
+  for (bool fifo : {true, false}) {
+    std::filesystem::create_directories(data() / "logs");
+    if (fifo) {
+      ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_directory(log);
+    }
+    EXPECT_FALSE(app.play()) << fifo;
+    EXPECT_NE(app.start_error, "");
+    EXPECT_FALSE(app.process.running);
+    EXPECT_EQ(std::filesystem::is_fifo(log), fifo);
+    std::filesystem::remove(log);
+  }
 }
 
 TEST_F(ProcessTest, ExitStatusAndSignals) {

@@ -64,6 +64,42 @@ TEST_F(RomCheckTest, UnusableSetsSayWhy) {
   EXPECT_EQ(SavedGameFile(data()), path);
 }
 
+// launcher.ini holds a value on one line, without blanks at its ends: a set
+// whose path it cannot hold as it is is checked and shown as any other, but
+// is not stored (nor is the one chosen before kept in its place), and the
+// page has a note that says so. The same note tells of a file that cannot
+// be written.
+TEST_F(RomCheckTest, APathTheFileCannotHoldIsNotedNotLost) {
+  const std::string earlier = WriteUsableSet(SyntheticForm::Zip, home() / "earlier");
+  for (const char* folder : {"line\nbreak", "blank at the end ", "line\rend"}) {
+    SCOPED_TRACE(folder);
+    const std::string path = WriteUsableSet(SyntheticForm::Folder, home() / folder);
+    App app(nullptr);
+    app.use_game_file(earlier);
+    EXPECT_EQ(app.game_file_note, "");
+    app.use_game_file(path);
+    EXPECT_EQ(app.check_state, 0);
+    EXPECT_EQ(app.game_file, path);
+    EXPECT_NE(app.game_file_note.find("launcher.ini cannot hold this path as it is"), std::string::npos);
+    EXPECT_EQ(SavedGameFile(data()), "");
+  }
+  // a path it holds clears the note
+  App app(nullptr);
+  app.use_game_file(home() / "line\nbreak");
+  app.use_game_file(earlier);
+  EXPECT_EQ(app.game_file_note, "");
+  EXPECT_EQ(SavedGameFile(data()), earlier);
+  // a launcher.ini that cannot be read is not written over
+  std::filesystem::remove(data() / "launcher.ini");
+  std::filesystem::create_directory(data() / "launcher.ini");
+  App unsaved(nullptr);
+  unsaved.use_game_file(earlier);
+  EXPECT_EQ(unsaved.check_state, 0);
+  EXPECT_EQ(unsaved.game_file_note, "The launcher will not remember this choice: " + (data() / "launcher.ini").string() +
+                                        " could not be read (it is a folder), so it is not written over.");
+  EXPECT_TRUE(std::filesystem::is_directory(data() / "launcher.ini"));
+}
+
 TEST_F(RomCheckTest, SearchUpwardsFromTheLauncher) {
   // d0/d1/.../d9: from d9, d2 is seven levels up, d1 eight
   Path chain = home() / "d0";

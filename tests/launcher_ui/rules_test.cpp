@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -208,6 +209,57 @@ TEST(KitFitStart, ShortensFromTheStart) {
       {"", 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::fit_start_by(c.text, c.width, Characters), c.expected) << c.text;
+}
+
+// The rule as it reads: every tail in turn, the longest first.
+std::string FitStartOneByOne(std::string_view s, float max_width, float (*width)(std::string_view)) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  if (width(s) <= max_width) return std::string(s);
+  for (size_t from = 1; from <= s.size(); from++) {
+    if (from < s.size() && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80) continue;
+    const std::string candidate = ellipsis + std::string(s.substr(from));
+    if (width(candidate) <= max_width) return candidate;
+  }
+  return ellipsis;
+}
+
+// wider characters for some bytes, so that tails do not grow evenly
+float Uneven(std::string_view s) {
+  float total = 0;
+  for (char c : s) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) total += byte % 7 == 0 ? 3.5f : byte % 3 == 0 ? 0.5f : 1;
+  }
+  return total;
+}
+
+TEST(KitFitStart, FindsWhatTakingEveryTailInTurnFinds) {
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const char pieces[][4] = {"a", "/", "W", "\xC3\xA9", "\xE2\x82\xAC", "\x80", "\xF0\x9F\x98", "."};
+  for (int round = 0; round < 2000; round++) {
+    std::string text;
+    const int count = int(next() % 40);
+    for (int i = 0; i < count; i++) text += pieces[next() % 8];
+    const float width = float(next() % 48) / 2;
+    for (float (*measure)(std::string_view) : {Characters, Uneven}) {
+      ASSERT_EQ(ui::fit_start_by(text, width, measure), FitStartOneByOne(text, width, measure))
+          << text << " in " << width;
+    }
+  }
+}
+
+// A path of 20,000 characters shown in 40: what is measured grows with the
+// text once, not with every character cut from it.
+TEST(KitFitStart, MeasuresInTimeWithTheTextsLength) {
+  const std::string path = "/" + std::string(20000, 'd') + "/mtovj.zip";
+  size_t measured = 0;
+  const std::string fitted = ui::fit_start_by(path, 40, [&](std::string_view candidate) {
+    measured += candidate.size();
+    return Characters(candidate);
+  });
+  EXPECT_EQ(fitted, "\xE2\x80\xA6" + path.substr(path.size() - 39));
+  EXPECT_LT(measured, 2 * path.size());
 }
 
 TEST(KitFitStart, BytesThatAreNotUtf8StartCharacters) {

@@ -70,6 +70,15 @@ TEST_F(GamePageTest, AFailingSetThenAUsableOne) {
   EXPECT_FALSE(MarkIn(palette.danger));
   EXPECT_TRUE(MarkIn(palette.success));
   EXPECT_TRUE(PrimaryButton(200, 48).enabled);
+  // a set whose path launcher.ini cannot hold says so under its row
+  const std::string unkept = UsableSet(home() / "line\nbreak");
+  app().use_game_file(unkept);
+  RunFrames(2);
+  EXPECT_TRUE(MarkIn(palette.success));
+  EXPECT_TRUE(Shows("launcher.ini cannot hold this path as it is"));
+  app().use_game_file(usable);
+  RunFrames(2);
+  EXPECT_FALSE(Shows("launcher.ini cannot hold"));
   // a state the check never gives here still shows as a mark
   {
     std::lock_guard<std::mutex> lock(app().mutex);

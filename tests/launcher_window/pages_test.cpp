@@ -217,6 +217,34 @@ TEST_F(PagesTest, PresetsAndSwitchesThroughThePage) {
   }
 }
 
+// The page draws the values read when the file last changed, not the file
+// at every frame (a settings.ini of millions of keys made every frame read
+// them all): lines changed behind the launcher's back show only once it
+// reads them, as it does when the game has ended.
+TEST_F(PagesTest, TheValuesAreReadWhenTheFileChangesNotEveryFrame) {
+  InstallGame();
+  SetFeatureList(kFakeList);
+  Open("1");
+  // switches drawn on, 42 x 24 points: run-ahead's, under "enhanced"
+  auto switched_on = [] {
+    int count = 0;
+    for (const Shape& shape : Shapes(ui::palette().primary_fill)) {
+      count += std::fabs(shape.width() - ui::px(42)) <= 3 && std::fabs(shape.height() - ui::px(24)) <= 3;
+    }
+    return count;
+  };
+  EXPECT_EQ(switched_on(), 1);
+  app().settings.lines = {"[features]", "preset=custom", "run_ahead=1", "widescreen=1", "hitboxes=1"};
+  RunFrames(10);
+  EXPECT_EQ(switched_on(), 1);
+  // the game has ended: the file it may have changed is read again
+  WriteText(data() / "settings.ini", "[features]\npreset=custom\nrun_ahead=1\nwidescreen=1\nhitboxes=1\n");
+  app().was_running = true;
+  EXPECT_TRUE(RunUntil([&] { return switched_on() == 3; }, 100));
+  EXPECT_EQ(app().preset, "custom");
+  EXPECT_EQ(app().feature_values, (std::vector<int>{1, 0, 0, 1, 1, 0}));
+}
+
 TEST_F(PagesTest, ControllersWithoutAGamepad) {
   Open("2");
   EXPECT_TRUE(Shows("No controllers connected"));

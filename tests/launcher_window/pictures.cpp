@@ -1,7 +1,8 @@
 // launcher_pictures: pictures of the launcher's window for a person to look
 // at: the Game page in each of its states (no set, a set refused, a usable
 // one, the game program missing, playing, stopped with code 3, a failed
-// start, the switches on, a long path, the focus on Play, the in-app browser
+// start, the switches on, a long path, a path of a million characters, a
+// path launcher.ini cannot hold, the focus on Play, the in-app browser
 // with entries and empty), the Features page (a made-up list, a search, no
 // features, no program, the game program's own list when it is built) and
 // the Controllers page (no gamepad, the virtual gamepad held, a waiting chip,
@@ -146,6 +147,19 @@ std::vector<State> States() {
          Choose(WriteUsableSet(kbx2recomp::SyntheticForm::Zip, folder));
        },
        nullptr},
+      // a path of a million characters, the end of which is shown
+      {"game-huge-path", "0",
+       [](const Path& home, const Path& programs, auto&) {
+         Install(programs);
+         Choose((home / std::string(1 << 20, 'x')).string() + "/mtovj.zip");
+       },
+       nullptr},
+      // a set whose folder's name launcher.ini cannot hold, chosen in the window
+      {"game-unkept-path", "0", [](const Path&, const Path& programs, auto&) { Install(programs); },
+       [](Loop& loop) {
+         const Path home = loop.app->data_path.parent_path();
+         loop.app->use_game_file(WriteUsableSet(kbx2recomp::SyntheticForm::Zip, home / "Games" / "line\nbreak"));
+       }},
       // the keyboard's first press shows the focus; four more go down to Play
       {"game-focus-on-play", "rrdddd",
        [](const Path& home, const Path& programs, auto&) {

@@ -21,7 +21,7 @@ ini="$work/data/Murkel Tovrin/launcher.ini"
 
 bare() {
   (cd "$work/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" \
-    "$work/bin/murkel_tovrin" 2>"$work/err")
+    timeout 20 "$work/bin/murkel_tovrin" 2>"$work/err")
 }
 
 # the launcher runs on its own: wait for its note (ten seconds at the most)
@@ -45,6 +45,13 @@ printf '[game]\nrom=\n' > "$ini"
 launched_with "[]"
 rm "$ini"
 launched_with "[]"
+# what is no readable file reads as none, at once
+mkdir "$ini"
+launched_with "[]"
+rmdir "$ini"
+mkfifo "$ini"
+launched_with "[]"
+rm "$ini"
 
 rm "$work/bin/murkel_tovrin-launcher"
 status=0

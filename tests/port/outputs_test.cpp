@@ -1,4 +1,4 @@
-// The front end's files: whole reads, frame options, entry files, pokes,
+// The front end's files: frame options, entry files, pokes,
 // traces, RAM dumps and the WAV file.
 #include <gtest/gtest.h>
 
@@ -13,19 +13,6 @@ namespace {
 using kbx2test::ReadWhole;
 using kbx2test::TempFolder;
 using kbx2test::WriteWhole;
-
-TEST(Outputs, ReadWholeFileReadsOnlyRegularFiles) {
-  TempFolder folder("read_whole");
-  std::vector<uint8_t> bytes = {9};
-  WriteWhole(folder.path / "f", std::string("ab\0c", 4));
-  ASSERT_TRUE(ReadWholeFile((folder.path / "f").string(), bytes));
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b', 0, 'c'}));
-  WriteWhole(folder.path / "empty", "");
-  EXPECT_TRUE(ReadWholeFile((folder.path / "empty").string(), bytes));
-  EXPECT_TRUE(bytes.empty());
-  EXPECT_FALSE(ReadWholeFile((folder.path / "none").string(), bytes));
-  EXPECT_FALSE(ReadWholeFile(folder.path.string(), bytes));
-}
 
 TEST(Outputs, FrameOption) {
   const struct {

@@ -174,6 +174,20 @@ TEST_F(RunsTest, ShotsEveryNFrames) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"pic_000060.png", "pic_000120.png"}));
   EXPECT_EQ(ReadWhole(Path("pic_000060.png")).substr(1, 3), "PNG");
+
+  // a prefix of any length: every shot has its own name
+  std::filesystem::path deep = folder.path;
+  for (char c : {'a', 'b', 'c'}) deep /= std::string(200, c);
+  std::filesystem::create_directories(deep);
+  const std::string prefix = (deep / "pic_").string();
+  ASSERT_GT(prefix.size(), 608u);
+  EXPECT_EQ(RunProgram(StandIn(130, {"--shot-every", "60:" + prefix})).status, 0);
+  names.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(deep)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pic_000060.png", "pic_000120.png"}));
 }
 
 TEST_F(RunsTest, RamDumpsAndPokes) {

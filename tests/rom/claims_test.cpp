@@ -94,6 +94,29 @@ TEST(SizeClaims, AreRefusedWithoutLargeAllocations) {
   EXPECT_TRUE(EveryClaimRefused(report)) << report;
 }
 
+// A zip member that truly unpacks to 16 MiB from a few KiB: a set whose
+// files would come to more than a set holds is refused before any of them
+// is unpacked.
+TEST(SizeClaims, SetsThatWouldUnpackPastTheBoundAreRefusedFirst) {
+  test::TempFolder temp;
+  const Bytes data(16u << 20, 0);
+  const uint32_t crc = test::Crc(data);
+  // every listed file is found in the one member that has its CRC-32
+  const std::string path = temp.Write("bomb.zip", BuildZip({{"m", data, 8}}));
+  char file[16];
+  std::snprintf(file, sizeof file, "f:%08x ", crc);
+  std::string four;
+  for (int i = 0; i < 4; i++) four += file;
+  // 17 files of 16 MiB each (none of them larger than a set's file may be)
+  const RomList list = ParseRomList(four.c_str(), (four + four).c_str(), "", (four + file).c_str(), "", "");
+  largest_allocation = 0;
+  RomSet set;
+  std::string error;
+  EXPECT_FALSE(LoadRomSet(path, list, set, error));
+  EXPECT_EQ(error, "the set's files would unpack to more than 256 MiB, more than any set holds");
+  EXPECT_LT(largest_allocation, kLarge);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // In a child: the address space limited to what is mapped now plus 64 MiB.
 [[noreturn]] void RefuseUnderALimit() {

@@ -203,13 +203,36 @@ TEST_F(SmallSet, EveryMessageByteForByte) {
          return folder;
        },
        [](Kit& s) { return "missing file: " + s.Dir() + "/set/s0"; }},
-      {"a folder's file over 256 MiB",
+      {"a folder's file over 256 MiB: more than a set holds",
        [](Kit& s) {
          std::string folder = s.WriteLoose("set", s.All());
          std::filesystem::resize_file(folder + "/p1", (256u << 20) + 1);  // sparse
          return folder;
        },
-       [](Kit& s) { return "missing file: " + s.Dir() + "/set/p1"; }},
+       [](Kit&) { return std::string("the set's files would unpack to more than 256 MiB, more than any set holds"); }},
+      {"a folder's files of 65 MiB each: more than a set holds",
+       [](Kit& s) {
+         std::string folder = s.WriteLoose("set", s.All());
+         for (const char* name : {"p0", "p1", "s0", "m0"}) std::filesystem::resize_file(folder + "/" + name, 65u << 20);
+         return folder;
+       },
+       [](Kit&) { return std::string("the set's files would unpack to more than 256 MiB, more than any set holds"); }},
+      {"an archive of more entries than the reader takes",
+       [](Kit& s) {
+         // the set's files after 65,536 others; the end record counts the
+         // most it can, as it does in an archive of the ZIP64 form
+         std::vector<ZipEntry> entries;
+         for (int i = 0; i < 65536; i++) entries.push_back({"x" + std::to_string(i), Bytes(1, uint8_t(i)), 0});
+         for (const ZipEntry& entry : Entries(s.All())) entries.push_back(entry);
+         Bytes zip = BuildZip(entries);
+         test::Put16At(zip, test::EndRecord(zip) + 8, 0xFFFF);
+         test::Put16At(zip, test::EndRecord(zip) + 10, 0xFFFF);
+         return s.temp.Write("kid.zip", zip);
+       },
+       [](Kit& s) {
+         return s.Dir() + "/kid.zip has more than 65535 entries, more than the reader takes, and p0 is not among "
+                          "the first 65535";
+       }},
       {"a wrong file in a folder",
        [](Kit& s) {
          std::string folder = s.WriteLoose("set", s.All());

@@ -1,12 +1,14 @@
 // The settings file model: reading keys, the four placement rules of set,
 // line ends, a whole-file golden, and saves that fail without harm.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "recomp/ini.h"
 #include "tests/file/file_test_support.h"
+#include "tests/file/hostile_files.h"
 
 namespace recomp {
 namespace {
@@ -223,6 +225,39 @@ TEST(IniFile, FailedSaveReportsAndKeepsTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadWhole(path), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 3);
+}
+
+// Whatever stands where the file should be reads as an empty file, at once;
+// it is never saved over (it may hold the player's lines): the save fails
+// with one message, and the thing stays as it was.
+TEST(IniFile, ThingsThatAreNoReadableFileReadEmptyAndStay) {
+  alarm(60);  // a reader waiting for a fifo's writer fails here, not at ctest's limit
+  for (const kbx2test::HostileCase& c : kbx2test::kHostileFiles) {
+    SCOPED_TRACE(c.name);
+    const kbx2test::TempFolder folder("ini_test");
+    const fs::path path = folder.path / "settings.ini";
+    kbx2test::MakeHostile(c.kind, path, "[features]\npreset=custom\n");
+    const bool refused = kbx2test::WhereUnreadable(c.kind, [&] {
+      Ini ini(path);
+      ini.load();
+      ini.set("features", "preset", "pure");
+      std::string message;
+      const bool saved = ini.save(message);
+      const std::string start = path.string() + " could not be read (";
+      return ini.lines.size() == 2 && !ini.unread.empty() && !saved &&
+             message == start + ini.unread + "), so it is not written over";
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(kbx2test::StillThere(c.kind, path, "[features]\npreset=custom\n"));
+  }
+  alarm(0);
+  // what the message says, for one
+  const kbx2test::TempFolder folder("ini_test");
+  Ini ini(folder.path);
+  ini.load();
+  std::string message;
+  EXPECT_FALSE(ini.save(message));
+  EXPECT_EQ(message, folder.path.string() + " could not be read (it is a folder), so it is not written over");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   - the search for a "rom" folder over eight levels holding N files in all
 //     (N = 10 to 100,000), against the eight file-status queries it makes;
 //   - the whole construction of the launcher's state with that zip saved
-//     (goal under 0.5 s), with the game program when one is given.
+//     (goal under 0.5 s), with the game program when one is given; again
+//     with a settings.ini of 15 MiB, and the game's start with and without it.
 //   bench_launcher [--game PATH] [RUNS]   (default 5 runs)
 #include <zlib.h>
 
@@ -125,6 +126,23 @@ void BenchConstruction(int runs, const Path& root, const std::string& zip, const
               : launcher::something_at(game) ? ""
                                              : " (the game program given is not there)");
   if (launcher::something_at(game)) std::printf("  of which the game's --list-features: %.3f s\n", listing);
+
+  // a settings.ini grown to nearly the most that is read (16 MiB) with a
+  // key a line: read once at the start, not at every frame
+  std::string big = "[features]\npreset=custom\n";
+  size_t keys = 0;
+  while (big.size() < (15u << 20)) big += "key_" + std::to_string(keys++) + "=1\n";
+  std::ofstream(data / "settings.ini", std::ios::binary) << big;
+  time = Median(runs, [&] { App app(nullptr); });
+  std::printf("launcher state built with a settings.ini of %.1f MiB, %zu keys: %.3f s\n", big.size() / 1048576.0,
+              keys, time);
+  if (launcher::something_at(game)) {
+    const std::string command = "'" + game.string() + "' --rom '" + zip + "' --headless --frames 1 --settings '";
+    const double plain = Median(runs, [&] { std::system((command + (root / "none.ini").string() + "'").c_str()); });
+    const double grown = Median(runs, [&] { std::system((command + (data / "settings.ini").string() + "'").c_str()); });
+    std::printf("game start and one frame: %.3f s, with that settings.ini %.3f s\n", plain, grown);
+  }
+  std::filesystem::remove(data / "settings.ini");
 }
 
 }  // namespace
