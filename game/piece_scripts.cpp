@@ -9,12 +9,8 @@
 #include "game/picture.h"
 #include "game/pieces.h"
 // the parallax pieces follow the planes' stretched trail (the planes'
-// rewrites own it); until they are built the parallax pieces run the
-// game's own routines
-#if __has_include("game/planes.h")
+// rewrites own it)
 #include "game/planes.h"
-#define KBX2_PARALLAX_PIECES 1
-#endif
 #include "game/rewrite_rows.h"
 #include "game/widescreen.h"
 #include "recomp/ram_words.h"
@@ -72,7 +68,6 @@ void Script10(M68K& m) {
   Call(m, kPieceDrawnRoutine);
 }
 
-#ifdef KBX2_PARALLAX_PIECES
 void SetState(const M68K& m, uint8_t state) { *Ram(Slot(m) + kObjectState) = state; }
 
 // The piece's x and y longs kept, where the parallax pieces start from.
@@ -154,8 +149,6 @@ void FarParallax(M68K& m) {
   Call(m, kPieceDrawnRoutine);
 }
 
-#endif
-
 // ---- the two-place pieces
 
 constexpr uint32_t kScript8 = 0x7DE32, kScript57 = 0x809E4, kScript56 = 0x80970;
@@ -227,14 +220,10 @@ void TwoPlacePiece(M68K& m) {
 void RegisterPieceScripts() {
   AddRewrites(
       {
-#ifdef KBX2_PARALLAX_PIECES
           {kScript43, "Script43", Script43, 200},
-#endif
           {kScript10, "Script10", Script10, 120},
-#ifdef KBX2_PARALLAX_PIECES
           {0x80378, "Script46", FarParallax<0x80378, 16, 632>, 150},
           {0x803E8, "Script47", FarParallax<0x803E8, 3, 480>, 180},
-#endif
           {kScript8, "Script8", TwoPlacePiece<kScript8>, 100},
           {kScript57, "Script57", TwoPlacePiece<kScript57>, 100},
           {kScript56, "Script56", TwoPlacePiece<kScript56>, 100},

@@ -113,9 +113,7 @@ TEST_F(PieceCheck, EveryPieceRewriteDoesWhatTheGamesRoutineDoes) {
   } scripts[] = {
     {0x7D354, 0},  {0x7D3A2, 1},    {0x7D3F6, 2},  {0x7D4BA, 3},  {0x7D534, 4},  {kScript8, 8},
     {kScript10, 10}, {0x80970, 56}, {0x809E4, 57},
-#if __has_include("game/planes.h")
     {kScript43, 43}, {kScript46, 46}, {0x803E8, 47},
-#endif
   };
   for (const auto& script : scripts) EXPECT_TRUE(SameAsTheGame(rig, script.address, {}, Kind(script.kind), 40));
 }
@@ -278,7 +276,6 @@ TEST_F(PiecesByHand, Script10BehindItsGateWaitsAt392) {
   EXPECT_EQ(Entries(), 1);
 }
 
-#if __has_include("game/planes.h")
 TEST_F(PiecesByHand, AParallaxPieceOnSelector0AtTheCamerasBase) {
   for (const char* features : {"", "widescreen"}) {
     Play(features);
@@ -300,7 +297,6 @@ TEST_F(PiecesByHand, AParallaxPieceOnSelector0AtTheCamerasBase) {
   EXPECT_EQ(X(slot), 260 + (-116 >> 2));
 }
 
-#endif
 
 TEST_F(PiecesByHand, AKindWithoutARewriteRunsTheGamesRoutine) {
   Piece(0, 7);
