@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   App& app = *loop.app;
   app.features = ManyFeatures();
   app.features_error.clear();
+  app.read_feature_values();  // the page shows a value for every feature
   Frames(loop, 30, nullptr);
   const double empty = EmptyFrame(frames);
   std::printf("frame, vsync off, medians of %d (reference: an empty Dear ImGui window %.1f us)\n", frames,
