@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -141,11 +141,15 @@ TEST(RealSet, TheCharacterChoiceIsAsTheGamesOwn) {
                   "free_play,skip_intro", "--auto", "7"});
   EXPECT_EQ(ran.status, 0) << ran.err;
   for (const char* name : {"ChooseColours", "CountShadowCode"}) {
-    std::smatch match;
-    const std::regex line(std::string("rewrite ") + name + " +([0-9]+) calls, ([0-9]+) differed");
-    ASSERT_TRUE(std::regex_search(ran.err, match, line)) << name << " not in the report:\n" << ran.err;
-    EXPECT_GT(std::stoull(match[1]), 0u) << name << ": the choice was never reached";
-    EXPECT_EQ(match[2], "0") << ran.err;
+    // the report's line: "rewrite NAME  CALLS calls, DIFFERED differed"
+    const std::string head = std::string("rewrite ") + name + " ";
+    const size_t at = ran.err.find(head);
+    ASSERT_NE(at, std::string::npos) << name << " not in the report:\n" << ran.err;
+    unsigned long long calls = 0, differed = 0;
+    ASSERT_EQ(std::sscanf(ran.err.c_str() + at + head.size(), "%llu calls, %llu differed", &calls, &differed), 2)
+        << ran.err;
+    EXPECT_GT(calls, 0u) << name << ": the choice was never reached";
+    EXPECT_EQ(differed, 0u) << ran.err;
   }
 }
 
