@@ -1,9 +1,9 @@
 // The game program on the stand-in game, whose players walk each stage from
 // end to end with the camera, the planes and the floor after them. Without
-// a margin every camera, plane and floor-row rewrite agrees with the
-// stand-in's routine over 600 frames in the rewrite check, and invisible
-// walls play exactly as the board, the camera reaching the board's end
-// stops; in wide play the camera stops 64 short of each end.
+// a margin invisible walls play exactly as the board, the camera reaching
+// the board's end stops; in wide play the camera stops 64 short of each
+// end. (The stand-in's routines check every camera, plane and floor-row
+// rewrite over the same 600 frames in collision_run_test.cpp.)
 // KBX2RECOMP_TEST_PNG_DIR keeps the wide pictures at stage 1's and stage
 // 12's end stops.
 #include <gtest/gtest.h>
@@ -35,7 +35,6 @@ struct Reach {
 struct Run {
   const char* features;
   int frames;
-  bool check = false;     // the rewrite check
   std::string dump;       // work RAM and video after the last frame
   const char* pictures = nullptr;
 };
@@ -46,7 +45,6 @@ std::map<int, Reach> Walk(const Run& run) {
   port.options.rom = kbx2test::TestPath(STAND_IN_GAME);
   port.options.headless = true;
   port.options.features = run.features;
-  port.options.check_rewrites = run.check;
   if (!run.dump.empty()) port.options.dump_ram = std::to_string(run.frames) + ":" + run.dump;
   std::string error;
   EXPECT_TRUE(port.Init(error)) << error;
@@ -89,32 +87,10 @@ TEST(CameraRun, WithoutAMarginAsTheBoard) {
   kbx2test::TempFolder folder("camera_run");
   const std::string board = (folder.path / "board").string(), walls = (folder.path / "walls").string();
 
-  // the board's play area, every rewrite checked against the stand-in's routine
-  ::testing::internal::CaptureStderr();
-  Walk({"", 600, true});
-  EXPECT_TRUE(ReportRewrites());
-  const std::string report = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(report.find("differs"), std::string::npos) << report;
-  const char* const names[] = {
-      "PlayersAcross", "PlayersUp", "CameraSetAcross", "CameraSetUp", "CameraAcross", "CameraUp",
-      "Back8AcrossHalf", "Back8AcrossThreeQuarters", "Back8AcrossSevenEighths", "Back8AcrossFifteenSixteenths",
-      "Back8AcrossWhole", "Back8AcrossRowBefore", "Back8AcrossRowAfter", "Back8PlaceAcross", "Back8UpStays",
-      "Back8UpHalf", "Back8UpThreeQuarters", "Back8UpWhole", "Back8PlaceUp", "Back8Placed", "CameraPlaced",
-      "Far32AcrossFiveEighths", "Far32AcrossThreeQuarters", "Far32AcrossSevenEighths", "Far32AcrossWhole",
-      "Far32AcrossRow16", "Far32AcrossRow44", "Far32PlaceAcross", "Far32UpHalf", "Far32UpThreeQuarters",
-      "Far32UpWhole", "Far32PlaceUp", "Far32Placed", "RowsFrame"};
-  std::map<std::string, const Hook*> hooks;
-  for (const Hook& hook : Hooks()) hooks[hook.name] = &hook;
-  for (const char* name : names) {
-    ASSERT_TRUE(hooks.count(name)) << name;
-    EXPECT_GT(hooks[name]->calls, 0u) << name << " was never reached";
-    EXPECT_EQ(hooks[name]->differed, 0u) << name;
-  }
-
-  // invisible walls: the same game as widescreen off (the check leaves other
-  // bytes below the stack), the camera at the board's end stops
-  Walk({"", 600, false, board});
-  const std::map<int, Reach> reach = Walk({"widescreen,widescreen_walls", 600, false, walls, "walls_"});
+  // invisible walls: the same game as widescreen off, the camera at the
+  // board's end stops
+  Walk({"", 600, board});
+  const std::map<int, Reach> reach = Walk({"widescreen,widescreen_walls", 600, walls, "walls_"});
   EXPECT_GE(reach.size(), 9u);  // the walks are longer between the board's stops
   for (const auto& [stage, camera] : reach) {
     SCOPED_TRACE(stage + 1);
@@ -129,7 +105,7 @@ TEST(CameraRun, WithoutAMarginAsTheBoard) {
 }
 
 TEST(CameraRun, WidePlayStopsTheCamera64ShortOfEachEnd) {
-  const std::map<int, Reach> reach = Walk({"widescreen", 400, false, "", "wide_play_"});
+  const std::map<int, Reach> reach = Walk({"widescreen", 400, "", "wide_play_"});
   EXPECT_GE(reach.size(), 7u);
   EXPECT_EQ(reach.count(11), 1u);  // stage 12 comes first
   for (const auto& [stage, camera] : reach) {
