@@ -7,8 +7,6 @@
 // header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
-#include "game/battle.h"
-#include "game/battle_record.h"
 #include "game/colour_editor.h"
 #include "game/modes.h"
 #include "game/services.h"
@@ -33,16 +31,6 @@ void ModelState(Archive&) {}
 
 // attract mode and the stage viewer: none runs
 void EndModes() {}
-
-// the battle modes' stages drawn on spare machines, and ring out's own
-// states: nothing drawn, nobody let out
-void FadeStages(Machine&, int) {}
-void RingOutBeforeFrame(Machine&) {}
-void RingOutTest(Machine&) {}
-void MakeDrop(Machine&) {}
-void RingOutFalling(Machine&) {}
-void DropStep(Machine&) {}
-bool RingOutLetsOut(uint32_t) { return false; }
 
 // the colour editor: its page alone, and no check
 namespace colours {
