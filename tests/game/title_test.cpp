@@ -116,9 +116,10 @@ TEST_F(Title, AResetSkipsAgain) {
 
 // The stand-in game's own boot, run as the program runs it (the game
 // record's steps around every frame): the main mode word 0, 4 (the board's
-// test), 6 (the notices), then the title (24, the word after it 16). The
-// boot runs fast-forward to the frame that shows the title, and again after
-// a reset.
+// test), 6 (the notices), the introduction (16 to 23), then the title (24,
+// the word after it rising from 0). The boot runs fast-forward to the frame
+// that shows the title (the word after it past 15), and again after a
+// reset.
 TEST_F(Title, TheStandInsBootRunsUnseenToItsTitle) {
   Reset("skip_intro");
   Game& game = testing::Registered();
@@ -129,7 +130,7 @@ TEST_F(Title, TheStandInsBootRunsUnseenToItsTitle) {
       game.before_frame(rig.machine);
       rig.machine.RunFrame();
       game.after_frame(rig.machine);
-      if (rig.Word(kMode) == 24) break;
+      if (rig.Word(kMode) == 24 && rig.Word(kModeNext) > 15) break;
       ASSERT_TRUE(FastForward()) << "boot " << boot << ", frame " << frame << ", mode " << rig.Word(kMode);
     }
     ASSERT_LE(frame, 200) << "the title never came";

@@ -101,6 +101,9 @@ colours:
         colour  OBJECT_COLOURS+16*32, 2, 0xF310
         colour  OBJECT_COLOURS+16*32, 3, 0xFFE4
         colour  OBJECT_COLOURS+22*32, 1, 0xF111
+        | a round's lamp post, the stage's own (23)
+        colour  OBJECT_COLOURS+23*32, 1, 0xF8CF
+        colour  OBJECT_COLOURS+23*32, 2, 0xF135
         | the floor (the 16x16 layer's palette 0) and the hills (the 32x32's)
         colour  PALETTES+2*0x400, 1, 0xF963
         colour  PALETTES+2*0x400, 2, 0xF742

@@ -1,16 +1,25 @@
 | The game's flow, by its mode words: the board's boot (the main mode word
-| below 12), the title, credits from the coin slots, a start for each
-| player, the character choice, the stage chosen at 0xAE7C, then rounds one
-| after another: an introduction, the fight with its clock (0x97DC) and a
-| knock-out or time over. Until a game starts the stand-in's show runs under
-| it (the stage sweep, the demonstration fight).
+| below 12), then its own show over and over while no game is played (the
+| introduction 16 to 23, the title 24 with the word after it rising from 0,
+| demonstration fights and rankings 26 to 64), credits from the coin slots,
+| a start for each player, the character choice, the stage chosen at
+| 0xAE7C, then rounds one after another: an introduction, the fight with
+| its clock (0x97DC) and a knock-out or time over. Until a game starts the
+| stand-in's pictures run under it (the stage sweep, the demonstration
+| fight).
         .include "game.inc"
 
         .equ    BOOT_BLANK,     10              | frames the main mode word reads 0 after a reset,
         .equ    BOOT_TEST,      30              | then 4 (the board's test) up to this frame,
         .equ    BOOT_NOTICE,    50              | then 6 (the notices) up to this one: the title
-        .equ    TITLE,          24              | the main mode word at the title, and the word
-        .equ    TITLE_SUB,      16              | after it (above 15)
+        .equ    INTRODUCTION,   16              | the main mode word: the introduction's first part,
+        .equ    TITLE,          24              | the title (the word after it rising from 0 a frame
+        .equ    TITLE_RISEN,    32              | up to this), the show's first part (demonstration
+        .equ    SHOW,           26              | fights, then the rankings) and its last
+        .equ    SHOW_LAST,      64
+        .equ    INTRO_PART,     8               | frames of each part of the introduction,
+        .equ    TITLE_FRAMES,   48              | of the title,
+        .equ    SHOW_PART,      4               | and of each part of the show
         .equ    CHOICE_SHOWN,   8               | frames of the choice before it is on screen
         .equ    INTRO,          30              | frames of a round's introduction
         .equ    ROUND_OVER,     90              | frames after a knock-out or time over
@@ -46,8 +55,7 @@ game_step:
         moveq   #6, %d0
         cmp.w   #BOOT_NOTICE, %d1
         bls     1f
-        moveq   #TITLE, %d0
-        move.w  #TITLE_SUB, MODES+4(%a5)
+        moveq   #INTRODUCTION, %d0
         clr.w   FLOW_FRAME
 1:      move.w  %d0, MODES(%a5)
         rts
@@ -78,14 +86,15 @@ pressed_system:
         and.b   SYSTEM(%a5), %d0
         rts
 
-| The title: a start with a credit begins a game at the character choice,
-| with every player who pressed start.
+| The show (the introduction, the title, the demonstration fights): a start
+| with a credit begins a game at the character choice, with every player
+| who pressed start.
 title:
         bsr     pressed_system
         and.b   #STARTS, %d0
-        beq     9f
+        beq     show
         tst.b   CREDITS(%a5)
-        beq     9f
+        beq     show
         move.b  %d0, -(%sp)
         bsr     clear_fight
         move.b  (%sp)+, %d0
@@ -97,6 +106,37 @@ title:
         clr.b   CLOCK(%a5)                      | no round's clock before the first round
         clr.w   FLOW_FRAME
         bra     joins
+
+| The show's next part once this one's frames are over: the main mode word
+| one on (the title after the introduction's last part, the show's first
+| after the title, the introduction after the rankings); at the title the
+| word after it rises a frame.
+show:
+        move.w  MODES(%a5), %d0
+        moveq   #INTRO_PART, %d1
+        cmp.w   #TITLE, %d0
+        bcs     1f
+        bne     2f
+        moveq   #TITLE_FRAMES, %d1
+        cmpi.w  #TITLE_RISEN, MODES+4(%a5)
+        bcc     1f
+        addq.w  #1, MODES+4(%a5)
+        bra     1f
+2:      moveq   #SHOW_PART, %d1
+1:      cmp.w   FLOW_FRAME, %d1
+        bhi     9f
+        clr.w   FLOW_FRAME
+        addq.w  #1, %d0
+        cmp.w   #TITLE+1, %d0
+        bne     3f
+        moveq   #SHOW, %d0
+3:      cmp.w   #SHOW_LAST, %d0
+        bls     4f
+        moveq   #INTRODUCTION, %d0
+4:      move.w  %d0, MODES(%a5)
+        cmp.w   #TITLE, %d0
+        bne     9f
+        clr.w   MODES+4(%a5)
 9:      rts
 
 | The fight's records empty: the players, the companions, the things

@@ -3,11 +3,14 @@
 | at x 256 and 768 (they move with the stage), and, four frames in every 32
 | of a walk, an object of palette 3 with a tile code from 0x2C600, the
 | kind that needs the board's own picture (its graphics are not in the set:
-| nothing shows), and the two walking players (walk.s). In a round, the
-| two fighters instead of that object and the walkers:
-| player 1 in palette 10, player 2 in palette 16, each two blocks across
-| and five down facing the other, over a shadow of the game's shadow
-| blocks (palette 22, from 0xF8E0) on the floor.
+| nothing shows), and the two walking players (walk.s). In a round, instead
+| of that object and the walkers: a panel object whose tile code lies among
+| the panel's (0x13800: not in the set, nothing shows) in palette 12, which
+| stays put; a lamp post of the stage (palette 23) standing on the floor at
+| stage x 640, in front of the fighters, following the camera (0xFF8290);
+| then the two fighters: player 1 in palette 10, player 2 in palette 16,
+| each two blocks across and five down facing the other, over a shadow of
+| the game's shadow blocks (palette 22, from 0xF8E0) on the floor.
         .include "game.inc"
 
         .equ    BAR,            0x100           | object blocks of the set: 0x100 to 0x109
@@ -19,6 +22,7 @@
         .equ    SHADOW,         0xF8E0          | blocks 0xF8E0, 0xF8E1
         .equ    FEET,           199             | the picture's line of the floor in a round (stage.s)
         .equ    FLOOR,          40              | a fighter's height on the floor: its middle
+        .equ    LAMP_X,         640             | the stage's lamp post: its middle, in stage x
 
         own
         .global object_step
@@ -52,6 +56,18 @@ end:    move.l  %a0, OBJECTS_END
         rts
 
 fighters:
+        | tile code 0x13800: bit 16 in bit 13 of the y word
+        move.l  #((PRIORITY+184)<<16)+0x2000+16, (%a0)+
+        move.l  #0x3800000C, (%a0)+
+        move.w  #LAMP_X, %d0
+        sub.w   CAMERA+PLANE_PLACED_X, %d0
+        sub.w   #8, %d0
+        and.w   #0x3FF, %d0
+        or.w    #PRIORITY, %d0
+        move.w  %d0, (%a0)+
+        move.w  #FEET-64, (%a0)+
+        move.w  #POST, (%a0)+
+        move.w  #0x3017, (%a0)+                 | one block across, four down, palette 23
         lea     GAME+P1, %a1
         moveq   #10, %d1
         bsr     fighter

@@ -8,8 +8,9 @@
 | between frames that show it alike: the plan's blocks change a frame after
 | the camera left the range and the layer went off, and the layer comes back
 | a frame before the camera is in range twice.
-| In a round (flow.s) the stage is the one chosen for the fight, set up the
-| same way over three frames, and the camera follows the two players.
+| In a round (flow.s) the stage is the one chosen for the fight (0xFF8100),
+| set up the same way over three frames in colours of its own, and the
+| camera follows the two players.
         .include "game.inc"
 
         .equ    INTERLUDE,      4               | frames before the sweep
@@ -53,6 +54,7 @@ stage_step:
 end_stage:
         clr.w   CAMERA+PLANE_X
         clr.w   CAMERA+PLANE_PLACED_X
+        clr.b   CAMERA                          | the camera's plane off: nobody kept to it
         clr.b   BACK+PLANE_PLAN
         move.w  #LAYERS_OFF, LAYERS
         rts
@@ -94,6 +96,33 @@ set_stage:
         move.w  #-16, BACK+PLANE_SCROLL_Y       | ... and y at the picture's first line
         rts
 
+| The round's stage in colours of its own: the ground of the plan's eight
+| blocks in the stage's two shades, one block in the other; a stage word
+| beyond stage 12 takes stage 1's.
+stage_colours:
+        moveq   #0, %d0
+        move.w  STAGE, %d0
+        cmp.w   #22, %d0
+        bls     1f
+        moveq   #0, %d0
+1:      add.w   %d0, %d0
+        lea     grounds, %a0
+        add.w   %d0, %a0
+        lea     VIDEO_RAM+BACK_COLOURS+2, %a1   | pen 1 of the first block's colours
+        moveq   #3, %d1
+2:      move.w  (%a0), (%a1)
+        move.w  2(%a0), 32(%a1)
+        lea     64(%a1), %a1
+        dbra    %d1, 2b
+        move.w  #PALETTES>>8, REGS_A+5*2        | the colours copied
+        rts
+
+| each stage's two shades of ground, stages 1 to 12
+grounds:
+        .word   0xF720, 0xF610, 0xF273, 0xF162, 0xF237, 0xF126, 0xF722, 0xF611
+        .word   0xF552, 0xF441, 0xF265, 0xF154, 0xF526, 0xF415, 0xF662, 0xF551
+        .word   0xF336, 0xF225, 0xF253, 0xF142, 0xF444, 0xF333, 0xF613, 0xF502
+
 | the camera at its first end stop (walk.s), the plan drawn around it and
 | shown
 show_stage:
@@ -116,6 +145,7 @@ show_plan:
         move.w  %d0, DRAWN_RIGHT
         bsr     extend_map
         move.b  #1, BACK+PLANE_PLAN
+        move.b  #1, CAMERA                      | the camera's plane on (edges.s)
         move.w  #LAYERS_BACK, LAYERS
         rts
 
@@ -133,7 +163,8 @@ round_stage:
         bne     show_round
         move.w  STAGE, %d0
         lsr.w   #1, %d0
-        bra     set_stage
+        bsr     set_stage
+        bra     stage_colours
 show_round:
         move.w  #CAMERA_Y, CAMERA+PLANE_Y
         bsr     follow
