@@ -5,15 +5,13 @@
 // showing its first character.
 //   bench_model STAND_IN_GAME_SET
 #include <cstdio>
-#include <memory>
-#include <string>
 
 #include "core/board/machine.h"
-#include "core/rom/rom_set.h"
 #include "game/model_viewer.h"
 #include "game/model_viewer_state.h"
 #include "game/services.h"
 #include "recomp/game.h"
+#include "tests/game/rig.h"
 #include "tools/bench_time.h"
 
 namespace {
@@ -34,17 +32,12 @@ int main(int argc, char** argv) {
     std::fputs("usage: bench_model STAND_IN_GAME_SET\n", stderr);
     return 2;
   }
-  kbx2recomp::RomSet set;
-  std::string error;
-  if (!kbx2recomp::LoadRomSet(argv[1], kbx2recomp::GameRomList(), set, error)) {
-    std::fprintf(stderr, "bench_model: %s\n", error.c_str());
+  kbx2recomp::testing::SetOnBoard board(argv[1]);
+  if (!board.machine) {
+    std::fprintf(stderr, "bench_model: %s\n", board.error.c_str());
     return 1;
   }
-  const auto board = std::make_unique<Machine>(set);
-  Machine& machine = *board;
-  kbx2recomp::SetRam(machine.work_ram.data());
-  kbx2recomp::SetProgram(set.program.data(), uint32_t(set.program.size()));
-  kbx2recomp::SetEeprom(&machine.eeprom);
+  Machine& machine = *board.machine;
   kbx2recomp::RegisterGame();
   kbx2recomp::LoadFeatures("", "model_animation=1");
   kbx2recomp::StartModelViewer(machine);
