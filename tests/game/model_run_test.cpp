@@ -202,7 +202,8 @@ TEST_F(ModelRun, ALoadedStateEndsItButARunAheadRestoreDoesNot) {
   ASSERT_TRUE(run->LoadState(path, error)) << error;
   SetRunningAhead(false);
   EXPECT_TRUE(ModelViewer());
-  ASSERT_TRUE(run->LoadState(path, error)) << error;
+  run->options.state_load = std::to_string(run->frame) + ":" + path;  // --state-load FRAME:FILE
+  Frame(*run);
   EXPECT_FALSE(ModelViewer());
   EXPECT_EQ(SlowMotion(), 1);
 }
