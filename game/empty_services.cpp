@@ -14,20 +14,14 @@
 
 namespace kbx2recomp {
 
-void RegisterModel() {}
-
 void ModesBeforeFrame(Machine&) {}
-void ModelBeforeFrame(Machine&) {}
 
 void ModesFrame(Machine&) {}
-void ModelFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
-bool ModelViewer() { return false; }
 
 void ModesState(Archive&) {}
-void ModelState(Archive&) {}
 
 // attract mode and the stage viewer: none runs
 void EndModes() {}
@@ -41,6 +35,12 @@ void RegisterEditor() {
                               0});
 }
 void EditorCheck() {}
+// closed: the viewer shows its own animation, unshifted, and nothing is drawn
+const char* EditorAnimation() { return nullptr; }
+int32_t EditorShift() { return 0; }
+void EndEditor() {}
+void EditorBeforeFrame(Machine&) {}
+void EditorFrame(Machine&) {}
 }  // namespace colours
 
 }  // namespace kbx2recomp
