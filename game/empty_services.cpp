@@ -7,8 +7,6 @@
 // header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
-#include "game/battle.h"
-#include "game/battle_record.h"
 #include "game/colour_editor.h"
 #include "game/modes.h"
 #include "game/services.h"
@@ -16,33 +14,17 @@
 
 namespace kbx2recomp {
 
-void RegisterModel() {}
-
 void ModesBeforeFrame(Machine&) {}
-void ModelBeforeFrame(Machine&) {}
 
 void ModesFrame(Machine&) {}
-void ModelFrame(Machine&) {}
 
 bool AttractMode() { return false; }
 bool StageViewer() { return false; }
-bool ModelViewer() { return false; }
 
 void ModesState(Archive&) {}
-void ModelState(Archive&) {}
 
 // attract mode and the stage viewer: none runs
 void EndModes() {}
-
-// the battle modes' stages drawn on spare machines, and ring out's own
-// states: nothing drawn, nobody let out
-void FadeStages(Machine&, int) {}
-void RingOutBeforeFrame(Machine&) {}
-void RingOutTest(Machine&) {}
-void MakeDrop(Machine&) {}
-void RingOutFalling(Machine&) {}
-void DropStep(Machine&) {}
-bool RingOutLetsOut(uint32_t) { return false; }
 
 // the colour editor: its page alone, and no check
 namespace colours {
@@ -53,6 +35,12 @@ void RegisterEditor() {
                               0});
 }
 void EditorCheck() {}
+// closed: the viewer shows its own animation, unshifted, and nothing is drawn
+const char* EditorAnimation() { return nullptr; }
+int32_t EditorShift() { return 0; }
+void EndEditor() {}
+void EditorBeforeFrame(Machine&) {}
+void EditorFrame(Machine&) {}
 }  // namespace colours
 
 }  // namespace kbx2recomp
