@@ -2,6 +2,8 @@
 // panel's cursor and change values, the buttons copy, paste and restore
 // colours, the timers and the save countdown run, and the edited set goes
 // into palette RAM so that the character shows every change at once.
+#include <algorithm>
+
 #include "core/board/input_word.h"
 #include "game/colour_editor.h"
 #include "game/colour_editor_state.h"
