@@ -7,7 +7,6 @@
 // header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
-#include "game/colour_editor.h"
 #include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
@@ -25,22 +24,5 @@ void ModesState(Archive&) {}
 
 // attract mode and the stage viewer: none runs
 void EndModes() {}
-
-// the colour editor: its page alone, and no check
-namespace colours {
-void RegisterEditor() {
-  TheGame()->pages.push_back({"Colour editor", "Alternative modes",
-                              "The characters' colours changed while you watch: any set, the character's own "
-                              "colours or its effects', 16 levels of red, green and blue.",
-                              0});
-}
-void EditorCheck() {}
-// closed: the viewer shows its own animation, unshifted, and nothing is drawn
-const char* EditorAnimation() { return nullptr; }
-int32_t EditorShift() { return 0; }
-void EndEditor() {}
-void EditorBeforeFrame(Machine&) {}
-void EditorFrame(Machine&) {}
-}  // namespace colours
 
 }  // namespace kbx2recomp
