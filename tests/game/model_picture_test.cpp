@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/image/png.h"
+#include "game/colour_editor_state.h"
 #include "game/model_viewer.h"
 #include "game/model_viewer_state.h"
 #include "game/services.h"
@@ -140,6 +141,17 @@ TEST_F(ModelPicture, AtItsOwnSizeTheForegroundCoversTheCharacterOnlyInFront) {
   Frame(kWhite, 0, 0);
   EXPECT_EQ(scene.Pixel(x, y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + (y - 100) / 8))
       << "on white there is no stage in front";
+}
+
+// With the colour editor open the character moves 72 columns left, clear of
+// the panel (the panel itself waits for the editor's character).
+TEST_F(ModelPicture, TheColourEditorMovesTheCharacterLeft) {
+  const int body_x = testing::kCharacterX + 24, body_y = testing::kCharacterY + 30;
+  colours::Editor().open = true;
+  Frame(kWhite, 0, 0);
+  colours::Editor() = colours::EditorState();
+  EXPECT_EQ(scene.Pixel(body_x - 72, body_y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + 30 / 8));
+  EXPECT_EQ(scene.Pixel(body_x, body_y) & 0xFFFFFF, 0xFFFFFFu) << "white where the body was";
 }
 
 TEST_F(ModelPicture, EverySizeGrowsOrShrinksAboutItsPoint) {
