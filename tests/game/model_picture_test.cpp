@@ -79,7 +79,9 @@ TEST(ModelSizes, ScaledForEverySize) {
   for (int32_t e : kSizeDivisors)
     for (int32_t d = -200; d <= 200; d++) {
       ASSERT_LE(Scaled(d, e), Scaled(d + 1, e)) << "never goes back, e " << e << " d " << d;
-      if (e == 4) ASSERT_EQ(Scaled(d, e), d);
+      if (e == 4) {
+        ASSERT_EQ(Scaled(d, e), d);
+      }
     }
 }
 
@@ -135,7 +137,9 @@ TEST_F(ModelPicture, AtItsOwnSizeTheForegroundCoversTheCharacterOnlyInFront) {
   for (const Case c : {Case{0, 1, "1x_behind"}, Case{1, 0, nullptr}}) {
     Frame(0, c.size, c.foreground);
     if (c.name) Save(c.name);
-    if (c.size == 0) EXPECT_EQ(scene.Pixel(x, y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + (y - 100) / 8));
+    if (c.size == 0) {
+      EXPECT_EQ(scene.Pixel(x, y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + (y - 100) / 8));
+    }
     EXPECT_NE(scene.Pixel(x, y), front) << "size " << c.size << ": the character is in front";
   }
   Frame(kWhite, 0, 0);
