@@ -10,7 +10,6 @@
 #include "game/battle.h"
 #include "game/battle_record.h"
 #include "game/colour_editor.h"
-#include "game/modes.h"
 #include "game/services.h"
 #include "recomp/game.h"
 
@@ -18,21 +17,13 @@ namespace kbx2recomp {
 
 void RegisterModel() {}
 
-void ModesBeforeFrame(Machine&) {}
 void ModelBeforeFrame(Machine&) {}
 
-void ModesFrame(Machine&) {}
 void ModelFrame(Machine&) {}
 
-bool AttractMode() { return false; }
-bool StageViewer() { return false; }
 bool ModelViewer() { return false; }
 
-void ModesState(Archive&) {}
 void ModelState(Archive&) {}
-
-// attract mode and the stage viewer: none runs
-void EndModes() {}
 
 // the battle modes' stages drawn on spare machines, and ring out's own
 // states: nothing drawn, nobody let out
