@@ -103,6 +103,50 @@ TEST_F(RunsTest, TrainingSavedMidFightCarriesTheSessionOn) {
             std::vector<std::string>(loaded.begin() + 200, loaded.end()));
 }
 
+// The stage viewer's Infinite on the stand-in game, scrolled by an input
+// movie holding right, saved while the next stage slides in and loaded in
+// a fresh run: from the second frame after the load (the object test is not
+// held in states and is set again after the first) the pictures are those of
+// the run that did not stop. Damaged modes sections in the file are refused,
+// or their next stage dropped and booted afresh, and the run goes on.
+TEST_F(RunsTest, ViewerSavedMidSlideCarriesItOn) {
+  constexpr int kSaveAt = 420, kFrames = 440;
+  const std::string movie = Path("right.movie"), state = Path("viewer.bin");
+  WriteWhole(movie, "0 0000 0000\n100 0001 0000\n");
+  const std::vector<std::string> common = {"--movie", movie, "--features", "viewer_stage=12,viewer_scroll=0",
+                                           "--hash-picture"};
+  std::vector<std::string> save =
+      OnTheGame({"--keys", "1:cviewer_start", "--state-save", std::to_string(kSaveAt) + ":" + state});
+  save.insert(save.end(), common.begin(), common.end());
+  const auto saved = Logged("viewer_saved.log", save, kFrames);
+  std::vector<std::string> load = OnTheGame({"--state-load", std::to_string(kSaveAt) + ":" + state});
+  load.insert(load.end(), common.begin(), common.end());
+  const auto loaded = Logged("viewer_loaded.log", load, kFrames);
+  EXPECT_NE(saved[kSaveAt - 1], loaded[kSaveAt - 1]);
+  EXPECT_EQ(std::vector<std::string>(saved.begin() + kSaveAt + 1, saved.end()),
+            std::vector<std::string>(loaded.begin() + kSaveAt + 1, loaded.end()));
+
+  // the modes section: its tag, the 48-byte body, the next stage's length
+  // and bytes (a whole board: its first section's tag damaged below)
+  const std::string bytes = ReadWhole(state);
+  const size_t tag = bytes.find("EDOM");
+  ASSERT_NE(tag, std::string::npos);
+  ASSERT_GT(bytes.size(), tag + 4 + 48 + 8 + 4);
+  std::string wrong_tag = bytes, short_body = bytes.substr(0, tag + 4 + 20), next_stage = bytes;
+  wrong_tag[tag] = 'X';
+  for (size_t k = tag + 4 + 48 + 8; k < tag + 4 + 48 + 8 + 4; k++) next_stage[k] = '\x5A';
+  for (const auto& [name, damaged] : {std::pair{"tag", wrong_tag}, std::pair{"body", short_body},
+                                      std::pair{"next", next_stage}}) {
+    const std::string file = Path(std::string("damaged_") + name + ".bin");
+    WriteWhole(file, damaged);
+    std::vector<std::string> args = OnTheGame({"--state-load", std::to_string(kSaveAt) + ":" + file});
+    args.insert(args.end(), common.begin(), common.end());
+    const testing::Ran ran = RunProgram(StandIn(kSaveAt + 5, args));
+    EXPECT_EQ(ran.status, 0) << name << ": " << ran.err;
+    EXPECT_EQ(ran.err.find("is not a state") == std::string::npos, std::string(name) == "next") << name;
+  }
+}
+
 // Pictures of a training session for a person to look at (kept where
 // KBX2RECOMP_TEST_PNG_DIR says): the menu's "Training mode" page, and a
 // fight with every aid on, 384 and 512 wide.
