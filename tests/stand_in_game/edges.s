@@ -2,12 +2,15 @@
 | player whose body passes the picture's left or right edge is put back,
 | one pressed against an edge pushes the opponent along, and both players
 | are kept inside together. The board's picture: no margin, nobody let out.
+| Every frame a stage is shown (the camera's plane on: its first byte set),
+| after the fight has moved them (in a round too), the two players on the
+| camera's plane are kept inside the picture, each in turn, then both
+| together.
         .include "game.inc"
 
         .equ    STATE_WORD,     0x04
         .equ    SELECTOR,       0x0C
         .equ    X,              0x10
-        .equ    OPPONENT,       0x32            | word: low 16 bits of the opponent's address
         .equ    BUSY,           0x38
         .equ    STANCE,         0x50
         .equ    MOVE_FLAGS,     0xA0
@@ -26,6 +29,20 @@
         jmp     keep_both_in
 
         own
+        .global edges_step
+edges_step:
+        tst.b   CAMERA
+        beq     9f
+        move.w  #(GAME+P2)&0xFFFF, P1+OPPONENT(%a5)
+        move.w  #(GAME+P1)&0xFFFF, P2+OPPONENT(%a5)
+        lea     P1(%a5), %a6
+        jsr     0x28192                         | KeepIn
+        lea     P2(%a5), %a6
+        jsr     0x28192
+        lea     P1(%a5), %a6
+        jmp     0x2824C                         | KeepBothIn
+9:      rts
+
 | a4 = 0xFFFF0000 + the opponent's word
         .macro  opponent_in_a4
         move.w  OPPONENT(%a6), -(%sp)

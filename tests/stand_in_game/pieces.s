@@ -742,9 +742,8 @@ animation\n:
 | ---- the pieces on the stand-in's stage: one slot of each kind built (and
 | of kind 7, which runs the stand-in's own script), set up once; every
 | frame the game's triggers now and then, the pieces' draw lists emptied,
-| all slots run, the players, the panel and the things thrown placed, the
-| players kept inside the edges, and the pieces drawn as short posts after
-| the object list's other objects
+| all slots run, the players, the panel and the things thrown placed, and
+| the pieces drawn as short posts after the object list's other objects
         own
         .equ    PIECES_SET,     OWN_RAM+0xF0    | byte: the slots are set up
         .equ    PIECES_FRAME,   OWN_RAM+0xF2    | word: frames since
@@ -881,22 +880,11 @@ pieces_step:
         jsr     0x1549A
 4:      lea     0x100(%a6), %a6
         dbra    %d5, 3b
-        | the edges, outside the rounds the game's flow runs (the fighters
-        | there are steered by tests of their own, whose camera does not
-        | follow them)
-        if_round draw_pieces
-        move.w  #0x8800, ONE+0x32(%a5)          | each one's opponent
-        move.w  #0x8400, TWO+0x32(%a5)
-        lea     ONE(%a5), %a6
-        jsr     0x28192
-        lea     TWO(%a5), %a6
-        jsr     0x28192
-        lea     ONE(%a5), %a6
-        jsr     0x2824C
         bra     draw_pieces
 
+| a player on the camera's plane (its x is the camera's), 20 either side
 place_player:
-        move.b  #4, 0x0C(%a6)
+        move.b  #8, 0x0C(%a6)
         tst.w   HALF_WIDTH(%a6)
         bne     1f
         move.w  #20, HALF_WIDTH(%a6)

@@ -54,6 +54,7 @@ stage_step:
 end_stage:
         clr.w   CAMERA+PLANE_X
         clr.w   CAMERA+PLANE_PLACED_X
+        clr.b   CAMERA                          | the camera's plane off: nobody kept to it
         clr.b   BACK+PLANE_PLAN
         move.w  #LAYERS_OFF, LAYERS
         rts
@@ -144,6 +145,7 @@ show_plan:
         move.w  %d0, DRAWN_RIGHT
         bsr     extend_map
         move.b  #1, BACK+PLANE_PLAN
+        move.b  #1, CAMERA                      | the camera's plane on (edges.s)
         move.w  #LAYERS_BACK, LAYERS
         rts
 

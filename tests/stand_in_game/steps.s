@@ -8,7 +8,8 @@ frame_steps:
         .long   game_step                       | flow.s: the controls, the game's flow, the round's clock
         .long   stage_step                      | stage.s: the stages, the camera, the back plane
         .long   object_step                     | objects.s: the object list
-        .long   pieces_step                     | pieces.s: the stage pieces, the placing, the edges
+        .long   pieces_step                     | pieces.s: the stage pieces, the placing
         .long   fight_step                      | fight.s: the players' steps, hit tests, push apart
+        .long   edges_step                      | edges.s: the players kept inside the picture
         .long   settings_step                   | settings.s: the settings read, games begun
         .long   0
