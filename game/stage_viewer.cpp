@@ -319,6 +319,7 @@ void NextStageStep(Machine& machine) {
   machine.players[0] = players[0];
   machine.players[1] = players[1];
   PutVideoOptions(machine.video, options);
+  machine.width = width;
   WideForPort(machine);
   std::copy(modes.live_picture.begin(), modes.live_picture.end(), machine.picture.begin());
   machine.audio.insert(machine.audio.end(), modes.live_sound.begin(), modes.live_sound.end());

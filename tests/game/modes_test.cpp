@@ -77,6 +77,36 @@ class ModesTest : public ::testing::Test {
   Rig rig;
 };
 
+// ---- registration: first in the menu, in this order
+
+TEST_F(ModesTest, PagesAndCommandsComeFirstInTheirOrder) {
+  const Game& game = *TheGame();
+  ASSERT_GE(game.pages.size(), 5u);
+  const char* pages[5][2] = {{"Alternative modes", ""},
+                             {"Training mode", "Alternative modes"},
+                             {"Dummy", "Training mode"},
+                             {"Attract mode", "Alternative modes"},
+                             {"Stage viewer", "Alternative modes"}};
+  for (int k = 0; k < 5; k++) {
+    EXPECT_STREQ(game.pages[k].title, pages[k][0]);
+    EXPECT_STREQ(game.pages[k].parent, pages[k][1]);
+    EXPECT_EQ(game.pages[k].pinned, k == 0 ? 1 : 0);
+  }
+  ASSERT_GE(game.commands.size(), 3u);
+  const char* commands[3][2] = {
+      {"training_start", "Training mode"}, {"attract_start", "Attract mode"}, {"viewer_start", "Stage viewer"}};
+  for (int k = 0; k < 3; k++) {
+    EXPECT_STREQ(game.commands[k].name, commands[k][0]);
+    EXPECT_STREQ(game.commands[k].page, commands[k][1]);
+    EXPECT_STREQ(game.commands[k].title, "Start");
+    EXPECT_EQ(game.commands[k].key, 0);
+  }
+  const char* features[4] = {"attract_show", "viewer_stage", "viewer_scroll", "viewer_music"};
+  for (int k = 0; k < 4; k++) EXPECT_STREQ(game.features[k].name, features[k]);
+  EXPECT_EQ(game.features[1].choices.size(), 13u);
+  EXPECT_STREQ(game.features[3].choices.back(), "Character select");
+}
+
 // ---- attract mode
 
 // What the show's steering leaves for a mode word: the word after the

@@ -147,6 +147,17 @@ TEST_F(RunsTest, ViewerSavedMidSlideCarriesItOn) {
   }
 }
 
+// The "Alternative modes" page of the in-game menu, for a person to look at
+// (kept where KBX2RECOMP_TEST_PNG_DIR says).
+TEST_F(RunsTest, AlternativeModesPicture) {
+  const std::string menu = Path("alternative_modes.png");
+  EXPECT_EQ(RunProgram(StandIn(12, OnTheGame({"--menu", "10:a:" + menu}))).status, 0);
+  EXPECT_EQ(ReadWhole(menu).substr(1, 3), "PNG");
+  if (const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR"))
+    std::filesystem::copy_file(menu, std::filesystem::path(keep) / "alternative_modes.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 // Pictures of a training session for a person to look at (kept where
 // KBX2RECOMP_TEST_PNG_DIR says): the menu's "Training mode" page, and a
 // fight with every aid on, 384 and 512 wide.
