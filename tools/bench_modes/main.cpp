@@ -1,12 +1,11 @@
 // Times a frame of the stage viewer and a frame of Infinite on the stand-in
-// game, against a plain frame of the same board with no mode: the viewer's
+// game, against a plain frame (the board's own, in a round): the viewer's
 // (goal: at most 1.25 plain frames), Infinite's while the next stage boots
 // (three of its frames, the live board saved and loaded around them; goal:
 // at most 1.25 x 4 plain frames) and while it slides in (one frame; goal:
 // at most 1.25 x 2).
 //   bench_modes [frames]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,22 +16,15 @@
 #include "game/services.h"
 #include "recomp/game.h"
 #include "tests/file/test_paths.h"
+#include "tools/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace kbx2recomp;
 
-// the best of five rounds, in microseconds per call
 template <typename Work>
 double Time(int repeats, Work&& work) {
-  double best = 1e30;
-  for (int round = 0; round < 5; round++) {
-    const auto start = Clock::now();
-    for (int i = 0; i < repeats; i++) work();
-    best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats);
-  }
-  return best;
+  return bench::BestOfFive(repeats, [&](int) { work(); });
 }
 
 void Frame(Machine& machine) {
