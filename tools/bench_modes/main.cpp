@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,6 @@ void Start(Machine& machine, const char* name) {
   for (int k = 0; k < 3000 && TheModes().record.starting; k++) Frame(machine);
 }
 
-void Report(const char* what, double us, double plain, int next_frames) {
-  std::printf("%-44s %8.1f us: %.2f plain frames (goal at most %.2f)\n", what, us, us / plain,
-              1.25 * (1 + next_frames));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,40 +58,48 @@ int main(int argc, char** argv) {
   SetEeprom(&machine.eeprom);
   RegisterGame();
   LoadFeatures("", "viewer_scroll=3");
-  // the reference: the board's own frame, without the enhancements' steps,
-  // in the same kind of state (a round on the stage)
+  // each figure against plain frames (the whole chain, no mode) from the
+  // same board, the two timed in turn so that a busy machine weighs on both
+  Modes& modes = TheModes();
+  std::vector<uint8_t> board;
+  auto against = [&](const char* what, int next_frames, const std::function<void()>& set_up) {
+    SaveBoard(machine, board);
+    const Modes mode = modes;
+    double plain = 1e30, with = 1e30;
+    for (int round = 0; round < 5; round++) {
+      LoadBoard(machine, board);
+      EndModes();
+      plain = std::min(plain, Time(frames, [&] { Frame(machine); }));
+      LoadBoard(machine, board);
+      modes = mode;
+      with = std::min(with, Time(frames, set_up));
+    }
+    std::printf("%-44s %8.1f us, a plain frame %8.1f us: %.2f plain frames (goal at most %.2f)\n", what, with, plain,
+                with / plain, 1.25 * (1 + next_frames));
+  };
   Start(machine, "viewer_start");
-  const double plain = Time(frames, [&] {
-    machine.RunFrame();
-    machine.audio.clear();
-  });
-  std::printf("a plain frame of a round %8.1f us\n", plain);
-  Report("a viewer frame", Time(frames, [&] { Frame(machine); }), plain, 0);
+  against("a viewer frame", 0, [&] { Frame(machine); });
 
   // Infinite at the right end, its next stage well into its boot (three of
-  // its frames a live frame), then at its round (one); the booting one is
-  // put back before each frame, and that load is taken off its time
+  // its frames a live frame), then at its round (one)
   LoadFeatures("", "viewer_scroll=3,viewer_stage=12");
   Start(machine, "viewer_start");
-  Modes& modes = TheModes();
   modes.record.position = 0x28000;
   for (int k = 0; k < 20; k++) Frame(machine);
   if (modes.record.next_ready) std::fprintf(stderr, "bench_modes: the next stage was at its round too soon\n");
-  std::vector<uint8_t> live;
-  SaveBoard(machine, live);
   const Modes booting = modes;
-  const double load = Time(frames, [&] { LoadBoard(machine, live); });
-  const double boot = Time(frames, [&] {
-    LoadBoard(machine, live);
-    modes = booting;
+  against("an Infinite frame, the next stage booting", 3, [&] {
+    modes.record.next_frames = booting.record.next_frames;
+    modes.next_state = booting.next_state;
     Frame(machine);
   });
-  Report("an Infinite frame, the next stage booting", boot - load, plain, 3);
   for (int k = 0; k < 3000 && !modes.record.next_ready; k++) Frame(machine);
-  Report("an Infinite frame, the next stage sliding in", Time(frames, [&] {
-           modes.record.amount = 0x8000;
-           Frame(machine);
-         }),
-         plain, 1);
+  against("an Infinite frame, the next stage sliding in", 1, [&] {
+    modes.record.amount = 0x8000;
+    Frame(machine);
+  });
+  const double save = Time(frames, [&] { SaveBoard(machine, board); });
+  const double load = Time(frames, [&] { LoadBoard(machine, board); });
+  std::printf("saving the board %8.1f us, loading it %8.1f us\n", save, load);
   return 0;
 }
