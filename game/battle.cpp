@@ -20,7 +20,6 @@
 #include "game/modes.h"
 #include "game/names.h"
 #include "game/services.h"
-#include "game/widescreen.h"
 #include "recomp/game.h"
 #include "recomp/game_ram.h"
 #include "recomp/hud.h"
@@ -120,12 +119,6 @@ int EndlessStage() {
   return DrawStage();
 }
 
-void Empty(Spare& spare) {
-  spare.state.clear();
-  spare.ready = false;
-  spare.frames = 0;
-}
-
 void WithdrawFastForward() {
   if (!battle.fast_forward_asked) return;
   battle.fast_forward_asked = false;
@@ -167,7 +160,7 @@ void StartBattle(Machine& machine, BattleKind kind) {
     r.stage_kind = choice == kStageChoiceShuffle ? kShuffle : choice == kStageChoiceScroll ? kScroll : kOneStage;
     if (r.stage_kind != kOneStage) {
       r.current_stage = r.stage;
-      r.scroll_position = WideMargin() * 256 + 0x10000;  // the camera's left end
+      r.scroll_position = ScrollStart();
     }
   } else {
     r.character1 = -1;
@@ -177,8 +170,7 @@ void StartBattle(Machine& machine, BattleKind kind) {
     if (kind == kRingOut) {
       r.stage_kind = kRingOutStages;
       r.current_stage = DrawStage();
-      do r.drop_stage = DrawStage();
-      while (r.drop_stage == r.current_stage);
+      r.drop_stage = DrawStageBut(r.current_stage);
     }
   }
   if (r.stage_kind != kOneStage) battle.stage_sound.assign(kStageSoundStart, 0);
@@ -207,7 +199,7 @@ void ToTheRound(Machine& machine) {
     if (r.stage_kind != kOneStage) PlaySound(kStageTune);
     if (r.mode == kRingOut) {
       r.character2 = DrawCharacter(r.character2, r.character2);
-      Empty(battle.next_fight);
+      EmptySpare(battle.next_fight);
     }
   } else if (!choosing && r.round_frames > kSpareFrameLimit) {
     ClearBattle();
@@ -265,7 +257,7 @@ void KnockedDown() {
   r.player1_lost = down == kPlayer1Down;
   r.state = kKnockedDown;
   r.frames = 0;
-  Empty(battle.next_fight);
+  EmptySpare(battle.next_fight);
   if (r.mode == kSurvival) {
     if (down == kPlayer2Down) {
       Count(r.beaten);
@@ -277,7 +269,7 @@ void KnockedDown() {
       r.character2 = DrawCharacter(r.character2, r.character2);
     } else if (down == kPlayer1Down) {
       r.state = kOver;
-      if (r.beaten > FeatureValue(kSurvivalBest)) SetFeatureValue(kSurvivalBest, std::min(r.beaten, kBestMost));
+      RaiseBest(kSurvivalBest);
     }
     return;
   }
@@ -288,17 +280,6 @@ void KnockedDown() {
   fighter = chosen >= 0 && chosen != fighter ? chosen : DrawCharacter(r.character1, r.character2);
   Count(r.beaten);
   if (r.stage_kind == kOneStage) r.stage = EndlessStage();
-}
-
-// the next fight's spare, before each of its frames
-void MakeNext(Machine& machine) {
-  const BattleRecord& r = battle.record;
-  WantedFight& wanted = *Wanted();
-  wanted.stage = r.stage;
-  wanted.character1 = r.character1;
-  wanted.character2 = r.character2;
-  wanted.colour1 = r.colour1;
-  battle.next_fight.ready = ToRound(machine, battle.next_fight.frames, false);
 }
 
 // State 2: the next fight boots on its spare while the picture darkens;
@@ -453,7 +434,7 @@ void ClearBattle() {
   if (battle.record.mode == kNoBattle) return;
   battle.record = BattleRecord{};
   for (Spare* spare : {&battle.next_fight, &battle.stage_spare, &battle.next_stage_spare, &battle.drop_spare})
-    Empty(*spare);
+    EmptySpare(*spare);
   battle.lets_out = false;
   *Wanted() = WantedFight{};
   *CameraAt() = CameraPlace{};
@@ -469,6 +450,34 @@ int DrawCharacter(int not_this, int nor_this) {
 }
 
 int DrawStage() { return int(NextRandom() % kStages) + 1; }
+
+int DrawStageBut(int stage) {
+  for (;;) {
+    const int drawn = DrawStage();
+    if (drawn != stage) return drawn;
+  }
+}
+
+void EmptySpare(Spare& spare) {
+  spare.state.clear();
+  spare.ready = false;
+  spare.frames = 0;
+}
+
+void MakeNext(Machine& machine) {
+  const BattleRecord& r = battle.record;
+  WantedFight& wanted = *Wanted();
+  wanted.stage = r.stage;
+  wanted.character1 = r.character1;
+  wanted.character2 = r.character2;
+  wanted.colour1 = r.colour1;
+  battle.next_fight.ready = ToRound(machine, battle.next_fight.frames, false);
+}
+
+void RaiseBest(const char* key) {
+  const int32_t beaten = battle.record.beaten;
+  if (beaten > FeatureValue(key)) SetFeatureValue(key, std::min(beaten, kBestMost));
+}
 
 void Darken(uint32_t* pixels, size_t count, int darkness) {
   const uint32_t keep = uint32_t(std::clamp(kFull - darkness, 0, kFull));

@@ -97,6 +97,15 @@ void ClearBattle();
 // one; a stage 1 to 12.
 int DrawCharacter(int not_this, int nor_this);
 int DrawStage();
+// a stage 1 to 12 other than this one
+int DrawStageBut(int stage);
+// no state, not ready, no frames
+void EmptySpare(Spare& spare);
+// The next fight's spare, before each of its frames: the wanted fight from
+// the record, ready once its round is fought.
+void MakeNext(Machine& machine);
+// The best-score feature raised to the opponents beaten (at most 99).
+void RaiseBest(const char* key);
 // Every pixel times (256 - darkness) / 256, black from 256 on; the top byte
 // (the marking) cleared.
 void Darken(uint32_t* pixels, size_t count, int darkness);
@@ -113,7 +122,37 @@ constexpr size_t kStageSoundStart = 32;
 
 // battle_stages.cpp: the stage behind the fighters drawn from spare
 // machines (stage kinds other than one stage)
+// The stage step after each frame: the live fighters laid over the stage
+// spare's picture with this weight (0 to 256), the stage's sound mixed in,
+// the next stage booted, cross-faded or slid in.
 void FadeStages(Machine& machine, int weight);
+// One frame of a spare game showing this stage with its camera at (x, y),
+// taken into the capture; until the spare's round is fought, a frame on the
+// way to it.
+void RunStage(Machine& machine, Spare& spare, int stage, int x, int y, Made& made);
+// The live picture's marked pixels laid over the stage picture with this
+// weight; the fallen player's (0 or 1; -1 nobody) drop_rows lower and under
+// the other's. Nothing when the sizes differ.
+void BlendPicture(std::vector<uint32_t>& stage, const std::vector<uint32_t>& live, int weight, int fallen,
+                  int drop_rows);
+// Every pixel of the stage picture toward the next's by weight/256.
+void CrossFade(std::vector<uint32_t>& stage, const std::vector<uint32_t>& next, int weight);
+// Each row moved n pixels left, the next picture's first n columns coming
+// in at the right.
+void SlideIn(std::vector<uint32_t>& stage, const std::vector<uint32_t>& next, int n);
+// A stage's buffered sound added to the frame's samples by weight/256,
+// saturated; the samples used are taken from the buffer (padded with
+// silence when it runs short).
+void MixSound(std::vector<int16_t>& live, std::vector<int16_t>& buffered, int weight);
+// The palette bits of a fighter's objects (0 player 1, 1 player 2).
+uint32_t FighterPalettes(int player);
+// How far the fallen fighter has dropped, in rows, c frames into its fall.
+int DropRows(int c);
+// The scroll's first and last position and the next stage's full width, in
+// 1/256 pixel, at the margins in force.
+int32_t ScrollStart();
+int32_t ScrollEnd();
+int32_t ScrollFull();
 
 // ring_out.cpp: ring out's own states
 // before a frame of states 4 and 5: held still, player 1's jump
@@ -126,5 +165,13 @@ void MakeDrop(Machine& machine);
 void RingOutFalling(Machine& machine);
 // after a frame of state 5, once the stage step ran
 void DropStep(Machine& machine);
+// The drop step's smooth steps, out of 256, c frames into state 5: the
+// picture's (rise, fall and fade) and the sound's.
+int DropPicture(int c);
+int DropSound(int c);
+// The picture's rise (positive, rows up) or fall, c frames into state 5.
+int DropShift(int c);
+// The picture moved up by rows (down when negative), black coming in.
+void ShiftRows(std::vector<uint32_t>& picture, int rows);
 
 }  // namespace kbx2recomp

@@ -7,8 +7,6 @@
 // header in game/ (game/widescreen.h: WideMargin, WideStage, ...). While the
 // owner is not built, a placeholder here answers as the owner does when its
 // mode is off; the owner removes it when it lands.
-#include "game/battle.h"
-#include "game/battle_record.h"
 #include "game/colour_editor.h"
 #include "game/services.h"
 #include "recomp/game.h"
@@ -24,16 +22,6 @@ void ModelFrame(Machine&) {}
 bool ModelViewer() { return false; }
 
 void ModelState(Archive&) {}
-
-// the battle modes' stages drawn on spare machines, and ring out's own
-// states: nothing drawn, nobody let out
-void FadeStages(Machine&, int) {}
-void RingOutBeforeFrame(Machine&) {}
-void RingOutTest(Machine&) {}
-void MakeDrop(Machine&) {}
-void RingOutFalling(Machine&) {}
-void DropStep(Machine&) {}
-bool RingOutLetsOut(uint32_t) { return false; }
 
 // the colour editor: its page alone, and no check
 namespace colours {

@@ -8,86 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/battle.h"
-#include "game/battle_record.h"
-#include "game/services.h"
-#include "recomp/game.h"
-#include "recomp/hud.h"
-#include "recomp/ram_words.h"
-#include "tests/board/board_fixture.h"
+#include "tests/battle/battle_fixture.h"
 
 namespace kbx2recomp {
 namespace {
 
-constexpr uint32_t kMainMode = 0xFF8000, kSubMode = 0xFF8004, kScreen = 0xFF808D;
-constexpr uint32_t kKnockDown = 0xFF810C;
-constexpr uint32_t kHealth1 = 0xFF8452, kHealth2 = 0xFF8450;
-
-void ChoiceOnScreen() {
-  PutRamWord(kMainMode, 2);
-  PutRamWord(kSubMode, 2);
-  *Ram(kScreen) = 3;
-}
-
-void RoundFought() {
-  const uint16_t words[4] = {2, 4, 4, 6};
-  for (int k = 0; k < 4; k++) PutRamWord(0xFF8000 + 4 * uint32_t(k), words[k]);
-}
-
-std::vector<std::string> Lines() {
-  std::vector<std::string> texts;
-  for (const HudLine& line : Hud()) texts.push_back(line.text);
-  return texts;
-}
-
-class BattleTest : public ::testing::Test {
- protected:
-  BattleTest() : set(testing::MakeSet(testing::LoopingProgram())), machine(set) {
-    static const bool registered = [] {
-      RegisterBattle();
-      TheGame()->features.push_back({"training_mode", "Training mode", "Training", "", 0x8, {}});
-      return true;
-    }();
-    (void)registered;
-    SetRam(machine.work_ram.data());
-    LoadFeatures("", "");
-    EndBattle();
-    TheBattle() = Battle{};
-    SetFastForward(false);
-    SetRunningAhead(false);
-    *Wanted() = WantedFight{};
-    *CameraAt() = CameraPlace{};
-    SetHud({});
-    SetBattleSeed(0x2468ACE1);
-  }
-  ~BattleTest() override {
-    EndBattle();
-    SetBattleSeed(std::nullopt);
-  }
-
-  // A mode started, then put at a state as if the game had got there.
-  BattleRecord& Start(void (*start)(Machine&), int32_t state) {
-    start(machine);
-    BattleRecord& r = TheBattle().record;
-    r.state = state;
-    if (state != kToRound) RoundFought();
-    return r;
-  }
-  void Frame() {
-    BattleBeforeFrame(machine);
-    BattleFrame(machine);
-  }
-  void Fill(uint32_t pixel) { std::fill(machine.picture.begin(), machine.picture.end(), pixel); }
-
-  RomSet set;
-  Machine machine;
-};
-
-void (*Action(const char* name))(Machine&) {
-  for (const Command& command : TheGame()->commands)
-    if (std::string(command.name) == name) return command.action;
-  return nullptr;
-}
+using namespace battle_fixture;
 
 // ---- the draws
 
@@ -230,7 +156,7 @@ TEST_F(BattleTest, TheRoundReachedTakesTheFightersAndWithdrawsFastForward) {
     BattleRecord& r = Start(Action(endless ? "endless_start" : "survival_start"), kToRound);
     BattleBeforeFrame(machine);
     ASSERT_TRUE(FastForward());
-    RoundFought();
+    PutRoundFought();
     *Ram(0xFF8782) = 5;
     *Ram(0xFF8B82) = 7;
     *Ram(0xFF87AE) = 1;
@@ -420,7 +346,7 @@ TEST_F(BattleTest, AReadyNextFightIsPromotedAt230WithTheHealthCarried) {
   Archive archive{&next.state, 0, 1, 1};
   machine.Serialize(archive);
   machine.work_ram = saved;
-  RoundFought();
+  PutRoundFought();
   next.ready = true;
   r.frames = 228;
   Fill(0x00FFFFFF);
@@ -438,7 +364,7 @@ TEST_F(BattleTest, AReadyNextFightIsPromotedAt230WithTheHealthCarried) {
   EXPECT_EQ(machine.picture[0], 0u);
   // the fade-in the frame after: 23 × 256 / 24 = 245 dark
   Fill(0x00FFFFFF);
-  RoundFought();
+  PutRoundFought();
   BattleFrame(machine);
   EXPECT_EQ(machine.picture[0], 0x000A0A0Au);  // 255 × 11 / 256
 }
