@@ -2,6 +2,8 @@
 // be chosen in, where the game keeps their palette words, and the program
 // ROM file a palette tool changes.
 #include "game/colours.h"
+#include "game/model_viewer.h"
+#include "game/services.h"
 #include "recomp/game.h"
 
 namespace kbx2recomp {
@@ -94,6 +96,13 @@ void RegisterColours() {
       "# colour is #RRGGBB or #RGB, rounded to the board's 16 levels of each; - keeps the game's.\n"
       "# Sets and lines that are left out keep the game's colours.\n";
   d.apply = WearSet;
+  d.start_viewer = StartModelViewer;
+  d.viewer_running = ModelViewer;
+  d.viewer_character = ModelCharacter;
+  d.choice_character = ModelCharacterNumber;
+  d.animation_step = ModelAnimationStep;
+  d.animation_names = ModelAnimationNames;
+  d.animation_for_line = ModelAnimationForLine;
   d.backgrounds = {"Stage 1", "Stage 2", "Stage 3", "Stage 4",  "Stage 5",  "Stage 6", "Stage 7",
                    "Stage 8", "Stage 9", "Stage 10", "Stage 11", "Stage 12", "White",   "Black"};
   colours::Register(d);

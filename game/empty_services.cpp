@@ -13,16 +13,6 @@
 
 namespace kbx2recomp {
 
-void RegisterModel() {}
-
-void ModelBeforeFrame(Machine&) {}
-
-void ModelFrame(Machine&) {}
-
-bool ModelViewer() { return false; }
-
-void ModelState(Archive&) {}
-
 // the colour editor: its page alone, and no check
 namespace colours {
 void RegisterEditor() {
@@ -32,6 +22,12 @@ void RegisterEditor() {
                               0});
 }
 void EditorCheck() {}
+// closed: the viewer shows its own animation, unshifted, and nothing is drawn
+const char* EditorAnimation() { return nullptr; }
+int32_t EditorShift() { return 0; }
+void EndEditor() {}
+void EditorBeforeFrame(Machine&) {}
+void EditorFrame(Machine&) {}
 }  // namespace colours
 
 }  // namespace kbx2recomp

@@ -32,8 +32,9 @@ for round in $(seq "$rounds"); do
     pin "$dir/tools/bench_video/bench_video" 100 |
       awk '/ms a frame/ { for (i = 1; i <= NF; i++) if ($(i + 1) == "ms" && $(i + 2) == "a") printf "%s ", $i } END { print "" }' \
         >>"$work/video.$build"
-    pin "$dir/tools/bench_qsound/bench_qsound" | awk '/ms,/ { for (i = 1; i <= NF; i++) if ($(i + 1) == "ms,") print $i }' \
-      >>"$work/qsound.$build"
+    pin "$dir/tools/bench_qsound/bench_qsound" |
+      awk '/ms,/ { for (i = 1; i <= NF; i++) if ($(i + 1) == "ms,") printf "%s ", $i } END { print "" }' \
+        >>"$work/qsound.$build"
   done
 done
 
@@ -56,6 +57,10 @@ compare() {
       printf "%-34s %9s %9s %9s %9s %8s %8s\n", "milliseconds", "best", "median", "best", "median", "best", "median"
       for (i = 1; i <= cols; i++) {
         sorted(1, i); sorted(2, i)
+        if (best[1] == "" || best[2] == "") {  # a figure one build does not print
+          printf "%-34s %9s %9s %9s %9s\n", label[i], best[1] == "" ? "-" : best[1], "", best[2] == "" ? "-" : best[2], ""
+          continue
+        }
         printf "%-34s %9.3f %9.3f %9.3f %9.3f %7.2fx %7.2fx\n", label[i], best[1], median[1], best[2], median[2],
                best[1] / best[2], median[1] / median[2]
       }
@@ -66,7 +71,7 @@ echo "bench_video, $rounds rounds (each the mean of 100 frames):"
 compare video "16x16 objects, plain;16x16 objects, wide;16x16 objects, marking;three tile layers alone;16x16 objects alone;32x32 objects, plain;32x32 objects, wide;one 16x16 layer, 8 objects"
 echo
 echo "bench_qsound, $rounds rounds (each the fastest of its 5):"
-compare qsound "16 voices, 10 s of sound"
+compare qsound "16 voices, 10 s of sound;1 voice of 16, 10 s of sound"
 echo
 echo "bench_z80 (this build):"
 pin "$this/tools/bench_z80/bench_z80" "$this/tests/z80/z80_workload.bin"

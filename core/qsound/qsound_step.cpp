@@ -112,8 +112,11 @@ const PanWeights& WeightsOf(const QSound& chip, const std::array<int16_t, 33>& p
 // The voices mix and move on four at a time, in 32-bit lanes. A voice's
 // eight fields fill one 16-byte vector, so four voices are four loads and a
 // transposition; the address and phase words, side by side in a voice, go
-// back with one 32-bit store each. A silent voice mixes too: its level is
-// 0, and so is all it adds. The level, (sample x 1024 x volume) >> 16, is
+// back with one 32-bit store each. A silent voice (volume 0) adds nothing:
+// its sample is not read, and four silent voices that stand still (rate 0
+// and no fraction, before their end or without a loop length, as a silent
+// chip leaves them and as most of the game's voices are most of the time)
+// are passed over whole. The level, (sample x 1024 x volume) >> 16, is
 // (sample x volume) >> 6, 17 bits, and a level times a pan weight fits 31
 // bits, so only the sums need 64.
 Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
@@ -123,12 +126,6 @@ Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
   const __m128i zero = _mm_setzero_si128();
   __m128i left_low = zero, left_high = zero, right_low = zero, right_high = zero, echo = zero;
   for (int v = 0; v < QSound::kVoices; v += 4) {
-    alignas(16) int32_t samples[4];
-    for (int k = 0; k < 4; k++) {
-      const QSoundVoice& voice = chip.voices[v + k];
-      const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
-      samples[k] = index < chip.rom_size ? int8_t(chip.rom[index]) : 0;
-    }
     const __m128i* at = reinterpret_cast<const __m128i*>(&chip.voices[v]);
     const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
     const __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
@@ -141,28 +138,38 @@ Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
     const __m128i loop_end = _mm_unpacklo_epi32(high01, high23);
     const __m128i volume_echo = _mm_unpackhi_epi32(high01, high23);
 
-    // the mix: the volume with a zero top half, so that the multiply-add
-    // takes the sample's low half alone
-    const __m128i level = _mm_srai_epi32(
-        _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(samples)),
-                       _mm_unpacklo_epi16(volume_echo, zero)), 6);
-    const __m128i send = _mm_srai_epi32(_mm_unpackhi_epi16(volume_echo, volume_echo), 16);
-    echo = _mm_add_epi32(echo, _mm_slli_epi32(MultiplyLow(level, send), 2));
-    left_low = AddWide(left_low, MultiplyLow(level, _mm_load_si128(reinterpret_cast<const __m128i*>(&weights.left[v]))),
-                       left_high);
-    right_low = AddWide(right_low,
-                        MultiplyLow(level, _mm_load_si128(reinterpret_cast<const __m128i*>(&weights.right[v]))),
-                        right_high);
-
-    // Four voices that stand still (rate 0 and no fraction, before their
-    // end or without a loop length, as a silent chip leaves them) keep
-    // their address and phase: nothing to work out.
+    // a bit a voice: sounding, and standing still
+    const int sounding = ~_mm_movemask_epi8(_mm_cmpeq_epi16(volume_echo, zero)) & 0x55;
     const __m128i low_phase = _mm_and_si128(phase_rate, _mm_set_epi16(-1, -1, -1, -1, 15, 15, 15, 15));
     const __m128i still = _mm_cmpeq_epi16(low_phase, zero);  // phase bits 0-3, then rate
     const __m128i no_loop = _mm_cmpeq_epi16(loop_end, zero);
     const __m128i before = _mm_cmpgt_epi16(_mm_unpackhi_epi64(loop_end, loop_end), bank_address);  // end > address
     const __m128i stays = _mm_or_si128(no_loop, _mm_unpackhi_epi64(before, before));  // in the loop half
-    if (_mm_movemask_epi8(still) == 0xFFFF && (_mm_movemask_epi8(stays) & 0xFF) == 0xFF) continue;
+    const bool all_still = _mm_movemask_epi8(still) == 0xFFFF && (_mm_movemask_epi8(stays) & 0xFF) == 0xFF;
+    if (sounding != 0) {
+      alignas(16) int32_t samples[4] = {};
+      for (int k = 0; k < 4; k++) {
+        if (!(sounding >> 2 * k & 1)) continue;
+        const QSoundVoice& voice = chip.voices[v + k];
+        const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
+        if (index < chip.rom_size) samples[k] = int8_t(chip.rom[index]);
+      }
+      // the mix: the volume with a zero top half, so that the multiply-add
+      // takes the sample's low half alone
+      const __m128i level = _mm_srai_epi32(
+          _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(samples)),
+                         _mm_unpacklo_epi16(volume_echo, zero)), 6);
+      const __m128i send = _mm_srai_epi32(_mm_unpackhi_epi16(volume_echo, volume_echo), 16);
+      echo = _mm_add_epi32(echo, _mm_slli_epi32(MultiplyLow(level, send), 2));
+      left_low = AddWide(left_low,
+                         MultiplyLow(level, _mm_load_si128(reinterpret_cast<const __m128i*>(&weights.left[v]))),
+                         left_high);
+      right_low = AddWide(right_low,
+                          MultiplyLow(level, _mm_load_si128(reinterpret_cast<const __m128i*>(&weights.right[v]))),
+                          right_high);
+    }
+    // four voices that stand still keep their address and phase
+    if (all_still) continue;
     // widened to 32 bits: address, loop and end signed, phase and rate not
     const __m128i address = _mm_srai_epi32(_mm_unpackhi_epi16(bank_address, bank_address), 16);
     const __m128i phase = _mm_unpacklo_epi16(phase_rate, zero);

@@ -3,6 +3,8 @@
 // forged ones whose tables point anywhere.
 #include <cstring>
 
+#include "game/model_viewer.h"
+#include "game/services.h"
 #include "tests/colours/colour_rig.h"
 
 namespace kbx2recomp::testing {
@@ -40,9 +42,14 @@ TEST_F(ColourWords, RecordOfThisGame) {
   ASSERT_EQ(d.backgrounds.size(), 14u);
   EXPECT_STREQ(d.backgrounds[11], "Stage 12");
   EXPECT_STREQ(d.backgrounds[13], "Black");
-  // the model viewer fills its entries when it is built
-  EXPECT_EQ(d.start_viewer, nullptr);
-  EXPECT_EQ(d.animation_names, nullptr);
+  // the model viewer's entries
+  EXPECT_EQ(d.start_viewer, StartModelViewer);
+  EXPECT_EQ(d.viewer_running, ModelViewer);
+  EXPECT_EQ(d.viewer_character, ModelCharacter);
+  EXPECT_EQ(d.choice_character, ModelCharacterNumber);
+  EXPECT_EQ(d.animation_step, ModelAnimationStep);
+  EXPECT_EQ(d.animation_names, ModelAnimationNames);
+  EXPECT_EQ(d.animation_for_line, ModelAnimationForLine);
 }
 
 TEST_F(ColourWords, RowsInTheGameRecord) {

@@ -70,6 +70,12 @@ class QSoundTest : public testing::Test {
     chip.WriteRegister(Pan(v), uint16_t(pan));
   }
 
+  // Random sample bytes, and the random numbers the test draws next from seed.
+  void RandomSamples(unsigned seed) {
+    std::srand(seed);
+    for (uint8_t& byte : rom) byte = uint8_t(std::rand());
+  }
+
   std::vector<uint8_t> Save() {
     std::vector<uint8_t> image;
     Archive archive{&image, 0, 1, 1};
@@ -429,16 +435,38 @@ TEST_F(QSoundTest, SixteenFullVoicesDoNotOverflowTheMix) {
   EXPECT_EQ(Next(), Pair(-32767, 0));
 }
 
+// A voice's pan weight at a distance (in pan steps) from one side.
+int PanWeight(int distance) { return QSoundPanTable()[std::clamp(distance, 0, 32)]; }
+
+// An echo line of a few samples worked out as the chip does it, and the
+// output pair of the voices' sums with its echo: the average of the slot
+// and the one before it comes out, the sends and the fed-back average go in.
+struct EchoModel {
+  int length;
+  int16_t feedback;
+  int16_t line[8] = {};
+  int16_t last = 0;
+  int step = 0;
+
+  Pair Output(int64_t left, int64_t right, uint32_t sends) {
+    int16_t& slot = line[step++ % length];
+    const int32_t average = (last + slot) >> 1;
+    last = slot;
+    slot = int16_t((sends + uint32_t(average * feedback) * 4u) >> 16);
+    const auto output = [&](int64_t mix) {
+      return int(std::clamp<int64_t>((mix + int64_t(average) * 16384 + 4096) >> 13, -32767, 32767));
+    };
+    return {output(left), output(right)};
+  }
+};
+
 // Sixteen voices at random volumes, pans (inside and outside the pan range),
 // echo sends and sample bytes, each playing on, with an echo line of five
 // and random feedback: every output sample is the sum of each voice's level
 // times its own two pan weights and the echo of the sends, worked out here
 // one voice at a time.
 TEST_F(QSoundTest, EveryVoiceMixesWithItsOwnLevelAndPans) {
-  std::srand(46);
-  for (uint8_t& byte : rom) byte = uint8_t(std::rand());
-  const std::array<int16_t, 33>& weights = QSoundPanTable();
-  const auto weight = [&](int distance) { return weights[std::clamp(distance, 0, 32)]; };
+  RandomSamples(46);
   for (int round = 0; round < 8; round++) {
     // the first rounds keep the sum inside the output's range, the last
     // ones take volumes and pans anywhere
@@ -452,7 +480,7 @@ TEST_F(QSoundTest, EveryVoiceMixesWithItsOwnLevelAndPans) {
     const int16_t feedback = int16_t(std::rand());
     chip.WriteRegister(kFeedback, uint16_t(feedback));
     chip.WriteRegister(kEchoLength, 1364 + 5);
-    int16_t line[5] = {}, last = 0;
+    EchoModel echo{5, feedback};
     for (int v = 0; v < 16; v++) {
       address[v] = uint16_t(std::rand() % 0x3000);
       volume[v] = int16_t(std::rand() % volume_range - volume_range / 2);
@@ -469,19 +497,72 @@ TEST_F(QSoundTest, EveryVoiceMixesWithItsOwnLevelAndPans) {
       for (int v = 0; v < 16; v++) {
         const int64_t sample = int8_t(rom[uint16_t(address[v] + step)]) * 1024;
         const int64_t level = (sample * volume[v]) >> 16;
-        left += level * weight(pan[v] - kLeft);
-        right += level * weight(kRight - pan[v]);
+        left += level * PanWeight(pan[v] - kLeft);
+        right += level * PanWeight(kRight - pan[v]);
         sends += uint32_t(level) * uint32_t(send[v]) * 4u;
       }
-      // the echo line: the average of the slot and the one before it comes
-      // out, the sends and the fed-back average go in
-      const int32_t average = (last + line[step % 5]) >> 1;
-      last = line[step % 5];
-      line[step % 5] = int16_t((sends + uint32_t(average * feedback) * 4u) >> 16);
-      left += int64_t(average) * 16384;
-      right += int64_t(average) * 16384;
-      const auto output = [](int64_t mix) { return int(std::clamp<int64_t>((mix + 4096) >> 13, -32767, 32767)); };
-      ASSERT_EQ(Next(), Pair(output(left), output(right))) << "round " << round << ", step " << step;
+      ASSERT_EQ(Next(), echo.Output(left, right, sends)) << "round " << round << ", step " << step;
+    }
+  }
+}
+
+// Voices silent or sounding, standing still, moving, or held at their end
+// and jumping back by their loop each step, in random mixes across the four
+// blocks of four the chip works through (so that a block is often all
+// silent, all still, or both, and passed over): every output sample and
+// every voice's address and phase follow a voice-at-a-time model.
+TEST_F(QSoundTest, SilentAndStillVoicesMixAndMoveAsTheOthers) {
+  RandomSamples(4646);
+  for (int round = 0; round < 40; round++) {
+    chip.Reset();
+    Skip(4);
+    // a block is mostly one kind, now and then with another voice in it
+    const int kinds = std::rand();
+    for (int v = 0; v < 16; v++) {
+      const int kind = (std::rand() % 4 == 0 ? std::rand() : kinds >> (v / 4 * 3)) & 7;
+      const bool sounding = kind & 1;
+      const uint16_t address = uint16_t(std::rand() % 0x3000);
+      Play(v, address, sounding ? int16_t(std::rand() % 0x1000 - 0x800) : 0, kLeft + std::rand() % 33);
+      chip.WriteRegister(EchoSend(v), uint16_t(std::rand()));
+      switch (kind >> 1) {
+        case 0: chip.WriteRegister(Rate(v), 0); break;  // still, before its end
+        case 1: chip.WriteRegister(Rate(v), uint16_t(std::rand() % 0x2000)); break;
+        case 2:  // still at its end: back by the loop every step
+          chip.WriteRegister(Rate(v), 0);
+          chip.WriteRegister(End(v), address);
+          chip.WriteRegister(Loop(v), uint16_t(std::rand() % 4 + 1));
+          break;
+        default:  // still, a fraction with its low bits set
+          chip.WriteRegister(Rate(v), 0);
+          chip.WriteRegister(Phase(v), uint16_t(std::rand() | 1));
+      }
+    }
+    chip.WriteRegister(kEchoLength, 1364 + 3);
+    chip.WriteRegister(kFeedback, uint16_t(std::rand()));
+    QSoundVoice model[16];
+    std::copy(std::begin(chip.voices), std::end(chip.voices), model);
+    EchoModel echo{3, chip.echo_feedback};
+    for (int step = 0; step < 16; step++) {
+      int64_t left = 0, right = 0;
+      uint32_t sends = 0;
+      for (int v = 0; v < 16; v++) {
+        QSoundVoice& m = model[v];
+        const int64_t sample = int8_t(rom[(uint32_t(m.bank & 0x7FFF) << 16 | m.address) % rom.size()]) * 1024;
+        const int64_t level = (sample * m.volume) >> 16;
+        left += level * PanWeight(chip.pans[v] - kLeft);
+        right += level * PanWeight(kRight - chip.pans[v]);
+        sends += uint32_t(level) * uint32_t(m.echo) * 4u;
+        int32_t e = int32_t(int16_t(m.address)) * 4096 + (m.phase >> 4) + m.rate;
+        if ((e >> 12) >= m.end) e -= int32_t(m.loop) * 4096;
+        e = std::clamp(e, -0x8000000, 0x7FFFFFF);
+        m.address = uint16_t(e >> 12);
+        m.phase = uint16_t(e * 16);
+      }
+      ASSERT_EQ(Next(), echo.Output(left, right, sends)) << "round " << round << ", step " << step;
+      for (int v = 0; v < 16; v++) {
+        ASSERT_EQ(chip.voices[v].address, model[v].address) << "round " << round << ", step " << step << ", voice " << v;
+        ASSERT_EQ(chip.voices[v].phase, model[v].phase) << "round " << round << ", step " << step << ", voice " << v;
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 // How long the sample chip takes to make 10 seconds of sound with all 16
-// voices playing looped samples and the echo line fed back. Prints the
-// fastest of five runs and its share of real time.
+// voices playing looped samples and the echo line fed back, then with one
+// voice playing and fifteen silent, as the board's sound program mostly
+// leaves them. Prints the fastest of five runs and its share of real time.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -27,8 +28,8 @@ std::vector<uint8_t> MakeImage() {
   return image;
 }
 
-void StartVoices(QSound& chip) {
-  for (int v = 0; v < QSound::kVoices; v++) {
+void StartVoices(QSound& chip, int voices) {
+  for (int v = 0; v < voices; v++) {
     int block = 8 * v;
     chip.WriteRegister(uint8_t(8 * ((v + 15) % 16)), uint16_t(0x8000 | v));  // bank
     chip.WriteRegister(uint8_t(block + 1), uint16_t(v * 0x100));               // address
@@ -43,19 +44,17 @@ void StartVoices(QSound& chip) {
   chip.WriteRegister(0xD9, 1364 + 600);  // a long echo line
 }
 
-}  // namespace
-
-int main() {
-  std::vector<uint8_t> image = MakeImage();
+// The fastest of kRuns runs making kSeconds of sound with the first voices
+// playing, in seconds; the output goes into checksum.
+double Time(const std::vector<uint8_t>& image, int voices, int64_t& checksum) {
   constexpr int kSamples = kSamplesPerSecond * kSeconds;
   double best = 1e30;
-  int64_t checksum = 0;
   for (int run = 0; run < kRuns; run++) {
     QSound chip;
     chip.rom = image.data();
     chip.rom_size = image.size();
     chip.Reset();
-    StartVoices(chip);
+    StartVoices(chip, voices);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSamples; i++) {
       int16_t out[2];
@@ -65,8 +64,19 @@ int main() {
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
   }
-  std::printf("sample chip: %d s of sound (%d samples, 16 voices, echo): %.3f ms, %.4f%% of real time\n",
-              kSeconds, kSamples, best * 1000.0, best / kSeconds * 100.0);
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  std::vector<uint8_t> image = MakeImage();
+  int64_t checksum = 0;
+  for (int voices : {QSound::kVoices, 1}) {
+    const double best = Time(image, voices, checksum);
+    std::printf("sample chip: %d s of sound (%d samples, %d of 16 voices playing, echo): %.3f ms, %.4f%% of real time\n",
+                kSeconds, kSamplesPerSecond * kSeconds, voices, best * 1000.0, best / kSeconds * 100.0);
+  }
   std::printf("(fastest of %d runs; checksum %lld)\n", kRuns, static_cast<long long>(checksum));
   return 0;
 }
