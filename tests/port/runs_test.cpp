@@ -150,21 +150,25 @@ TEST_F(RunsTest, ViewerSavedMidSlideCarriesItOn) {
 // The stage viewer started and its stage changed by the keys of a run: the
 // board is reset and the new stage's round reached (stage 7: word 12).
 TEST_F(RunsTest, AChangedViewerStageStartsItAgain) {
-  const std::string trace = Path("stage.bin");
-  const testing::Ran ran = RunProgram(StandIn(
-      400, OnTheGame({"--keys", "1:cviewer_start,150:fviewer_stage=6", "--trace", "ff8000-ff8101:" + trace})));
-  ASSERT_EQ(ran.status, 0) << ran.err;
-  const std::string bytes = ReadWhole(trace);
-  ASSERT_EQ(bytes.size(), 400u * 0x102);
-  auto word = [&](int frame, size_t at) {
-    return (uint8_t(bytes[size_t(frame - 1) * 0x102 + at]) << 8) | uint8_t(bytes[size_t(frame - 1) * 0x102 + at + 1]);
-  };
-  int resets = 0;
-  for (int frame = 2; frame <= 400; frame++)
-    if (word(frame, 0) == 0 && word(frame - 1, 0) == 2) resets++;
-  EXPECT_EQ(resets, 1);
-  EXPECT_EQ(word(400, 0x100), 12);
-  EXPECT_EQ(word(400, 0xC), 6) << "its round fought";
+  // a process writes one trace: in a fresh one
+  kbx2test::InAFreshProcess([&] {
+    const std::string trace = Path("stage.bin");
+    const testing::Ran ran = RunProgram(StandIn(
+        400, OnTheGame({"--keys", "1:cviewer_start,150:fviewer_stage=6", "--trace", "ff8000-ff8101:" + trace})));
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::string bytes = ReadWhole(trace);
+    ASSERT_EQ(bytes.size(), 400u * 0x102);
+    auto word = [&](int frame, size_t at) {
+      const size_t k = size_t(frame - 1) * 0x102 + at;
+      return (uint8_t(bytes[k]) << 8) | uint8_t(bytes[k + 1]);
+    };
+    int resets = 0;
+    for (int frame = 2; frame <= 400; frame++)
+      if (word(frame, 0) == 0 && word(frame - 1, 0) == 2) resets++;
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(word(400, 0x100), 12);
+    EXPECT_EQ(word(400, 0xC), 6) << "its round fought";
+  });
 }
 
 // The "Alternative modes" page of the in-game menu, for a person to look at
