@@ -70,23 +70,23 @@ void BlendPicture(std::vector<uint32_t>& stage, const std::vector<uint32_t>& liv
   if (w == 0) return;
   const uint32_t mask = fallen < 0 ? 0 : FighterPalettes(fallen);
   const uint32_t blend = uint32_t(std::clamp(weight, 0, kFull));
-  auto lay = [&](bool fallen_pass) {
-    for (int i = 0; i < kPictureRows; i++) {
+  // rows: how far this pass's pixels move down; only rows that stay on the
+  // picture are read
+  auto lay = [&](bool fallen_pass, int rows) {
+    for (int i = std::max(0, -rows); i < kPictureRows && i + rows < kPictureRows; i++) {
+      const uint32_t* from = live.data() + size_t(i) * w;
+      uint32_t* to = stage.data() + size_t(i + rows) * w;
       for (int j = 0; j < w; j++) {
-        const uint32_t p = live[size_t(i) * w + j];
+        const uint32_t p = from[j];
         if (!(p & kMarked)) continue;
-        const bool falls = mask >> (p >> 24 & 0x1F) & 1;
-        if (mask != 0 && falls != fallen_pass) continue;
-        const int64_t row = falls ? int64_t(i) + drop_rows : i;
-        if (row >= kPictureRows || row < 0) continue;
-        uint32_t& q = stage[size_t(row) * w + j];
-        q = blend >= kFull ? p & kColour : Blend(q, p, blend);
+        if (mask != 0 && bool(mask >> (p >> 24 & 0x1F) & 1) != fallen_pass) continue;
+        to[j] = blend >= kFull ? p & kColour : Blend(to[j], p, blend);
       }
     }
   };
   // the fallen fighter first, so that the other is drawn over it
-  if (mask != 0) lay(true);
-  lay(false);
+  if (mask != 0) lay(true, int(std::clamp(drop_rows, -kPictureRows, kPictureRows)));
+  lay(false, 0);
 }
 
 void CrossFade(std::vector<uint32_t>& stage, const std::vector<uint32_t>& next, int weight) {

@@ -109,8 +109,10 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   const VideoOptions options = TakeVideoOptions(machine.video);
   const int width = machine.width;
   const uint64_t n = machine.audio.size();
-  live_picture.resize(Machine::kPictureCapacity);
-  std::copy(machine.picture.begin(), machine.picture.begin() + Machine::kPictureCapacity, live_picture.begin());
+  // the live picture kept aside whole, the spare drawing into a buffer of
+  // its own: swapped, not copied
+  live_picture.resize(machine.picture.size());
+  std::swap(machine.picture, live_picture);
   if (keeping.keep) keeping.keep(machine);
   SaveBoard(machine, live_state);
 
@@ -140,7 +142,7 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   SaveBoard(machine, spare.state);
 
   LoadBoard(machine, live_state);
-  std::copy(live_picture.begin(), live_picture.end(), machine.picture.begin());
+  std::swap(machine.picture, live_picture);
   machine.players[0] = players[0];
   machine.players[1] = players[1];
   PutVideoOptions(machine.video, options);

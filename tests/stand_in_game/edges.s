@@ -5,7 +5,8 @@
 | Every frame a stage is shown (the camera's plane on: its first byte set),
 | after the fight has moved them (in a round too), the two players on the
 | camera's plane are kept inside the picture, each in turn, then both
-| together.
+| together (unless player 2 is held out of the fight, as the model viewer
+| holds it: bit 7 of its byte +0x134).
         .include "game.inc"
 
         .equ    STATE_WORD,     0x04
@@ -39,6 +40,8 @@ edges_step:
         jsr     0x28192                         | KeepIn
         lea     P2(%a5), %a6
         jsr     0x28192
+        btst    #7, P2+HELD(%a5)                | player 2 kept out (the model viewer's):
+        bne     9f                              | nobody to keep player 1 in with
         lea     P1(%a5), %a6
         jmp     0x2824C                         | KeepBothIn
 9:      rts

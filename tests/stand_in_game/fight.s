@@ -978,6 +978,10 @@ keep_in:
 | crouch, walk, or guard stepping back. Standing in the introduction; down
 | after a knock-out.
 round_player_step:
+        cmpi.b  #0x7F, 0x20(%a6)                | held on a frame record: the game
+        bne     round_player_moves              | does not move it on
+        rts
+round_player_moves:
         moveq   #0, %d0
         move.b  SIDE(%a6), %d0
         lea     ROUND_MOVES, %a2

@@ -10,7 +10,12 @@
 | stage x 640, in front of the fighters, following the camera (0xFF8290);
 | then the two fighters: player 1 in palette 10, player 2 in palette 16,
 | each two blocks across and five down facing the other, over a shadow of
-| the game's shadow blocks (palette 22, from 0xF8E0) on the floor.
+| the game's shadow blocks (palette 22, from 0xF8E0) on the floor. Player
+| 1's palette is the game's byte 0xFF858B (10). While player 1 is held on a
+| frame record (0x7F at +0x20, the model viewer's), the record chooses its
+| first block (its byte 2, at +0x22, is added) and draws its effects: one
+| block of the panel's bar for each count in its byte 3 (at +0x23), in
+| player 1's palette plus 1 (bits 0-1), plus 2 (bits 2-3), plus 3 (bits 4-5).
         .include "game.inc"
 
         .equ    BAR,            0x100           | object blocks of the set: 0x100 to 0x109
@@ -23,6 +28,8 @@
         .equ    FEET,           199             | the picture's line of the floor in a round (stage.s)
         .equ    FLOOR,          40              | a fighter's height on the floor: its middle
         .equ    LAMP_X,         640             | the stage's lamp post: its middle, in stage x
+        .equ    PLAYER_PALETTE, 0x58B           | byte: player 1's first palette
+        .equ    HELD,           0x7F            | at a player's +0x20: held on a frame record
 
         own
         .global object_step
@@ -68,12 +75,18 @@ fighters:
         move.w  #FEET-64, (%a0)+
         move.w  #POST, (%a0)+
         move.w  #0x3017, (%a0)+                 | one block across, four down, palette 23
+        move.b  #10, GAME+PLAYER_PALETTE
         lea     GAME+P1, %a1
-        moveq   #10, %d1
+        moveq   #0, %d1
+        move.b  GAME+PLAYER_PALETTE, %d1
         bsr     fighter
         lea     GAME+P2, %a1
         moveq   #16, %d1
         bsr     fighter
+        lea     GAME+P1, %a1
+        cmpi.b  #HELD, 0x20(%a1)
+        bne     end
+        bsr     effects
         bra     end
 
 | the fighter A1 in palette D1, its shadow below it
@@ -87,7 +100,12 @@ fighter:
         move.w  #FEET-80+FLOOR, %d2             | its top: 80 lines above its feet
         sub.w   0x14(%a1), %d2
         move.w  %d2, (%a0)+
-        move.w  #FIGHTER, (%a0)+
+        moveq   #0, %d2
+        cmpi.b  #HELD, 0x20(%a1)
+        bne     2f
+        move.b  0x22(%a1), %d2                  | the held record's block
+2:      add.w   #FIGHTER, %d2
+        move.w  %d2, (%a0)+
         or.w    #0x4100, %d1                    | two across, five down
         tst.b   0x0B(%a1)
         beq     1f
@@ -97,6 +115,42 @@ fighter:
         move.w  #FEET-8, (%a0)+
         move.w  #SHADOW, (%a0)+
         move.w  #0x0116, (%a0)+                 | two across, palette 22
+        rts
+
+| the held player A1's effects, to the right of its middle, a line a row
+effects:
+        movem.l %d2-%d6, -(%sp)
+        moveq   #0, %d5
+        move.b  0x23(%a1), %d5                  | the record's counts
+        moveq   #1, %d6                         | the colour line
+1:      move.w  %d5, %d4
+        and.w   #3, %d4
+        move.w  0x10(%a1), %d0
+        sub.w   CAMERA+PLANE_X, %d0
+        add.w   #20, %d0
+        bra     3f
+2:      move.w  %d0, %d3
+        and.w   #0x3FF, %d3
+        or.w    #PRIORITY, %d3
+        move.w  %d3, (%a0)+
+        move.w  #FEET-80+FLOOR, %d3
+        sub.w   0x14(%a1), %d3
+        move.w  %d6, %d2
+        lsl.w   #4, %d2
+        add.w   %d2, %d3
+        move.w  %d3, (%a0)+
+        move.w  #BAR, (%a0)+
+        moveq   #0, %d3
+        move.b  GAME+PLAYER_PALETTE, %d3
+        add.w   %d6, %d3
+        move.w  %d3, (%a0)+                     | one block, the line's palette
+        add.w   #16, %d0
+3:      dbra    %d4, 2b
+        lsr.w   #2, %d5
+        addq.w  #1, %d6
+        cmp.w   #4, %d6
+        blo     1b
+        movem.l (%sp)+, %d2-%d6
         rts
 
 | a post at plan x d0: on the picture at d0 less the back plane's x
