@@ -279,8 +279,10 @@ void NextStageStep(Machine& machine) {
   }
   // 2. the live frame set aside
   const int width = machine.width;
-  const size_t pixels = size_t(width) * kPictureRows;
-  modes.live_picture.assign(machine.picture.begin(), machine.picture.begin() + ptrdiff_t(pixels));
+  // the live picture kept aside whole, the next stage drawing into a buffer
+  // of its own: swapped, not copied
+  modes.live_picture.resize(machine.picture.size());
+  std::swap(machine.picture, modes.live_picture);
   const size_t from = std::min(before, machine.audio.size());
   modes.live_sound.assign(machine.audio.begin() + ptrdiff_t(from), machine.audio.end());
   machine.audio.resize(from);
@@ -321,7 +323,7 @@ void NextStageStep(Machine& machine) {
   PutVideoOptions(machine.video, options);
   machine.width = width;
   WideForPort(machine);
-  std::copy(modes.live_picture.begin(), modes.live_picture.end(), machine.picture.begin());
+  std::swap(machine.picture, modes.live_picture);
   machine.audio.insert(machine.audio.end(), modes.live_sound.begin(), modes.live_sound.end());
 }
 
