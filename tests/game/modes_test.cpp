@@ -329,12 +329,29 @@ TEST_F(ModesTest, ExtremeBodiesScrollSafely) {
   }
 }
 
-// ---- the limits
+// ---- the limits, from modes sections whose counters stand at 8,990
+
+std::vector<uint8_t> Saved() {
+  std::vector<uint8_t> bytes;
+  Archive archive{&bytes, 0, 1, 1};
+  ModesState(archive);
+  return bytes;
+}
+
+bool Load(std::vector<uint8_t> bytes) {
+  Archive archive{&bytes, 0, 0, 1};
+  ModesState(archive);
+  return archive.ok;
+}
+
 
 TEST_F(ModesTest, AStageThatNeverComesEndsTheViewer) {
   RunCommand(rig.machine, "viewer_start");
-  ASSERT_TRUE(StageViewer());
   TheModes().record.round_frames = 8990;
+  const std::vector<uint8_t> body = Saved();
+  EndModes();
+  ASSERT_TRUE(Load(body));
+  ASSERT_TRUE(StageViewer());
   int frames = 0;
   for (; frames < 100 && StageViewer(); frames++) {
     ModesBeforeFrame(rig.machine);
@@ -355,6 +372,9 @@ TEST_F(ModesTest, ANextStageThatNeverComesRunsAFrameALiveFrameAndTheScrollWaits)
   r.next_frames = 8990;
   rig.PutWord(kMainMode, 2);  // the live game plays on
   SaveBoard(rig.machine, TheModes().next_state);  // a next-stage game 8,990 frames on its way
+  const std::vector<uint8_t> body = Saved();
+  EndModes();
+  ASSERT_TRUE(Load(body));
   std::vector<int> counts;
   for (int k = 0; k < 8; k++) {
     const int before = r.next_frames;
@@ -370,19 +390,6 @@ TEST_F(ModesTest, ANextStageThatNeverComesRunsAFrameALiveFrameAndTheScrollWaits)
 }
 
 // ---- the modes section
-
-std::vector<uint8_t> Saved() {
-  std::vector<uint8_t> bytes;
-  Archive archive{&bytes, 0, 1, 1};
-  ModesState(archive);
-  return bytes;
-}
-
-bool Load(std::vector<uint8_t> bytes) {
-  Archive archive{&bytes, 0, 0, 1};
-  ModesState(archive);
-  return archive.ok;
-}
 
 TEST_F(ModesTest, TheSectionCarriesTheRecordAndTheNextStage) {
   ModesRecord& r = Viewing(true);
