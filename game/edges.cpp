@@ -7,6 +7,7 @@
 #include "core/runtime/runtime.h"
 #include "game/battle.h"
 #include "game/data_registers.h"
+#include "game/guest_memory.h"
 #include "game/picture.h"
 #include "game/services.h"
 #include "game/widescreen.h"
@@ -45,7 +46,7 @@ void MoveBack(uint32_t object, uint16_t by) { PutRamWord(object + kObjectX, uint
 uint32_t Opponent(uint32_t player) { return 0xFFFF0000 | Word(player, kOpponent); }
 
 // The picture's left edge, moved out by the margin (A3 the plane record).
-uint16_t LeftEdge(M68K& m) { return uint16_t(m.Read(m.a[3] + kPlacedX, 1) - WideMargin()); }
+uint16_t LeftEdge(M68K& m) { return uint16_t(guest::Word(m, m.a[3] + kPlacedX) - WideMargin()); }
 
 // The player in A6 put back inside the edges, pushing the opponent along.
 void KeepIn(M68K& m) {
@@ -59,7 +60,7 @@ void KeepIn(M68K& m) {
   if (Byte(p, kFree) != 0) return;
   m.d[0] = Byte(p, kObjectPlane);
   m.a[3] = PlaneRecord(uint8_t(m.d[0]));
-  if (m.Read(m.a[3], 0) == 0) return;
+  if (guest::Byte(m, m.a[3]) == 0) return;
 
   const uint32_t o = m.a[4] = Opponent(p);
   const bool short_reach = ((Byte(p, kStance) | Byte(o, kStance)) & 0x80) != 0;

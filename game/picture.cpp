@@ -9,6 +9,7 @@
 
 #include "core/runtime/runtime.h"
 #include "game/data_registers.h"
+#include "game/guest_memory.h"
 #include "game/rewrite_rows.h"
 #include "game/services.h"
 #include "game/widescreen.h"
@@ -65,13 +66,13 @@ uint8_t ObjectByte(const M68K& m, uint32_t offset) { return *Ram(m.a[6] + offset
 uint16_t ObjectWord(const M68K& m, uint32_t offset) { return RamWord(m.a[6] + offset); }
 
 // The plane's placed x or y: the record may lie in the program.
-uint16_t Placed(M68K& m, uint32_t plane, uint32_t field) { return uint16_t(m.Read(plane + field, 1)); }
+uint16_t Placed(M68K& m, uint32_t plane, uint32_t field) { return guest::Word(m, plane + field); }
 
 // A floor row's value less the 192 it carries, read from the row-scroll
 // table at a byte offset (a signed word, as the game indexes it).
 uint16_t RowAt(M68K& m, uint16_t offset) {
   const uint32_t table = RamLong(m.a[5] + kRowTable);
-  return uint16_t(m.Read(table + uint32_t(int32_t(int16_t(offset))), 1) - kRowBias);
+  return uint16_t(guest::Word(m, table + uint32_t(int32_t(int16_t(offset)))) - kRowBias);
 }
 
 // One entry in a draw list: the object's address (low word) written below

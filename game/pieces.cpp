@@ -10,6 +10,7 @@
 
 #include "core/runtime/runtime.h"
 #include "game/data_registers.h"
+#include "game/guest_memory.h"
 #include "game/picture.h"
 #include "game/rewrite_rows.h"
 #include "game/services.h"
@@ -61,7 +62,7 @@ bool Still(const M68K& m) { return *Ram(m.a[5] + kPiecesStill) != 0; }
 
 void SetFrame(M68K& m) {
   PutRamLong(m.a[6] + kPieceFrame, m.a[0]);
-  PutRamLong(m.a[6] + kPieceCountdown, m.Read(m.a[0], 2));
+  PutRamLong(m.a[6] + kPieceCountdown, guest::Long(m, m.a[0]));
 }
 
 // ---- the diagnostic report of pieces in the wide picture (MTOV_PIECES)
@@ -110,7 +111,7 @@ void AllPieces(M68K& m) {
 // Starts an animation from the table in A0 by the index D0.b.
 void SetAnimation(M68K& m) {
   m.d[0] = (m.d[0] & 0xFF) * 2;
-  m.d[0] = uint32_t(int32_t(int16_t(m.Read(m.a[0] + m.d[0], 1))));
+  m.d[0] = uint32_t(int32_t(int16_t(guest::Word(m, m.a[0] + m.d[0]))));
   m.a[0] += m.d[0];
   SetFrame(m);
 }
@@ -119,14 +120,14 @@ void SetAnimation(M68K& m) {
 // their changes; A0 ends past it, and the address after it is kept.
 void TakeLeg(M68K& m) {
   const uint32_t slot = m.a[6];
-  PutRamWord(slot + kPieceIndex, uint16_t(m.Read(m.a[0], 1)));
-  PutRamWord(slot + kObjectX, uint16_t(m.Read(m.a[0] + 2, 1)));
+  PutRamWord(slot + kPieceIndex, guest::Word(m, m.a[0]));
+  PutRamWord(slot + kObjectX, guest::Word(m, m.a[0] + 2));
   *Ram(slot + kObjectX + 2) = 0;
-  PutRamWord(slot + kPieceY, uint16_t(m.Read(m.a[0] + 4, 1)));
+  PutRamWord(slot + kPieceY, guest::Word(m, m.a[0] + 4));
   *Ram(slot + kPieceY + 2) = 0;
   // x speed, y speed, x speed change, x change step, y speed change, y change step
   constexpr uint32_t kLegLongs[] = {0x40, 0x44, 0x48, 0x50, 0x4C, 0x54};
-  for (int k = 0; k < 6; k++) PutRamLong(slot + kLegLongs[k], m.Read(m.a[0] + 6 + 4 * k, 2));
+  for (int k = 0; k < 6; k++) PutRamLong(slot + kLegLongs[k], guest::Long(m, m.a[0] + 6 + 4 * k));
   m.a[0] += 30;
   PutRamLong(slot + 0x5C, m.a[0]);
 }
@@ -233,7 +234,7 @@ void PieceLady(M68K& m) {
       static constexpr uint32_t kColourSets[] = {0, 0x100, 0x1120, 0x1100, 0x1140, 0x1160};
       SetLowWord(m.d[0], n);
       SetLowWord(m.d[1], RamWord(m.a[5] + 0x140));
-      m.a[0] = m.Read(0x38C298 + uint32_t(int32_t(int16_t(m.d[1]))) + kColourSets[(n / 2) % 6], 2);
+      m.a[0] = guest::Long(m, 0x38C298 + uint32_t(int32_t(int16_t(m.d[1]))) + kColourSets[(n / 2) % 6]);
       m.a[1] = 0x90C3C0;
       m.d[7] = 0;
       Call(m, kCopyColours);
@@ -292,9 +293,9 @@ void Animate(M68K& m) {
   uint8_t& left = SlotByteAt(m, kPieceCountdown);
   if (--left != 0) return;
   m.a[0] = RamLong(m.a[6] + kPieceFrame);
-  m.d[0] = m.Read(m.a[0] + 1, 0);
+  m.d[0] = guest::Byte(m, m.a[0] + 1);
   if (m.d[0] & kJumps) {
-    m.a[0] = m.Read(m.a[0] + kFrameSize, 2);
+    m.a[0] = guest::Long(m, m.a[0] + kFrameSize);
   } else if (m.d[0] & kEnds) {
     SlotByteAt(m, kPieceEnded) = 0xFF;
     return;
@@ -306,10 +307,10 @@ void Animate(M68K& m) {
 
 void SetStageAnimation(M68K& m) {
   m.a[0] = kStageAnimations;
-  SetLowWord(m.d[1], uint16_t(m.Read(kStageAnimations + RamWord(kStage), 1)));
+  SetLowWord(m.d[1], guest::Word(m, kStageAnimations + RamWord(kStage)));
   m.a[0] += uint32_t(int32_t(int16_t(m.d[1])));
   SetLowWord(m.d[0], uint16_t((m.d[0] * 2) & 0x1FE));
-  SetLowWord(m.d[0], uint16_t(m.Read(m.a[0] + uint16_t(m.d[0]), 1)));
+  SetLowWord(m.d[0], guest::Word(m, m.a[0] + uint16_t(m.d[0])));
   m.a[0] += uint32_t(int32_t(int16_t(m.d[0])));
   SetFrame(m);
 }
@@ -328,7 +329,7 @@ void GiveBack(M68K& m) {
 uint8_t ScriptState(M68K& m, uint32_t script) {
   const uint8_t state = SlotByte(m, kObjectState);
   SetLowByte(m.d[0], state);
-  SetLowWord(m.d[1], uint16_t(m.Read(script + 12 + (state & 6), 1)));
+  SetLowWord(m.d[1], guest::Word(m, script + 12 + (state & 6)));
   return state;
 }
 

@@ -9,18 +9,27 @@
 
 namespace kbx2recomp {
 
-inline uint16_t RamWord(uint32_t address) { return uint16_t(*Ram(address) << 8 | *Ram(address + 1)); }
+// (work RAM's view is read once a call: the byte stores could otherwise
+// change it, to the compiler's knowledge, and it would be read again at each)
+inline uint16_t RamWord(uint32_t address) {
+  const uint8_t* ram = Ram(0);
+  return uint16_t(ram[address & 0xFFFF] << 8 | ram[(address + 1) & 0xFFFF]);
+}
 
 inline uint32_t RamLong(uint32_t address) { return uint32_t(RamWord(address)) << 16 | RamWord(address + 2); }
 
 inline void PutRamWord(uint32_t address, uint16_t value) {
-  *Ram(address) = uint8_t(value >> 8);
-  *Ram(address + 1) = uint8_t(value);
+  uint8_t* ram = Ram(0);
+  ram[address & 0xFFFF] = uint8_t(value >> 8);
+  ram[(address + 1) & 0xFFFF] = uint8_t(value);
 }
 
 inline void PutRamLong(uint32_t address, uint32_t value) {
-  PutRamWord(address, uint16_t(value >> 16));
-  PutRamWord(address + 2, uint16_t(value));
+  uint8_t* ram = Ram(0);
+  ram[address & 0xFFFF] = uint8_t(value >> 24);
+  ram[(address + 1) & 0xFFFF] = uint8_t(value >> 16);
+  ram[(address + 2) & 0xFFFF] = uint8_t(value >> 8);
+  ram[(address + 3) & 0xFFFF] = uint8_t(value);
 }
 
 }  // namespace kbx2recomp

@@ -129,6 +129,11 @@ Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
     const __m128i* at = reinterpret_cast<const __m128i*>(&chip.voices[v]);
     const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
     const __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
+    // four voices as the chip's reset leaves them (no volume, rate, low
+    // fraction bits or loop length) have nothing to mix or move: one test
+    const __m128i idle_fields = _mm_set_epi16(0, -1, 0, -1, -1, 15, 0, 0);  // volume, loop, rate, phase 0-3
+    const __m128i fields = _mm_and_si128(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), idle_fields);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(fields, zero)) == 0xFFFF) continue;
     // bank, address, phase, rate | loop, end, volume, echo: a field for the
     // four voices in each half
     const __m128i low01 = _mm_unpacklo_epi16(v0, v1), low23 = _mm_unpacklo_epi16(v2, v3);

@@ -100,7 +100,14 @@ void SetRewrites(bool check, bool off) {
 }
 
 void ReturnFromRewrite(M68K& m) {
-  m.pc = m.Read(m.a[7], 2);
+  // the stack lies in work RAM: the return address read there directly
+  const uint32_t sp = m.a[7] & 0xFFFFFF;
+  if (m.ram && sp >= 0xFF0000 && sp <= 0xFFFFFC && (sp & 1) == 0) {
+    const uint8_t* at = m.ram + (sp & 0xFFFF);
+    m.pc = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+  } else {
+    m.pc = m.Read(m.a[7], 2);
+  }
   m.a[7] += 4;
   m.cycles += 16;  // rts
 }

@@ -183,11 +183,17 @@ show_round:
         bsr     place_planes
         bra     extend_map
 
-| D0.w: the camera centred between the two players, within its end stops
+| D0.w: the camera centred between the two players, within its end stops;
+| on player 1 alone while player 2 is held out of the fight (bit 7 of its
+| byte +0x134, as the model viewer holds it)
 follow:
         move.w  GAME+P1+0x10, %d0
-        add.w   GAME+P2+0x10, %d0
-        asr.w   #1, %d0
+        btst    #7, GAME+P2+0x134
+        beq     3f
+        add.w   %d0, %d0
+        bra     4f
+3:      add.w   GAME+P2+0x10, %d0
+4:      asr.w   #1, %d0
         sub.w   #192, %d0
         cmp.w   CAMERA+CAMERA_LEFT, %d0
         bge     1f

@@ -110,23 +110,56 @@ void Call(Machine& machine, uint32_t address, uint32_t object, bool rewrite) {
   }
 }
 
-// What the pieces change of work RAM, put back before each call so that
-// every call starts from the scene's state: the slots, the draw lists'
-// pointers and counts, the free-slot stack.
+// What the pieces' loop changes of work RAM, put back before each of its
+// calls so that every call starts from the scene's state: the slots, the
+// draw lists' pointers and counts, the free-slot stack.
 void Restore(Machine& machine, const std::vector<uint8_t>& ram) {
   for (const auto& [from, to] : {std::pair{0xC800u, 0xD400u}, {0xF900u, 0xFA00u}, {0x7000u, 0x7480u}})
     std::copy(ram.begin() + from, ram.begin() + to, machine.work_ram.begin() + from);
 }
 
-// Microseconds a call from the scene's state, the rewrite or the
-// stand-in's routine run by the interpreter.
+// Spans of work RAM (from, to) that a call of the routine changes from the
+// scene's state, on either side: a call from that state always changes the
+// same bytes, so putting back these alone starts every call from it.
+using Spans = std::vector<std::pair<uint32_t, uint32_t>>;
+Spans Changes(Machine& machine, const Routine& routine, const std::vector<uint8_t>& ram) {
+  std::vector<bool> changed(ram.size());
+  for (const bool rewrite : {true, false}) {
+    for (int call = 0; call < 3; call++) {
+      machine.work_ram = ram;
+      Call(machine, routine.address, ObjectOf(routine.object), rewrite);
+      for (size_t k = 0; k < ram.size(); k++) changed[k] = changed[k] || machine.work_ram[k] != ram[k];
+    }
+  }
+  Spans spans;
+  for (uint32_t k = 0; k < ram.size(); k++) {
+    if (!changed[k]) continue;
+    if (!spans.empty() && k <= spans.back().second + 16) spans.back().second = k + 1;  // close ones as one
+    else spans.emplace_back(k, k + 1);
+  }
+  return spans;
+}
+
+void PutBack(Machine& machine, const std::vector<uint8_t>& ram, const Spans& spans) {
+  for (const auto& [from, to] : spans) std::copy(ram.begin() + from, ram.begin() + to, machine.work_ram.begin() + from);
+}
+
+// Microseconds a call from the scene's state, the rewrite or the stand-in's
+// routine run by the interpreter, less the harness's own time (what the
+// call changed put back, the call prepared).
 double Time(Machine& machine, const Routine& routine, const std::vector<uint8_t>& ram, int calls, bool rewrite) {
-  machine.work_ram = ram;
+  const Spans spans = Changes(machine, routine, ram);
   const uint32_t object = ObjectOf(routine.object);
-  return bench::BestOfFive(calls, [&](int) {
-    Restore(machine, ram);
+  machine.work_ram = ram;
+  const double harness = bench::BestOfFive(calls, [&](int) {
+    PutBack(machine, ram, spans);
+    Prepare(machine.m68k, object);
+  });
+  const double time = bench::BestOfFive(calls, [&](int) {
+    PutBack(machine, ram, spans);
     Call(machine, routine.address, object, rewrite);
   });
+  return std::max(0.001, time - harness);
 }
 
 }  // namespace
@@ -168,13 +201,6 @@ int main(int argc, char** argv) {
   *kbx2recomp::Ram(kGame + 0x79C1) = 0;
   const std::vector<uint8_t> ram = machine.work_ram;
 
-  // the harness alone (the state put back, the call prepared), taken off
-  // both sides' times
-  const double harness = bench::BestOfFive(calls, [&](int) {
-    Restore(machine, ram);
-    Prepare(machine.m68k, kSlots);
-  });
-  std::printf("each call's harness (state put back, call prepared): %.3f us, taken off below\n", harness);
   std::printf("%-20s %10s %12s %8s\n", "routine", "rewrite", "interpreter", "ratio");
   double least = 1e30;
   for (const Routine& routine : kRoutines) {
@@ -182,8 +208,8 @@ int main(int argc, char** argv) {
       std::printf("%-20s no rewrite in this build\n", routine.name);
       continue;
     }
-    const double rewrite = std::max(0.001, Time(machine, routine, ram, calls, true) - harness);
-    const double interpreter = std::max(0.001, Time(machine, routine, ram, calls, false) - harness);
+    const double rewrite = Time(machine, routine, ram, calls, true);
+    const double interpreter = Time(machine, routine, ram, calls, false);
     least = std::min(least, interpreter / rewrite);
     std::printf("%-20s %7.3f us %9.3f us %7.1fx\n", routine.name, rewrite, interpreter, interpreter / rewrite);
   }
