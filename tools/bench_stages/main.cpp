@@ -60,7 +60,7 @@ void Start(Machine& machine, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
   RomSet set;
   std::string error;
   if (!LoadRomSet(kbx2test::TestPath(STAND_IN_GAME), GameRomList(), set, error)) {
