@@ -31,6 +31,18 @@ constexpr uint32_t kStageWord = 0xFF8100;
 constexpr uint32_t kCameraX = 0xFF8290;
 constexpr int kLimit = 3000;
 
+// The show's and Infinite's long runs take the sanitizer build many times
+// as long: the optimized build runs them; the viewer's start, the changed
+// stage, modes_test and the viewer's run saved mid-slide cover the same code
+// under the sanitizers. KBX2RECOMP_LONG_RUNS set runs them there too, by hand.
+#if defined(__SANITIZE_ADDRESS__)
+#define LONG_RUN()                           \
+  if (!std::getenv("KBX2RECOMP_LONG_RUNS")) \
+  GTEST_SKIP() << "a long run of the show or of Infinite: the optimized build runs it"
+#else
+#define LONG_RUN() (void)0
+#endif
+
 class ModesRun : public ::testing::Test {
  protected:
   ~ModesRun() override {
@@ -73,6 +85,7 @@ class ModesRun : public ::testing::Test {
 // Everything: the whole show at normal speed, the introduction, the title
 // (its word rising past 15), the fights and back; start ends the mode.
 TEST_F(ModesRun, AttractPlaysTheShowAndStartEndsIt) {
+  LONG_RUN();
   auto run = Run("");
   Command(*run, "attract_start");
   ASSERT_TRUE(AttractMode());
@@ -98,6 +111,7 @@ TEST_F(ModesRun, AttractPlaysTheShowAndStartEndsIt) {
 // The fights only: past the boot (fast-forward) only the fights' words show,
 // and each return from a fight's end counts two more fights.
 TEST_F(ModesRun, AttractShowsTheFightsOnly) {
+  LONG_RUN();
   auto run = Run("attract_show=2");
   Command(*run, "attract_start");
   std::string speeds;
@@ -169,6 +183,7 @@ TEST_F(ModesRun, AChangedStageStartsTheViewerAgain) {
 // Infinite at Fast, margin 0: the next stage shows once the view reaches
 // 640 pixels, fills the picture 384 frames later and takes over.
 TEST_F(ModesRun, InfiniteSlidesTheNextStageIn) {
+  LONG_RUN();
   auto run = Run("viewer_stage=12,viewer_scroll=3");
   Command(*run, "viewer_start");
   const ModesRecord& r = TheModes().record;

@@ -111,20 +111,28 @@ TEST_F(RunsTest, TrainingSavedMidFightCarriesTheSessionOn) {
 // or their next stage dropped and booted afresh, and the run goes on.
 TEST_F(RunsTest, ViewerSavedMidSlideCarriesItOn) {
   constexpr int kSaveAt = 420, kFrames = 440;
-  const std::string movie = Path("right.movie"), state = Path("viewer.bin");
+  constexpr int kLoadAt = 10;  // the fresh run loads it early: fewer frames before
+  // right held from frame 100 (the viewer's round), and in the fresh run
+  // from its start
+  const std::string movie = Path("right.movie"), held = Path("held.movie"), state = Path("viewer.bin");
   WriteWhole(movie, "0 0000 0000\n100 0001 0000\n");
-  const std::vector<std::string> common = {"--movie", movie, "--features", "viewer_stage=12,viewer_scroll=0",
-                                           "--hash-picture"};
-  std::vector<std::string> save =
-      OnTheGame({"--keys", "1:cviewer_start", "--state-save", std::to_string(kSaveAt) + ":" + state});
+  WriteWhole(held, "0 0001 0000\n");
+  const std::vector<std::string> common = {"--features", "viewer_stage=12,viewer_scroll=0", "--hash-picture"};
+  std::vector<std::string> save = OnTheGame(
+      {"--keys", "1:cviewer_start", "--movie", movie, "--state-save", std::to_string(kSaveAt) + ":" + state});
   save.insert(save.end(), common.begin(), common.end());
   const auto saved = Logged("viewer_saved.log", save, kFrames);
-  std::vector<std::string> load = OnTheGame({"--state-load", std::to_string(kSaveAt) + ":" + state});
+  std::vector<std::string> load = OnTheGame({"--movie", held, "--state-load", std::to_string(kLoadAt) + ":" + state});
   load.insert(load.end(), common.begin(), common.end());
-  const auto loaded = Logged("viewer_loaded.log", load, kFrames);
-  EXPECT_NE(saved[kSaveAt - 1], loaded[kSaveAt - 1]);
-  EXPECT_EQ(std::vector<std::string>(saved.begin() + kSaveAt + 1, saved.end()),
-            std::vector<std::string>(loaded.begin() + kSaveAt + 1, loaded.end()));
+  const auto loaded = Logged("viewer_loaded.log", load, kLoadAt + kFrames - kSaveAt);
+  // the hashes without the frame numbers, from the second frame after the load
+  auto hashes = [](const std::vector<std::string>& lines, int from) {
+    std::vector<std::string> out;
+    for (size_t k = size_t(from); k < lines.size(); k++) out.push_back(lines[k].substr(lines[k].find(' ') + 1));
+    return out;
+  };
+  EXPECT_EQ(hashes(saved, kSaveAt + 1), hashes(loaded, kLoadAt + 1));
+  EXPECT_NE(hashes(saved, kSaveAt - 1).front(), hashes(loaded, kLoadAt - 1).front());
 
   // the modes section: its tag, the 48-byte body, the next stage's length
   // and bytes (a whole board: its first section's tag damaged below)
@@ -139,9 +147,10 @@ TEST_F(RunsTest, ViewerSavedMidSlideCarriesItOn) {
                                       std::pair{"next", next_stage}}) {
     const std::string file = Path(std::string("damaged_") + name + ".bin");
     WriteWhole(file, damaged);
-    std::vector<std::string> args = OnTheGame({"--state-load", std::to_string(kSaveAt) + ":" + file});
+    std::vector<std::string> args =
+        OnTheGame({"--movie", held, "--state-load", std::to_string(kLoadAt) + ":" + file});
     args.insert(args.end(), common.begin(), common.end());
-    const testing::Ran ran = RunProgram(StandIn(kSaveAt + 5, args));
+    const testing::Ran ran = RunProgram(StandIn(kLoadAt + 5, args));
     EXPECT_EQ(ran.status, 0) << name << ": " << ran.err;
     EXPECT_EQ(ran.err.find("is not a state") == std::string::npos, std::string(name) == "next") << name;
   }
