@@ -14,6 +14,9 @@ void RegisterEditor();
 // First of the colour feature's step before each frame: ends the editor once
 // the model viewer has stopped, and keeps custom_colours on while it runs.
 void EditorCheck();
+// Before colours_reload reads the files again: a set on trial is put back
+// and a change not yet saved is written, so the reload keeps it.
+void SettleEditor();
 
 // What the model viewer, in which the editor runs, asks of it.
 // "colours_animation" while the editor is open: the viewer shows the

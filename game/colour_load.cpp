@@ -65,7 +65,11 @@ void Register(const Description& d) {
   game.commands.push_back({"colours_reload", "Colour editor", "Load colour files again",
                            "Reads the palettes folder again, for files changed while the game runs. They are taken "
                            "when a player is next coloured.",
-                           [](Machine&) { LoadColours(); }, 0});
+                           [](Machine&) {
+                             SettleEditor();
+                             LoadColours();
+                           },
+                           0});
   game.commands.push_back({"colours_write", "Colour editor", "Write the game's colours",
                            "Writes every character's own colours as files in palettes/original, to copy into the "
                            "palettes folder and change.",

@@ -132,17 +132,23 @@ void TakeLeg(M68K& m) {
   PutRamLong(slot + 0x5C, m.a[0]);
 }
 
-// One frame along a flight leg; +0x0B tells whether it goes left.
+// One frame along a flight leg; +0x0B tells whether it goes left. Each
+// speed's change less its step, the speed plus that change moves the piece.
+// (The fields lie apart: all are read before any is written.)
 void FlyLeg(M68K& m) {
   const uint32_t slot = m.a[6];
-  *Ram(slot + kPieceMoving) = 0;
-  PutRamLong(slot + 0x48, RamLong(slot + 0x48) - RamLong(slot + 0x50));
-  m.d[0] = RamLong(slot + 0x40) + RamLong(slot + 0x48);
-  if (int32_t(m.d[0]) < 0) *Ram(slot + kPieceMoving) = 1;
-  PutRamLong(slot + kObjectX, RamLong(slot + kObjectX) + m.d[0]);
-  PutRamLong(slot + 0x4C, RamLong(slot + 0x4C) - RamLong(slot + 0x54));
-  m.d[0] = RamLong(slot + 0x44) + RamLong(slot + 0x4C);
-  PutRamLong(slot + kPieceY, RamLong(slot + kPieceY) + m.d[0]);
+  const uint32_t x_change = RamLong(slot + 0x48) - RamLong(slot + 0x50);
+  const uint32_t x_step = RamLong(slot + 0x40) + x_change;
+  const uint32_t x = RamLong(slot + kObjectX) + x_step;
+  const uint32_t y_change = RamLong(slot + 0x4C) - RamLong(slot + 0x54);
+  const uint32_t y_step = RamLong(slot + 0x44) + y_change;
+  const uint32_t y = RamLong(slot + kPieceY) + y_step;
+  *Ram(slot + kPieceMoving) = int32_t(x_step) < 0 ? 1 : 0;
+  PutRamLong(slot + 0x48, x_change);
+  PutRamLong(slot + kObjectX, x);
+  PutRamLong(slot + 0x4C, y_change);
+  PutRamLong(slot + kPieceY, y);
+  m.d[0] = y_step;
 }
 
 // ---- the plain pieces

@@ -189,7 +189,7 @@ TEST_F(ColourLoad, FirstFrameLoadsAndSoDoesEachChangeOfTheFeature) {
   EXPECT_EQ(Colour(5, 0, 0, 0), 0xDEF);
   // the command loads at once
   Palette("Ashveil.txt", "[LP]\n#123\n");
-  const Command& reload = TheGame()->commands[0];
+  const Command& reload = TheGame()->commands[4];
   EXPECT_EQ(Said([&] { reload.action(*machine); }), loaded);
   EXPECT_EQ(Colour(5, 0, 0, 0), 0x123);
 }

@@ -54,7 +54,7 @@ TEST_F(ColourWords, RecordOfThisGame) {
 
 TEST_F(ColourWords, RowsInTheGameRecord) {
   const Game& game = *TheGame();
-  ASSERT_EQ(game.features.size(), 1u);
+  ASSERT_EQ(game.features.size(), 2u);  // and the editor's colours_animation
   const Feature& feature = game.features[0];
   EXPECT_STREQ(feature.name, "custom_colours");
   EXPECT_STREQ(feature.page, "Display");
@@ -62,15 +62,15 @@ TEST_F(ColourWords, RowsInTheGameRecord) {
   EXPECT_EQ(feature.help, TheDescription().help);
   EXPECT_EQ(feature.flags, 0x2u);
   EXPECT_TRUE(feature.choices.empty());
-  // the editor's page first, then the two commands on it
+  // the editor's page and four commands first, then the two on its page
   ASSERT_EQ(game.pages.size(), 1u);
   EXPECT_STREQ(game.pages[0].title, "Colour editor");
   EXPECT_STREQ(game.pages[0].parent, "Alternative modes");
-  ASSERT_EQ(game.commands.size(), 2u);
-  EXPECT_STREQ(game.commands[0].name, "colours_reload");
-  EXPECT_STREQ(game.commands[0].title, "Load colour files again");
-  EXPECT_STREQ(game.commands[1].name, "colours_write");
-  EXPECT_STREQ(game.commands[1].title, "Write the game's colours");
+  ASSERT_EQ(game.commands.size(), 6u);
+  EXPECT_STREQ(game.commands[4].name, "colours_reload");
+  EXPECT_STREQ(game.commands[4].title, "Load colour files again");
+  EXPECT_STREQ(game.commands[5].name, "colours_write");
+  EXPECT_STREQ(game.commands[5].title, "Write the game's colours");
   for (const Command& command : game.commands) {
     EXPECT_STREQ(command.page, "Colour editor");
     EXPECT_EQ(command.key, 0);

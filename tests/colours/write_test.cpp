@@ -19,7 +19,7 @@ std::string Golden(const char* name) {
 TEST_F(ColourWrite, GamesColoursIntoOriginal) {
   // changed colours in the program are not the game's
   Palette("Pellory.txt", "[LP]\n#FFF #FFF\n");
-  const Command& write = TheGame()->commands[1];
+  const Command& write = TheGame()->commands[5];
   // before the first frame: loads first, then writes
   const std::string original = palettes + "/original";
   EXPECT_EQ(Said([&] { write.action(*machine); }),

@@ -24,8 +24,9 @@ constexpr uint32_t kEdge1 = 0xFF8516, kEdge2 = 0xFF8916;  // their edge bytes: b
 constexpr int kHalfWidth = 20;
 
 // The inputs from each frame on: a coin and a start for each player, both
-// choosing with a punch; once the round is fought, player 1 walks left and
-// player 2 right, further than any picture is wide.
+// choosing with a punch; once the round is fought (from frame 121), player 1
+// walks left and player 2 right, further than any picture is wide: about 75
+// frames to the wide picture's edges.
 struct Inputs {
   int from;
   uint16_t one, two;
@@ -37,11 +38,16 @@ constexpr Inputs kInputs[] = {
     {66, 0, 0},
     {90, kInputLightPunch, kInputLightPunch},
     {92, 0, 0},
-    {160, kInputLeft, kInputRight},
+    {124, kInputLeft, kInputRight},
 };
-constexpr int kFrames = 300;
+constexpr int kFrames = 230;
 
 TEST(EdgesRun, PlayersWalkingApartStopAtThePicturesEdges) {
+#if defined(__SANITIZE_ADDRESS__)
+  // the edges' code runs under the sanitizers in the rewrite checks and the
+  // hand-worked cases; a whole game's start and round is the optimized build's
+  GTEST_SKIP() << "a whole game's run: the optimized build runs it";
+#endif
   struct Case {
     const char* features;
     int margin;
