@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/colour_editor.h"
+#include "game/colours.h"
 #include "game/model_viewer.h"
 #include "game/model_viewer_state.h"
 #include "game/services.h"
@@ -51,15 +54,17 @@ class ModelRun : public ::testing::Test {
  protected:
   ~ModelRun() override { EndModel(); }
 
-  // The stand-in game started with the viewer's command at frame 10, run
+  // The stand-in game started with the viewer's command (or the colour
+  // editor's) at frame 10, run
   // until the viewer shows its round.
-  std::unique_ptr<port::Port> Shown(const std::string& features = "") {
+  std::unique_ptr<port::Port> Shown(const std::string& features = "", const std::string& command = "cmodel_start") {
     auto run = std::make_unique<port::Port>();
     run->options.rom = kbx2test::TestPath(STAND_IN_GAME);
     run->options.eeprom = (folder.path / "eeprom.bin").string();
     run->options.headless = true;
     run->options.features = features;
-    run->options.keys = "10:cmodel_start";
+    run->options.settings = (folder.path / "settings.ini").string();
+    run->options.keys = "10:" + command;
     std::string error;
     EXPECT_TRUE(run->Init(error)) << error;
     EndModel();
@@ -206,6 +211,38 @@ TEST_F(ModelRun, ALoadedStateEndsItButARunAheadRestoreDoesNot) {
   Frame(*run);
   EXPECT_FALSE(ModelViewer());
   EXPECT_EQ(SlowMotion(), 1);
+}
+
+// The colour editor opened by its command: the character 72 columns left of
+// the viewer's, takes a changed colour at once through player 1's palettes
+// (0xFF80D0, 0xFF858B), blinks the chosen one, and its file is written 44
+// frames after the change.
+TEST_F(ModelRun, TheColourEditorRecoloursTheCharacterAndSavesItsFile) {
+  auto run = Shown("model_background=12", "ccolours_edit");
+  Machine& m = *run->machine;
+  ASSERT_EQ(colours::EditorShift(), 72);
+  EXPECT_EQ(m.Read16(0xFF80D0 + 2), 0x0000) << "the objects' palettes: 0x920000";
+  const uint32_t body = 0x920000 + 32 * 10;  // player 1's first line
+  Frame(*run);
+  EXPECT_EQ(m.Read16(body + 2) & 0xFFF, colours::Colour(0, 0, 0, 1));
+  const std::vector<uint32_t> before = m.picture;
+  Keep(*run, "editor");
+  // down to Red, then red up twice: the character takes it at once
+  for (uint16_t word : {0x4, 0, 0x1, 0, 0x1, 0}) Frame(*run, word);
+  const uint16_t changed = colours::Colour(0, 0, 0, 1);
+  EXPECT_NE(changed, colours::GameColour(0, 0, 0, 1));
+  EXPECT_EQ(m.Read16(body + 2) & 0xFFF, changed);
+  EXPECT_NE(m.picture, before);
+  const std::string file = (folder.path / "palettes" / "Pellory.txt").string();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  for (int k = 0; k < 44; k++) Frame(*run);
+  EXPECT_TRUE(std::filesystem::exists(file)) << "written 44 frames after the change";
+  // up to Colour and left: colour 0 chosen, inverted while it blinks
+  for (uint16_t word : {0x8, 0, 0x2}) Frame(*run, word);
+  for (int k = 0; k < 4; k++) Frame(*run);
+  EXPECT_EQ(m.Read16(body) & 0xFFF, colours::Colour(0, 0, 0, 0) ^ 0xFFF);
+  Keep(*run, "editor_blink");
+  colours::EndEditor();
 }
 
 }  // namespace

@@ -191,6 +191,29 @@ TEST_F(RunsTest, AlternativeModesPicture) {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+// The colour editor started by its command key on the stand-in game: an
+// input movie moves to Red and raises it twice (colour 1 of the first set's
+// body, 0x007 -> 0x207), then chooses colour 3, which blinks; the
+// character's file is written in the palettes folder beside --settings 44
+// frames after the change, and the picture is kept for a person to look at.
+TEST_F(RunsTest, ColourEditorChangesAColourAndWritesItsFile) {
+  const std::string movie = Path("editor.movie");
+  WriteWhole(movie,
+             "# kbx2recomp input movie: frame player1 player2 (pressed bits, hex)\n"
+             "300 4 0\n301 0 0\n302 1 0\n303 0 0\n304 1 0\n305 0 0\n350 8 0\n351 0 0\n352 1 0\n353 0 0\n");
+  const std::string prefix = Path("editor_");
+  const testing::Ran ran =
+      RunProgram(StandIn(360, OnTheGame({"--keys", "10:ccolours_edit", "--settings", Path("settings.ini"), "--movie",
+                                          movie, "--shot-every", "356:" + prefix})));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const std::string file = ReadWhole(Path("palettes/Pellory.txt"));
+  EXPECT_NE(file.find("[LP]\n#000000 #220077 "), std::string::npos) << file;
+  EXPECT_EQ(ReadWhole(prefix + "000356.png").substr(1, 3), "PNG");
+  if (const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR"))
+    std::filesystem::copy_file(prefix + "000356.png", std::filesystem::path(keep) / "editor_run.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 // Pictures of a training session for a person to look at (kept where
 // KBX2RECOMP_TEST_PNG_DIR says): the menu's "Training mode" page, and a
 // fight with every aid on, 384 and 512 wide.

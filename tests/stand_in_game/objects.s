@@ -11,7 +11,9 @@
 | then the two fighters: player 1 in palette 10, player 2 in palette 16,
 | each two blocks across and five down facing the other, over a shadow of
 | the game's shadow blocks (palette 22, from 0xF8E0) on the floor. Player
-| 1's palette is the game's byte 0xFF858B (10). While player 1 is held on a
+| 1's palette is the game's byte 0xFF858B (10) of the palettes whose
+| address is the game's long 0xFF80D0 (the objects' colours), copied to the
+| video every frame in a round. While player 1 is held on a
 | frame record (0x7F at +0x20, the model viewer's), the record chooses its
 | first block (its byte 2, at +0x22, is added) and draws its effects: one
 | block of the panel's bar for each count in its byte 3 (at +0x23), in
@@ -29,6 +31,7 @@
         .equ    FLOOR,          40              | a fighter's height on the floor: its middle
         .equ    LAMP_X,         640             | the stage's lamp post: its middle, in stage x
         .equ    PLAYER_PALETTE, 0x58B           | byte: player 1's first palette
+        .equ    PALETTE_RAM,    0x0D0           | long: where the objects' palettes lie
         .equ    HELD,           0x7F            | at a player's +0x20: held on a frame record
 
         own
@@ -76,6 +79,10 @@ fighters:
         move.w  #POST, (%a0)+
         move.w  #0x3017, (%a0)+                 | one block across, four down, palette 23
         move.b  #10, GAME+PLAYER_PALETTE
+        | player 1's palettes are PALETTE_RAM + 32 x PLAYER_PALETTE on; they are
+        | copied to the video every frame, so that a change shows at once
+        move.l  #VIDEO_RAM+OBJECT_COLOURS, GAME+PALETTE_RAM
+        move.w  #PALETTES>>8, REGS_A+5*2
         lea     GAME+P1, %a1
         moveq   #0, %d1
         move.b  GAME+PLAYER_PALETTE, %d1
