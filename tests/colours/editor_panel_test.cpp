@@ -23,6 +23,19 @@ class EditorPanel : public ColourEditor {
     EditorFrame(*machine);
   }
   uint32_t At(int x, int y) const { return machine->picture[size_t(y) * size_t(machine->width) + size_t(x)]; }
+  // every glyph pixel of the text at (x, y) in the colour
+  bool Shows(int x, int y, const std::string& text, uint32_t colour) const {
+    for (size_t n = 0; n < text.size(); n++) {
+      const uint8_t* glyph = recomp::MenuGlyph(static_cast<unsigned char>(text[n]));
+      for (int column = 0; column < 5; column++)
+        for (int row = 0; row < 8; row++)
+          if ((glyph[column] >> row & 1) && At(x + 6 * int(n) + column, y + row) != colour) return false;
+    }
+    return true;
+  }
+  bool ShowsValue(int32_t row, const std::string& text, uint32_t colour) const {
+    return Shows(machine->width - 10 - 6 * int(text.size()), 19 + 10 * row, text, colour);
+  }
   void Save(const std::string& name) {
     std::filesystem::create_directories("pictures");
     std::string message;
@@ -64,6 +77,44 @@ TEST_F(EditorPanel, TheSelectedSwatchIsFramedAndTheTitleIsInTheMenusFont) {
   for (int column = 0; column < 5; column++)
     for (int row = 0; row < 8; row++)
       EXPECT_EQ(At(246 + column, 8 + row) == kWhite, bool(glyph[column] >> row & 1)) << column << "," << row;
+}
+
+TEST_F(EditorPanel, ValuesAndTheLastLine) {
+  constexpr uint32_t kGrey = 0xFFAA9696u;
+  const std::vector<const char*>& animations = EditorAnimationChoices();
+  ASSERT_GT(animations.size(), 1u);
+  const struct {
+    int32_t value;
+    std::string text;
+  } cases[] = {{0, "Standing"}, {1, animations[1]}, {int32_t(animations.size()), "Standing"}, {-1, "Standing"}};
+  for (const auto& c : cases) {
+    SetFeatureValue("colours_animation", c.value);
+    Draw(384);
+    EXPECT_TRUE(ShowsValue(kRowAnimation, c.text, kGrey)) << c.value;
+  }
+  // no line names: "Body", then "Effect " and the number
+  for (int32_t line : {0, 1, 3}) {
+    Editor().line = line;
+    Draw(512);
+    EXPECT_TRUE(ShowsValue(kRowLine, line == 0 ? "Body" : "Effect " + std::to_string(line), kGrey)) << line;
+  }
+  Editor().line = 0;
+  // the cursor's row in white, the colour number from 1
+  EXPECT_TRUE(ShowsValue(kRowColour, "2", kWhite));
+  EXPECT_TRUE(Shows(512 - 138, 206, "HP game's colour", kGrey));
+  Editor().save_countdown = 3;
+  Draw(384);
+  EXPECT_TRUE(Shows(384 - 138, 206, "Saving...", kGrey));
+  ShowStatus("Copied");
+  Draw(384);
+  EXPECT_TRUE(Shows(384 - 138, 206, "Copied", kWhite));
+  EXPECT_FALSE(Shows(384 - 138, 206, "Saving...", kGrey)) << "the status text alone";
+  Editor().row = kRowRandom;
+  Editor().status_timer = 0;
+  Editor().save_countdown = -1;
+  Draw(384);
+  EXPECT_TRUE(Shows(384 - 138, 206, "LK twice: random", kGrey));
+  EXPECT_TRUE(ShowsValue(kRowRandom, "< >", kWhite));
 }
 
 TEST_F(EditorPanel, NothingWithoutACharacterOrClosed) {

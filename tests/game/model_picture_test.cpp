@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/image/png.h"
+#include "game/colour_editor_state.h"
 #include "game/model_viewer.h"
 #include "game/model_viewer_state.h"
 #include "game/services.h"
@@ -78,7 +79,9 @@ TEST(ModelSizes, ScaledForEverySize) {
   for (int32_t e : kSizeDivisors)
     for (int32_t d = -200; d <= 200; d++) {
       ASSERT_LE(Scaled(d, e), Scaled(d + 1, e)) << "never goes back, e " << e << " d " << d;
-      if (e == 4) ASSERT_EQ(Scaled(d, e), d);
+      if (e == 4) {
+        ASSERT_EQ(Scaled(d, e), d);
+      }
     }
 }
 
@@ -134,12 +137,25 @@ TEST_F(ModelPicture, AtItsOwnSizeTheForegroundCoversTheCharacterOnlyInFront) {
   for (const Case c : {Case{0, 1, "1x_behind"}, Case{1, 0, nullptr}}) {
     Frame(0, c.size, c.foreground);
     if (c.name) Save(c.name);
-    if (c.size == 0) EXPECT_EQ(scene.Pixel(x, y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + (y - 100) / 8));
+    if (c.size == 0) {
+      EXPECT_EQ(scene.Pixel(x, y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + (y - 100) / 8));
+    }
     EXPECT_NE(scene.Pixel(x, y), front) << "size " << c.size << ": the character is in front";
   }
   Frame(kWhite, 0, 0);
   EXPECT_EQ(scene.Pixel(x, y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + (y - 100) / 8))
       << "on white there is no stage in front";
+}
+
+// With the colour editor open the character moves 72 columns left, clear of
+// the panel (the panel itself waits for the editor's character).
+TEST_F(ModelPicture, TheColourEditorMovesTheCharacterLeft) {
+  const int body_x = testing::kCharacterX + 24, body_y = testing::kCharacterY + 30;
+  colours::Editor().open = true;
+  Frame(kWhite, 0, 0);
+  colours::Editor() = colours::EditorState();
+  EXPECT_EQ(scene.Pixel(body_x - 72, body_y) & 0xFFFFFF, ObjectColour(testing::kBody, 1 + 30 / 8));
+  EXPECT_EQ(scene.Pixel(body_x, body_y) & 0xFFFFFF, 0xFFFFFFu) << "white where the body was";
 }
 
 TEST_F(ModelPicture, EverySizeGrowsOrShrinksAboutItsPoint) {
