@@ -2,7 +2,7 @@
 // fill the game record and the hook table, the steps of the before-frame,
 // after-frame and state chains, the tests of the mode hook, and the
 // widescreen's part in a spare machine's swap. Each is defined with the
-// enhancement it belongs to; those not built yet are in empty_services.cpp.
+// enhancement it belongs to.
 #pragma once
 
 #include "core/archive.h"

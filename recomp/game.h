@@ -141,6 +141,26 @@ struct SpareKeeping {
 void SetSpareKeeping(const SpareKeeping& keeping);
 void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
               const std::function<void(Machine&)>& after);
+// What a swap of games keeps of the live game's video: the layers, the
+// object test, the marking, the object-list filter and the widescreen
+// fields.
+struct VideoOptions {
+  uint32_t layers;
+  Video::ObjectTest hide;
+  uint8_t mark;
+  Video::ObjectFilter filter;
+  int32_t side;
+  int32_t layer_shift[3];
+  Video::ObjectShift object_shift;
+  Video::WideTile wide_tile;
+};
+VideoOptions TakeVideoOptions(const Video& video);
+void PutVideoOptions(Video& video, const VideoOptions& options);
+// The board's own sections saved into bytes, and loaded from them. A load
+// answers false when the bytes are damaged: the board is then half loaded
+// and must be loaded from good bytes or reset before it runs.
+void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes);
+bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes);
 // The picture, and the samples from index n on, which are cut from audio.
 void Take(Machine& machine, uint64_t samples, Made& made);
 void Give(Machine& machine, const Made& made);

@@ -20,51 +20,6 @@ bool spare_running = false;
 std::vector<uint8_t> live_state;
 std::vector<uint32_t> live_picture;
 
-// what the live game's video options are while a spare runs
-struct VideoOptions {
-  uint32_t layers;
-  Video::ObjectTest hide;
-  uint8_t mark;
-  int32_t side;
-  int32_t layer_shift[3];
-  Video::ObjectShift object_shift;
-  Video::WideTile wide_tile;
-};
-
-VideoOptions TakeOptions(const Video& video) {
-  return {video.layers,
-          video.hide,
-          video.mark,
-          video.side,
-          {video.layer_shift[0], video.layer_shift[1], video.layer_shift[2]},
-          video.object_shift,
-          video.wide_tile};
-}
-
-void PutOptions(Video& video, const VideoOptions& options) {
-  video.layers = options.layers;
-  video.hide = options.hide;
-  video.mark = options.mark;
-  video.side = options.side;
-  std::copy(options.layer_shift, options.layer_shift + 3, video.layer_shift);
-  video.object_shift = options.object_shift;
-  video.wide_tile = options.wide_tile;
-}
-
-void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  Archive archive{&bytes, 0, 1, 1};
-  machine.Serialize(archive);
-}
-
-// False when the bytes are damaged: the board is then half loaded and must
-// be loaded from good bytes or reset before it runs.
-bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
-  Archive archive{&bytes, 0, 0, 1};
-  machine.Serialize(archive);
-  return archive.ok;
-}
-
 // The frame's picture, and its samples from index n on, cut from audio.
 void TakeFrame(Machine& machine, uint64_t n, Made& made) {
   const size_t pixels = size_t(machine.width) * kPictureRows;
@@ -104,6 +59,40 @@ void RestoreLive(Machine& machine) {
 
 }  // namespace
 
+VideoOptions TakeVideoOptions(const Video& video) {
+  return {video.layers,
+          video.hide,
+          video.mark,
+          video.filter,
+          video.side,
+          {video.layer_shift[0], video.layer_shift[1], video.layer_shift[2]},
+          video.object_shift,
+          video.wide_tile};
+}
+
+void PutVideoOptions(Video& video, const VideoOptions& options) {
+  video.layers = options.layers;
+  video.hide = options.hide;
+  video.mark = options.mark;
+  video.filter = options.filter;
+  video.side = options.side;
+  std::copy(options.layer_shift, options.layer_shift + 3, video.layer_shift);
+  video.object_shift = options.object_shift;
+  video.wide_tile = options.wide_tile;
+}
+
+void SaveBoard(Machine& machine, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  Archive archive{&bytes, 0, 1, 1};
+  machine.Serialize(archive);
+}
+
+bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
+  Archive archive{&bytes, 0, 0, 1};
+  machine.Serialize(archive);
+  return archive.ok;
+}
+
 void SetSpareKeeping(const SpareKeeping& hooks) { keeping = hooks; }
 
 void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
@@ -117,7 +106,7 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   spare_running = true;
   spare_ran = true;
   const uint16_t players[2] = {machine.players[0], machine.players[1]};
-  const VideoOptions options = TakeOptions(machine.video);
+  const VideoOptions options = TakeVideoOptions(machine.video);
   const int width = machine.width;
   const uint64_t n = machine.audio.size();
   // the live picture kept aside whole, the spare drawing into a buffer of
@@ -156,7 +145,7 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   std::swap(machine.picture, live_picture);
   machine.players[0] = players[0];
   machine.players[1] = players[1];
-  PutOptions(machine.video, options);
+  PutVideoOptions(machine.video, options);
   machine.width = width;
   spare_running = false;
   if (keeping.restore) keeping.restore(machine);

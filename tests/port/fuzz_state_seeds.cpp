@@ -2,12 +2,14 @@
 // stand-in set at power-on, after 30 frames and after 300 with the controls
 // held (the sound side is up by then), and one of a training session under
 // way, its section in use: a round kept, the aids' records filled, the
-// dummy's slot recorded; and one of survival waiting for its next fight.
+// dummy's slot recorded; one of survival waiting for its next fight; and
+// one of the stage viewer's Infinite with its next stage booting.
 #include <cstdio>
 #include <string>
 
 #include "core/board/machine.h"
 #include "game/battle.h"
+#include "game/modes_record.h"
 #include "port/state_file.h"
 #include "recomp/game.h"
 #include "recomp/game_ram.h"
@@ -78,5 +80,24 @@ int main(int argc, char** argv) {
     game.after_frame(machine);
     machine.audio.clear();
   }
-  return save("battle") ? 0 : 1;
+  if (!save("battle")) return 1;
+
+  // the stage viewer's Infinite at the right end of its stage, the next
+  // stage some frames into its boot: the modes section with its next-stage
+  // board in use
+  kbx2recomp::EndBattle();
+  kbx2recomp::LoadFeatures("", "viewer_stage=12,viewer_scroll=3");
+  for (const kbx2recomp::Command& command : game.commands)
+    if (std::string(command.name) == "viewer_start") command.action(machine);
+  kbx2recomp::ModesRecord& modes = kbx2recomp::TheModes().record;
+  modes.starting = 0;
+  modes.position = kbx2recomp::ViewerRightEnd(0);
+  for (int i = 0; i < 10; i++) {
+    for (int k = 0; k < 4; k++) kbx2recomp::PutRamWord(kbx2recomp::kModeWords[k], kbx2recomp::kFighting[k]);
+    game.before_frame(machine);
+    machine.RunFrame();
+    game.after_frame(machine);
+    machine.audio.clear();
+  }
+  return save("viewer") ? 0 : 1;
 }

@@ -103,6 +103,94 @@ TEST_F(RunsTest, TrainingSavedMidFightCarriesTheSessionOn) {
             std::vector<std::string>(loaded.begin() + 200, loaded.end()));
 }
 
+// The stage viewer's Infinite on the stand-in game, scrolled by an input
+// movie holding right, saved while the next stage slides in and loaded in
+// a fresh run: from the second frame after the load (the object test is not
+// held in states and is set again after the first) the pictures are those of
+// the run that did not stop. Damaged modes sections in the file are refused,
+// or their next stage dropped and booted afresh, and the run goes on.
+TEST_F(RunsTest, ViewerSavedMidSlideCarriesItOn) {
+  constexpr int kSaveAt = 420, kFrames = 440;
+  constexpr int kLoadAt = 10;  // the fresh run loads it early: fewer frames before
+  // right held from frame 100 (the viewer's round), and in the fresh run
+  // from its start
+  const std::string movie = Path("right.movie"), held = Path("held.movie"), state = Path("viewer.bin");
+  WriteWhole(movie, "0 0000 0000\n100 0001 0000\n");
+  WriteWhole(held, "0 0001 0000\n");
+  const std::vector<std::string> common = {"--features", "viewer_stage=12,viewer_scroll=0", "--hash-picture"};
+  std::vector<std::string> save = OnTheGame(
+      {"--keys", "1:cviewer_start", "--movie", movie, "--state-save", std::to_string(kSaveAt) + ":" + state});
+  save.insert(save.end(), common.begin(), common.end());
+  const auto saved = Logged("viewer_saved.log", save, kFrames);
+  std::vector<std::string> load = OnTheGame({"--movie", held, "--state-load", std::to_string(kLoadAt) + ":" + state});
+  load.insert(load.end(), common.begin(), common.end());
+  const auto loaded = Logged("viewer_loaded.log", load, kLoadAt + kFrames - kSaveAt);
+  // the hashes without the frame numbers, from the second frame after the load
+  auto hashes = [](const std::vector<std::string>& lines, int from) {
+    std::vector<std::string> out;
+    for (size_t k = size_t(from); k < lines.size(); k++) out.push_back(lines[k].substr(lines[k].find(' ') + 1));
+    return out;
+  };
+  EXPECT_EQ(hashes(saved, kSaveAt + 1), hashes(loaded, kLoadAt + 1));
+  EXPECT_NE(hashes(saved, kSaveAt - 1).front(), hashes(loaded, kLoadAt - 1).front());
+
+  // the modes section: its tag, the 48-byte body, the next stage's length
+  // and bytes (a whole board: its first section's tag damaged below)
+  const std::string bytes = ReadWhole(state);
+  const size_t tag = bytes.find("EDOM");
+  ASSERT_NE(tag, std::string::npos);
+  ASSERT_GT(bytes.size(), tag + 4 + 48 + 8 + 4);
+  std::string wrong_tag = bytes, short_body = bytes.substr(0, tag + 4 + 20), next_stage = bytes;
+  wrong_tag[tag] = 'X';
+  for (size_t k = tag + 4 + 48 + 8; k < tag + 4 + 48 + 8 + 4; k++) next_stage[k] = '\x5A';
+  for (const auto& [name, damaged] : {std::pair{"tag", wrong_tag}, std::pair{"body", short_body},
+                                      std::pair{"next", next_stage}}) {
+    const std::string file = Path(std::string("damaged_") + name + ".bin");
+    WriteWhole(file, damaged);
+    std::vector<std::string> args =
+        OnTheGame({"--movie", held, "--state-load", std::to_string(kLoadAt) + ":" + file});
+    args.insert(args.end(), common.begin(), common.end());
+    const testing::Ran ran = RunProgram(StandIn(kLoadAt + 5, args));
+    EXPECT_EQ(ran.status, 0) << name << ": " << ran.err;
+    EXPECT_EQ(ran.err.find("is not a state") == std::string::npos, std::string(name) == "next") << name;
+  }
+}
+
+// The stage viewer started and its stage changed by the keys of a run: the
+// board is reset and the new stage's round reached (stage 7: word 12).
+TEST_F(RunsTest, AChangedViewerStageStartsItAgain) {
+  // a process writes one trace: in a fresh one
+  kbx2test::InAFreshProcess([&] {
+    const std::string trace = Path("stage.bin");
+    const testing::Ran ran = RunProgram(StandIn(
+        400, OnTheGame({"--keys", "1:cviewer_start,150:fviewer_stage=6", "--trace", "ff8000-ff8101:" + trace})));
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::string bytes = ReadWhole(trace);
+    ASSERT_EQ(bytes.size(), 400u * 0x102);
+    auto word = [&](int frame, size_t at) {
+      const size_t k = size_t(frame - 1) * 0x102 + at;
+      return (uint8_t(bytes[k]) << 8) | uint8_t(bytes[k + 1]);
+    };
+    int resets = 0;
+    for (int frame = 2; frame <= 400; frame++)
+      if (word(frame, 0) == 0 && word(frame - 1, 0) == 2) resets++;
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(word(400, 0x100), 12);
+    EXPECT_EQ(word(400, 0xC), 6) << "its round fought";
+  });
+}
+
+// The "Alternative modes" page of the in-game menu, for a person to look at
+// (kept where KBX2RECOMP_TEST_PNG_DIR says).
+TEST_F(RunsTest, AlternativeModesPicture) {
+  const std::string menu = Path("alternative_modes.png");
+  EXPECT_EQ(RunProgram(StandIn(12, OnTheGame({"--menu", "10:a:" + menu}))).status, 0);
+  EXPECT_EQ(ReadWhole(menu).substr(1, 3), "PNG");
+  if (const char* keep = std::getenv("KBX2RECOMP_TEST_PNG_DIR"))
+    std::filesystem::copy_file(menu, std::filesystem::path(keep) / "alternative_modes.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 // The colour editor started by its command key on the stand-in game: an
 // input movie moves to Red and raises it twice (colour 1 of the first set's
 // body, 0x007 -> 0x207), then chooses colour 3, which blinks; the
