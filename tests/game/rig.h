@@ -113,6 +113,17 @@ class Rig {
   }
 };
 
+// One frame of the whole game as the front end runs it: the game record's
+// steps before the frame, the board's frame, the steps after it; the sound
+// made is dropped, so long runs keep no growing buffer.
+inline void GameFrame(Machine& machine) {
+  Game& game = *TheGame();
+  game.before_frame(machine);
+  machine.RunFrame();
+  game.after_frame(machine);
+  machine.audio.clear();
+}
+
 // A set read as the game program reads it (the stand-in game's, for a run
 // of the whole game) and a board on it, with the game record's views set as
 // the front end sets them; no board when the set cannot be read (error says

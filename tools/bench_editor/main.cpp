@@ -15,18 +15,8 @@
 #include "tests/game/rig.h"
 #include "tools/bench_time.h"
 
-namespace {
-
 using kbx2recomp::Machine;
-
-void Frame(Machine& machine) {
-  kbx2recomp::Game& game = *kbx2recomp::TheGame();
-  game.before_frame(machine);
-  machine.RunFrame();
-  game.after_frame(machine);
-}
-
-}  // namespace
+using kbx2recomp::testing::GameFrame;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -43,8 +33,8 @@ int main(int argc, char** argv) {
   kbx2recomp::LoadFeatures("", "");
   for (const kbx2recomp::Command& command : kbx2recomp::TheGame()->commands)
     if (std::string(command.name) == "colours_edit") command.action(machine);
-  for (int f = 0; f < 9100 && kbx2recomp::TheModelViewer().booting; f++) Frame(machine);
-  for (int f = 0; f < 30; f++) Frame(machine);
+  for (int f = 0; f < 9100 && kbx2recomp::TheModelViewer().booting; f++) GameFrame(machine);
+  for (int f = 0; f < 30; f++) GameFrame(machine);
   if (!kbx2recomp::ModelViewer() || kbx2recomp::TheModelViewer().booting || !kbx2recomp::colours::EditorShift()) {
     std::fputs("bench_editor: the viewer with the editor did not reach its round\n", stderr);
     return 1;

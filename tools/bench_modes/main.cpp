@@ -17,29 +17,23 @@
 #include "game/services.h"
 #include "recomp/game.h"
 #include "tests/file/test_paths.h"
+#include "tests/game/rig.h"
 #include "tools/bench_time.h"
 
 namespace {
 
 using namespace kbx2recomp;
+using testing::GameFrame;
 
 template <typename Work>
 double Time(int repeats, Work&& work) {
   return bench::BestOfFive(repeats, [&](int) { work(); });
 }
 
-void Frame(Machine& machine) {
-  Game& game = *TheGame();
-  game.before_frame(machine);
-  machine.RunFrame();
-  game.after_frame(machine);
-  machine.audio.clear();
-}
-
 void Start(Machine& machine, const char* name) {
   for (const Command& c : TheGame()->commands)
     if (std::string(c.name) == name) c.action(machine);
-  for (int k = 0; k < 3000 && TheModes().record.starting; k++) Frame(machine);
+  for (int k = 0; k < 3000 && TheModes().record.starting; k++) GameFrame(machine);
 }
 
 }  // namespace
@@ -69,7 +63,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 5; round++) {
       LoadBoard(machine, board);
       EndModes();
-      plain = std::min(plain, Time(frames, [&] { Frame(machine); }));
+      plain = std::min(plain, Time(frames, [&] { GameFrame(machine); }));
       LoadBoard(machine, board);
       modes = mode;
       with = std::min(with, Time(frames, set_up));
@@ -78,25 +72,25 @@ int main(int argc, char** argv) {
                 with / plain, 1.25 * (1 + next_frames));
   };
   Start(machine, "viewer_start");
-  against("a viewer frame", 0, [&] { Frame(machine); });
+  against("a viewer frame", 0, [&] { GameFrame(machine); });
 
   // Infinite at the right end, its next stage well into its boot (three of
   // its frames a live frame), then at its round (one)
   LoadFeatures("", "viewer_scroll=3,viewer_stage=12");
   Start(machine, "viewer_start");
   modes.record.position = 0x28000;
-  for (int k = 0; k < 20; k++) Frame(machine);
+  for (int k = 0; k < 20; k++) GameFrame(machine);
   if (modes.record.next_ready) std::fprintf(stderr, "bench_modes: the next stage was at its round too soon\n");
   const Modes booting = modes;
   against("an Infinite frame, the next stage booting", 3, [&] {
     modes.record.next_frames = booting.record.next_frames;
     modes.next_state = booting.next_state;
-    Frame(machine);
+    GameFrame(machine);
   });
-  for (int k = 0; k < 3000 && !modes.record.next_ready; k++) Frame(machine);
+  for (int k = 0; k < 3000 && !modes.record.next_ready; k++) GameFrame(machine);
   against("an Infinite frame, the next stage sliding in", 1, [&] {
     modes.record.amount = 0x8000;
-    Frame(machine);
+    GameFrame(machine);
   });
   const double save = Time(frames, [&] { SaveBoard(machine, board); });
   const double load = Time(frames, [&] { LoadBoard(machine, board); });

@@ -9,7 +9,6 @@
 // back before each timed frame, so that every one does the same work.
 //   bench_stages [frames]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,22 +19,16 @@
 #include "game/services.h"
 #include "recomp/game.h"
 #include "tests/file/test_paths.h"
+#include "tools/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace kbx2recomp;
 
 // the best of five rounds, in microseconds per call
 template <typename Work>
 double Time(int repeats, Work&& work) {
-  double best = 1e30;
-  for (int round = 0; round < 5; round++) {
-    const auto start = Clock::now();
-    for (int i = 0; i < repeats; i++) work();
-    best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / repeats);
-  }
-  return best;
+  return bench::BestOfFive(repeats, [&](int) { work(); });
 }
 
 void Frame(Machine& machine) {
