@@ -15,6 +15,7 @@
 #include "game/services.h"
 #include "recomp/game.h"
 #include "tests/file/test_paths.h"
+#include "tests/game/rig.h"
 #include "tools/bench_time.h"
 
 namespace {
@@ -38,15 +39,12 @@ void Frame(Machine& machine) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-  RomSet set;
-  std::string error;
-  if (!LoadRomSet(kbx2test::TestPath(STAND_IN_SET), GameRomList(), set, error)) {
-    std::fprintf(stderr, "bench_battle: %s\n", error.c_str());
+  testing::SetOnBoard on_board(kbx2test::TestPath(STAND_IN_SET));
+  if (!on_board.machine) {
+    std::fprintf(stderr, "bench_battle: %s\n", on_board.error.c_str());
     return 1;
   }
-  Machine machine(set);
-  SetRam(machine.work_ram.data());
-  SetProgram(set.program.data(), uint32_t(set.program.size()));
+  Machine& machine = *on_board.machine;
   RegisterBattle();
   LoadFeatures("", "");
   for (int k = 0; k < 120; k++) Frame(machine);

@@ -40,16 +40,12 @@ void Start(Machine& machine, const char* name) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-  RomSet set;
-  std::string error;
-  if (!LoadRomSet(kbx2test::TestPath(STAND_IN_GAME), GameRomList(), set, error)) {
-    std::fprintf(stderr, "bench_modes: %s\n", error.c_str());
+  testing::SetOnBoard on_board(kbx2test::TestPath(STAND_IN_GAME));
+  if (!on_board.machine) {
+    std::fprintf(stderr, "bench_modes: %s\n", on_board.error.c_str());
     return 1;
   }
-  Machine machine(set);
-  SetRam(machine.work_ram.data());
-  SetProgram(set.program.data(), uint32_t(set.program.size()));
-  SetEeprom(&machine.eeprom);
+  Machine& machine = *on_board.machine;
   RegisterGame();
   LoadFeatures("", "viewer_scroll=3");
   // each figure against plain frames (the whole chain, no mode) from the

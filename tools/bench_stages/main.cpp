@@ -19,6 +19,7 @@
 #include "game/services.h"
 #include "recomp/game.h"
 #include "tests/file/test_paths.h"
+#include "tests/game/rig.h"
 #include "tools/bench_time.h"
 
 namespace {
@@ -54,15 +55,12 @@ void Start(Machine& machine, const char* name) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-  RomSet set;
-  std::string error;
-  if (!LoadRomSet(kbx2test::TestPath(STAND_IN_GAME), GameRomList(), set, error)) {
-    std::fprintf(stderr, "bench_stages: %s\n", error.c_str());
+  testing::SetOnBoard on_board(kbx2test::TestPath(STAND_IN_GAME));
+  if (!on_board.machine) {
+    std::fprintf(stderr, "bench_stages: %s\n", on_board.error.c_str());
     return 1;
   }
-  Machine machine(set);
-  SetRam(machine.work_ram.data());
-  SetProgram(set.program.data(), uint32_t(set.program.size()));
+  Machine& machine = *on_board.machine;
   RegisterBattle();
   LoadFeatures("", "");
   for (int k = 0; k < 300; k++) Frame(machine);
