@@ -355,11 +355,14 @@ void Picture(Machine& machine, int darkness, bool stage_ran) {
     if (darkness != 0) Darken(machine.picture.data(), size_t(machine.width) * kPictureRows, darkness);
     return;
   }
+  // in state 5 the drop step goes on from the stage step's frame, which
+  // stays with it rather than going to the machine and back
+  Made* composed = nullptr;
   if (!stage_ran) {
     const int weight = (r.state == kJumping && r.placed) || darkness > kFull ? 0 : kFull - darkness;
-    FadeStages(machine, weight);
+    composed = FadeStages(machine, weight, r.state == kJumping);
   }
-  if (r.state == kJumping) DropStep(machine);
+  if (r.state == kJumping) DropStep(machine, composed);
 }
 
 HudLine Centred(float y, const char* format, int value) {

@@ -124,8 +124,10 @@ constexpr size_t kStageSoundStart = 32;
 // machines (stage kinds other than one stage)
 // The stage step after each frame: the live fighters laid over the stage
 // spare's picture with this weight (0 to 256), the stage's sound mixed in,
-// the next stage booted, cross-faded or slid in.
-void FadeStages(Machine& machine, int weight);
+// the next stage booted, cross-faded or slid in. The frame made goes back to
+// the machine; with hold, when it has the live picture's size, it stays in
+// the step's capture instead, which is returned (else null).
+Made* FadeStages(Machine& machine, int weight, bool hold = false);
 // One frame of a spare game showing this stage with its camera at (x, y),
 // taken into the capture; until the spare's round is fought, a frame on the
 // way to it.
@@ -163,8 +165,9 @@ void RingOutTest(Machine& machine);
 void MakeDrop(Machine& machine);
 // after a frame of state 4
 void RingOutFalling(Machine& machine);
-// after a frame of state 5, once the stage step ran
-void DropStep(Machine& machine);
+// after a frame of state 5, once the stage step ran: on the frame it held
+// (taken over), or on the machine's frame when it held none
+void DropStep(Machine& machine, Made* composed);
 // The drop step's smooth steps, out of 256, c frames into state 5: the
 // picture's (rise, fall and fade) and the sound's.
 int DropPicture(int c);

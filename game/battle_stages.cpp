@@ -187,7 +187,7 @@ void CountFrame(int32_t& counter) {
 
 }  // namespace
 
-void FadeStages(Machine& machine, int weight) {
+Made* FadeStages(Machine& machine, int weight, bool hold) {
   Battle& battle = TheBattle();
   BattleRecord& r = battle.record;
   Take(machine, battle.samples_before, live_frame);
@@ -205,7 +205,7 @@ void FadeStages(Machine& machine, int weight) {
     RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame);
     if (!battle.stage_spare.ready && battle.stage_spare.frames > kSpareFrameLimit) ClearBattle();
     Give(machine, live_frame);
-    return;
+    return nullptr;
   }
   battle.stage_sound.insert(battle.stage_sound.end(), stage_frame.sound.begin(), stage_frame.sound.end());
 
@@ -241,7 +241,7 @@ void FadeStages(Machine& machine, int weight) {
     // the stage's tune starts afresh with the fight
     battle.stage_sound.resize(kStageSoundStart, 0);
     Give(machine, live_frame);
-    return;
+    return nullptr;
   }
   CountFrame(r.stage_frames);
   if (!faded && r.stage_kind == kScroll) u = Scroll(r, heard);
@@ -257,7 +257,13 @@ void FadeStages(Machine& machine, int weight) {
   if ((r.stage_kind == kShuffle && r.shuffle_progress >= kShuffleSteps) ||
       (r.stage_kind == kScroll && r.scroll_amount >= ScrollFull()))
     NextStageIn(battle);
+  // held, it is what giving it and taking it back would make: the whole
+  // picture, and the samples from where the live frame's began
+  if (hold && live_frame.picture.size() == size_t(machine.width) * kPictureRows &&
+      machine.audio.size() == battle.samples_before)
+    return &live_frame;
   Give(machine, live_frame);
+  return nullptr;
 }
 
 }  // namespace kbx2recomp

@@ -220,10 +220,11 @@ void ShiftRows(std::vector<uint32_t>& picture, int rows) {
   }
 }
 
-void DropStep(Machine& machine) {
+void DropStep(Machine& machine, Made* composed) {
   Battle& battle = TheBattle();
   BattleRecord& r = battle.record;
-  Take(machine, battle.samples_before, live_frame);
+  if (composed) std::swap(live_frame, *composed);
+  else Take(machine, battle.samples_before, live_frame);
   if (r.frames == 1) {
     battle.next_fight_sound.assign(kStageSoundStart, 0);
     battle.drop_sound.assign(kStageSoundStart, 0);
@@ -246,7 +247,7 @@ void DropStep(Machine& machine) {
   // brightens
   const int c = r.frames;
   if (c >= kSceneFrom && live_frame.picture.size() == drop_frame.picture.size())
-    live_frame.picture = drop_frame.picture;
+    std::swap(live_frame.picture, drop_frame.picture);  // the drop stage's is taken afresh each frame
   if (c >= kRiseFrom) {
     ShiftRows(live_frame.picture, DropShift(c));
     const int s = DropPicture(c);

@@ -20,10 +20,8 @@ bool spare_running = false;
 std::vector<uint8_t> live_state;
 std::vector<uint32_t> live_picture;
 
-// The frame's picture, and its samples from index n on, cut from audio.
-void TakeFrame(Machine& machine, uint64_t n, Made& made) {
-  const size_t pixels = size_t(machine.width) * kPictureRows;
-  made.picture.assign(machine.picture.begin(), machine.picture.begin() + pixels);
+// The frame's samples from index n on, cut from audio.
+void TakeSound(Machine& machine, uint64_t n, Made& made) {
   const size_t from = size_t(std::min<uint64_t>(n, machine.audio.size()));
   made.sound.assign(machine.audio.begin() + from, machine.audio.end());
   machine.audio.resize(from);
@@ -137,7 +135,13 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   if (before) before(machine);
   machine.RunFrame();
   if (after) after(machine);
-  if (made) TakeFrame(machine, n, *made);
+  if (made) {
+    // the spare's picture is not needed again: its buffer is handed over,
+    // and the capture's old one becomes the next spare's to draw into
+    std::swap(made->picture, machine.picture);
+    made->picture.resize(size_t(machine.width) * kPictureRows);
+    TakeSound(machine, n, *made);
+  }
   machine.audio.resize(n);  // the live frame's sound as it was
   SaveBoard(machine, spare.state);
 
@@ -151,7 +155,11 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   if (keeping.restore) keeping.restore(machine);
 }
 
-void Take(Machine& machine, uint64_t samples, Made& made) { TakeFrame(machine, samples, made); }
+void Take(Machine& machine, uint64_t samples, Made& made) {
+  const size_t pixels = size_t(machine.width) * kPictureRows;
+  made.picture.assign(machine.picture.begin(), machine.picture.begin() + pixels);
+  TakeSound(machine, samples, made);
+}
 
 void Give(Machine& machine, const Made& made) {
   const size_t pixels = std::min(made.picture.size(), machine.picture.size());
