@@ -198,12 +198,29 @@ Made* FadeStages(Machine& machine, int weight, bool hold) {
       (r.stage_kind == kScroll || (r.stage_kind == kShuffle && r.stage_frames >= ShufflePeriod())))
     StartNextStage(battle);
 
-  RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame);
-  if (!battle.stage_spare.ready) {
-    // two frames a live frame while it boots; one that never gets to its
-    // round ends the mode, or the live game would wait for ever
+  Spare& next = battle.next_stage_spare;
+  {
+    SparesInARow row(machine);
     RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame);
-    if (!battle.stage_spare.ready && battle.stage_spare.frames > kSpareFrameLimit) ClearBattle();
+    if (!battle.stage_spare.ready) {
+      // two frames a live frame while it boots
+      RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame);
+    } else if (r.next_stage != 0) {
+      const int next_x = r.stage_kind == kScroll ? WideMargin() + 256 : x;
+      if (next.ready) {
+        RunStage(machine, next, r.next_stage, next_x, y, next_frame);
+      } else {
+        // one past the limit is not pushed further: the current stage stays
+        const int frames = BootFrames(r, next);
+        for (int k = 0; k < frames && !next.ready && next.frames <= kSpareFrameLimit; k++)
+          RunStage(machine, next, r.next_stage, next_x, y, next_frame);
+      }
+    }
+  }
+  if (!battle.stage_spare.ready) {
+    // one that never gets to its round ends the mode, or the live game
+    // would wait for ever
+    if (battle.stage_spare.frames > kSpareFrameLimit) ClearBattle();
     Give(machine, live_frame);
     return nullptr;
   }
@@ -213,16 +230,6 @@ Made* FadeStages(Machine& machine, int weight, bool hold) {
   int u = 0;           // its share, out of 256
   bool faded = false;  // a shuffle's cross-fade ran: no scroll step
   if (r.next_stage != 0) {
-    Spare& next = battle.next_stage_spare;
-    const int next_x = r.stage_kind == kScroll ? WideMargin() + 256 : x;
-    if (next.ready) {
-      RunStage(machine, next, r.next_stage, next_x, y, next_frame);
-    } else {
-      // one past the limit is not pushed further: the current stage stays
-      const int frames = BootFrames(r, next);
-      for (int k = 0; k < frames && !next.ready && next.frames <= kSpareFrameLimit; k++)
-        RunStage(machine, next, r.next_stage, next_x, y, next_frame);
-    }
     if (next.ready) {
       battle.next_stage_sound.insert(battle.next_stage_sound.end(), next_frame.sound.begin(),
                                      next_frame.sound.end());

@@ -160,6 +160,7 @@ void RingOutTest(Machine&) {
 
 void MakeDrop(Machine& machine) {
   Battle& battle = TheBattle();
+  SparesInARow row(machine);
   Boot(machine, battle.next_fight, MakeNext);
   Boot(machine, battle.drop_spare, DropStage);
 }
@@ -229,8 +230,11 @@ void DropStep(Machine& machine, Made* composed) {
     battle.next_fight_sound.assign(kStageSoundStart, 0);
     battle.drop_sound.assign(kStageSoundStart, 0);
   }
-  RunSpare(machine, battle.next_fight, DropFirst, &fight_frame, DropSecond);
-  RunStage(machine, battle.drop_spare, r.drop_stage, r.drop_camera_x, r.drop_camera_y, drop_frame);
+  {
+    SparesInARow row(machine);
+    RunSpare(machine, battle.next_fight, DropFirst, &fight_frame, DropSecond);
+    RunStage(machine, battle.drop_spare, r.drop_stage, r.drop_camera_x, r.drop_camera_y, drop_frame);
+  }
   battle.next_fight_sound.insert(battle.next_fight_sound.end(), fight_frame.sound.begin(), fight_frame.sound.end());
   battle.drop_sound.insert(battle.drop_sound.end(), drop_frame.sound.begin(), drop_frame.sound.end());
 

@@ -141,6 +141,20 @@ struct SpareKeeping {
 void SetSpareKeeping(const SpareKeeping& keeping);
 void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
               const std::function<void(Machine&)>& after);
+// While one lives, spares run one after another: the live game is put
+// aside before the first and brought back once, when the row ends, rather
+// than around each spare. Nothing but spares may run on or read the
+// machine meanwhile.
+class SparesInARow {
+ public:
+  explicit SparesInARow(Machine& machine);
+  ~SparesInARow();
+  SparesInARow(const SparesInARow&) = delete;
+  SparesInARow& operator=(const SparesInARow&) = delete;
+
+ private:
+  Machine& machine_;
+};
 // What a swap of games keeps of the live game's video: the layers, the
 // object test, the marking, the object-list filter and the widescreen
 // fields.

@@ -20,6 +20,18 @@ bool spare_running = false;
 std::vector<uint8_t> live_state;
 std::vector<uint32_t> live_picture;
 
+// The live game while spares run: what is kept of it beside its saved
+// state, and whether it is aside now (the machine holding a spare's game).
+struct LiveAside {
+  bool aside = false;
+  uint16_t players[2] = {0, 0};
+  VideoOptions options{};
+  int width = 0;
+  uint64_t samples = 0;  // in the machine's sound buffer
+};
+LiveAside live;
+int rows_open = 0;  // SparesInARow alive
+
 // The frame's samples from index n on, cut from audio.
 void TakeSound(Machine& machine, uint64_t n, Made& made) {
   const size_t from = size_t(std::min<uint64_t>(n, machine.audio.size()));
@@ -93,6 +105,42 @@ bool LoadBoard(Machine& machine, std::vector<uint8_t>& bytes) {
 
 void SetSpareKeeping(const SpareKeeping& hooks) { keeping = hooks; }
 
+namespace {
+
+// The live game put aside: its state saved, its picture swapped out whole
+// (the spare draws into a buffer of its own), what steers the video kept.
+void PutLiveAside(Machine& machine) {
+  live.aside = true;
+  live.players[0] = machine.players[0];
+  live.players[1] = machine.players[1];
+  live.options = TakeVideoOptions(machine.video);
+  live.width = machine.width;
+  live.samples = machine.audio.size();
+  live_picture.resize(machine.picture.size());
+  std::swap(machine.picture, live_picture);
+  if (keeping.keep) keeping.keep(machine);
+  SaveBoard(machine, live_state);
+}
+
+void BringLiveBack(Machine& machine) {
+  LoadBoard(machine, live_state);
+  std::swap(machine.picture, live_picture);
+  machine.players[0] = live.players[0];
+  machine.players[1] = live.players[1];
+  PutVideoOptions(machine.video, live.options);
+  machine.width = live.width;
+  live.aside = false;
+  if (keeping.restore) keeping.restore(machine);
+}
+
+}  // namespace
+
+SparesInARow::SparesInARow(Machine& machine) : machine_(machine) { rows_open++; }
+
+SparesInARow::~SparesInARow() {
+  if (--rows_open == 0 && live.aside) BringLiveBack(machine_);
+}
+
 void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
               const std::function<void(Machine&)>& after) {
   // the live state and picture are kept in one place: a spare run from
@@ -103,21 +151,19 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   }
   spare_running = true;
   spare_ran = true;
-  const uint16_t players[2] = {machine.players[0], machine.players[1]};
-  const VideoOptions options = TakeVideoOptions(machine.video);
-  const int width = machine.width;
-  const uint64_t n = machine.audio.size();
-  // the live picture kept aside whole, the spare drawing into a buffer of
-  // its own: swapped, not copied
-  live_picture.resize(machine.picture.size());
-  std::swap(machine.picture, live_picture);
-  if (keeping.keep) keeping.keep(machine);
-  SaveBoard(machine, live_state);
+  // in a row, the live game is already aside and the machine holds the
+  // previous spare's game
+  const bool after_a_spare = live.aside;
+  if (!live.aside) PutLiveAside(machine);
+  const uint64_t n = live.samples;
+  // the spare draws a whole picture, whatever buffer the last one left
+  machine.picture.resize(live_picture.size());
 
   // a spare whose bytes do not load (a damaged state file) boots afresh,
-  // from the live board again so that nothing of the half load remains
+  // from the live board again so that nothing of the half load (nor of the
+  // spare before it) remains
   const bool loaded = !spare.state.empty() && LoadBoard(machine, spare.state);
-  if (!loaded && !spare.state.empty()) LoadBoard(machine, live_state);
+  if (!loaded && (!spare.state.empty() || after_a_spare)) LoadBoard(machine, live_state);
   if (!loaded) {
     // a fresh power-on; the reset empties audio, which holds the live
     // frame's samples
@@ -144,15 +190,9 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   }
   machine.audio.resize(n);  // the live frame's sound as it was
   SaveBoard(machine, spare.state);
-
-  LoadBoard(machine, live_state);
-  std::swap(machine.picture, live_picture);
-  machine.players[0] = players[0];
-  machine.players[1] = players[1];
-  PutVideoOptions(machine.video, options);
-  machine.width = width;
+  machine.width = live.width;  // as the next spare in a row finds it
   spare_running = false;
-  if (keeping.restore) keeping.restore(machine);
+  if (rows_open == 0) BringLiveBack(machine);
 }
 
 void Take(Machine& machine, uint64_t samples, Made& made) {
