@@ -308,12 +308,13 @@ struct PixelLine : LineMarks {
     }
     for (uint64_t& word : taken_bits) word = 0;
   }
-  // the colours of 16 pens from base
-  [[KBX2_AVX512]] __m512i Colours(__m128i pens, uint16_t base) const {
-    return _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(pens), _mm512_loadu_si512(palettes + base));
+  // the colours of 16 pens from base, in the lanes of the mask
+  [[KBX2_AVX512]] __m512i Colours(__m128i pens, __mmask16 lanes, uint16_t base) const {
+    return _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
+                                          _mm512_loadu_si512(palettes + base));
   }
   [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
-    _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, base));
+    _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, opaque, base));
     const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
     // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
     _mm_mask_storeu_epi8(set_bit + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
@@ -332,7 +333,7 @@ struct PixelLine : LineMarks {
     const Taken16 was = TakenAt(left);
     const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
     const __mmask16 shown = opaque & ~was.bits & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
-    _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, base));
+    _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, shown, base));
     const unsigned __int128 took = (unsigned __int128)opaque << was.shift;
     taken_bits[was.word] |= uint64_t(took);
     taken_bits[was.word + 1] |= uint64_t(took >> 64);
@@ -522,6 +523,8 @@ struct BlockRows {
   int count = 0;
   Row rows[kCapacity];
 
+  explicit BlockRows(Line& drawn) : line(drawn) {}
+
   void Add(const Row& row) {
     rows[count++] = row;
     if (count == kCapacity) Draw();
@@ -632,7 +635,7 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
   const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
-  BlockRows<Line> blocks{line};
+  BlockRows<Line> blocks(line);
   if (pass.ask || row >= uint32_t(kPictureRows)) {
     for (int i = last; i >= 0; i -= 4) DrawAskedEntry<kWide, Line>(video, i, pass, blocks);
     blocks.Draw();
