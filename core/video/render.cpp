@@ -193,6 +193,28 @@ inline void PutObjectPens16(const Pens& p, Lanes base, Lanes hidden, uint16_t* c
 
 #endif
 
+// A tile or object block row ready to draw: the groups of its 16 pixels
+// (an 8x8 tile's one group twice), the column of its left pixel, its first
+// colour, whether it is mirrored, and for an object the layer sets that
+// hide it.
+struct PenRow {
+  uint64_t groups;
+  int32_t left;
+  uint16_t colour_base;
+  uint8_t hidden;
+  bool mirror;
+};
+
+// Rows gathered a few dozen at a time and then drawn in the same order:
+// their graphics reads, scattered over the image, overlap instead of each
+// waiting for the row drawn before, and the line's vector code takes a
+// batch a call.
+struct PenRows {
+  static constexpr int kCapacity = 64;
+  int count = 0;
+  PenRow rows[kCapacity];
+};
+
 // The row as colour indices into the palette cache, made pixels by one
 // lookup pass at the end.
 struct ColourLine : LineMarks {
@@ -213,19 +235,25 @@ struct ColourLine : LineMarks {
       taken_store[x] = 0;
     }
   }
-  // a tile row's 8 or 16 pixels from column left, in colours from base,
-  // at the draw position whose set bit is bit
-  void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
-    PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), ColourBase(base), PositionBit(bit), colour + left,
-                 set_bit + left);
+  // tile rows of 8 or 16 pixels at the draw position whose set bit is bit
+  void Tiles(bool eight, const PenRow* rows, int count, uint8_t bit) {
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      const Pens pens = Pens16(row.groups, row.mirror);
+      if (eight)
+        PutTilePens8(pens, ColourBase(row.colour_base), PositionBit(bit), colour + row.left, set_bit + row.left);
+      else
+        PutTilePens16(pens, ColourBase(row.colour_base), PositionBit(bit), colour + row.left, set_bit + row.left);
+    }
   }
-  void Tile16(uint64_t groups, bool mirror, uint16_t base, uint8_t bit, int left) {
-    PutTilePens16(Pens16(groups, mirror), ColourBase(base), PositionBit(bit), colour + left, set_bit + left);
-  }
-  // an object block row's 16 pixels, hidden where the set meets hidden
-  void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
-    PutObjectPens16(Pens16(groups, mirror), ColourBase(base), HiddenMask(hidden), colour + left, set_bit + left,
-                    taken + left);
+  // object block rows, each hidden where the layer set meets its hidden
+  void Objects(const PenRow* rows, int count) {
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      if (Covered(row.left)) continue;
+      PutObjectPens16(Pens16(row.groups, row.mirror), ColourBase(row.colour_base), HiddenMask(row.hidden),
+                      colour + row.left, set_bit + row.left, taken + row.left);
+    }
   }
   // True when objects took all 16 pixels from column left (-16 < left < the
   // width; pixels outside the line count as well): a block row there can
@@ -260,16 +288,21 @@ struct ColourLine : LineMarks {
 // Pens of 16 pixels, pixel k in byte k, as Pens16 makes them. One affine
 // byte transform per group turns it: result bit i of byte j is the parity of
 // byte j of the place constant (the one bit of pixel j in a plane byte) and
-// matrix byte 7 - i, so with planes 0..3 in matrix bytes 7..4 it is bit i of
-// pixel j's pen; the matrix's low four bytes only reach bits 4-7, cleared.
+// matrix byte 7 - i, so with planes 0..3 in matrix bytes 7..4 and zeros
+// below it is bit i of pixel j's pen. One byte shuffle makes the matrices:
+// the left group's planes in the low half, the right's in the high half, or
+// the other way round when mirrored.
 [[KBX2_AVX512]] inline __m128i PlanarPens16(uint64_t groups, bool mirror) {
+  constexpr int8_t kZero = -128;  // a shuffle index that gives 0
+  alignas(16) static constexpr int8_t kMatrices[2][16] = {
+      {kZero, kZero, kZero, kZero, 3, 2, 1, 0, kZero, kZero, kZero, kZero, 7, 6, 5, 4},
+      {kZero, kZero, kZero, kZero, 7, 6, 5, 4, kZero, kZero, kZero, kZero, 3, 2, 1, 0}};
   alignas(16) static constexpr uint64_t kPlace[2][2] = {{0x0102040810204080, 0x0102040810204080},
                                                         {0x8040201008040201, 0x8040201008040201}};
-  if (mirror) groups = groups >> 32 | groups << 32;
-  const uint64_t planes = __builtin_bswap64(groups);  // left's planes 0..3 in bytes 7..4, right's in 3..0
-  const __m128i matrix = _mm_set_epi64x(int64_t(planes << 32), int64_t(planes));
+  const __m128i matrices = _mm_shuffle_epi8(_mm_cvtsi64_si128(int64_t(groups)),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(kMatrices[mirror])));
   const __m128i place = _mm_load_si128(reinterpret_cast<const __m128i*>(kPlace[mirror]));
-  return _mm_and_si128(_mm_gf2p8affine_epi64_epi8(place, matrix, 0), _mm_set1_epi8(15));
+  return _mm_gf2p8affine_epi64_epi8(place, matrices, 0);
 }
 
 // The row as finished pixels: a tile or block row's 16 colours are one
@@ -295,7 +328,6 @@ struct PixelLine : LineMarks {
     const unsigned __int128 both = (unsigned __int128)taken_bits[word + 1] << 64 | taken_bits[word];
     return {word, shift, uint16_t(both >> shift)};
   }
-  bool Covered(int left) const { return TakenAt(left).bits == 0xFFFF; }
 
   [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
     width = line_width;
@@ -313,30 +345,32 @@ struct PixelLine : LineMarks {
     return _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
                                           _mm512_loadu_si512(palettes + base));
   }
-  [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
-    _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, opaque, base));
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
-    // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
-    _mm_mask_storeu_epi8(set_bit + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
+  [[KBX2_AVX512]] void Tiles(bool eight, const PenRow* rows, int count, uint8_t bit) {
+    const __mmask16 width_mask = eight ? 0xFF : 0xFFFF;
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      const __m128i pens = PlanarPens16(row.groups, row.mirror);
+      const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)) & width_mask;
+      _mm512_mask_storeu_epi32(pixel + row.left, opaque, Colours(pens, opaque, row.colour_base));
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + row.left));
+      // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
+      _mm_mask_storeu_epi8(set_bit + row.left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
+    }
   }
-  [[KBX2_AVX512]] void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
-    const __m128i pens = PlanarPens16(group | uint64_t(group) << 32, mirror);
-    PutTile(pens, _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)) & 0xFF, base, bit, left);
-  }
-  [[KBX2_AVX512]] void Tile16(uint64_t groups, bool mirror, uint16_t base, uint8_t bit, int left) {
-    const __m128i pens = PlanarPens16(groups, mirror);
-    PutTile(pens, _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)), base, bit, left);
-  }
-  [[KBX2_AVX512]] void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
-    const __m128i pens = PlanarPens16(groups, mirror);
-    const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
-    const Taken16 was = TakenAt(left);
-    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
-    const __mmask16 shown = opaque & ~was.bits & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
-    _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, shown, base));
-    const unsigned __int128 took = (unsigned __int128)opaque << was.shift;
-    taken_bits[was.word] |= uint64_t(took);
-    taken_bits[was.word + 1] |= uint64_t(took >> 64);
+  [[KBX2_AVX512]] void Objects(const PenRow* rows, int count) {
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      const Taken16 was = TakenAt(row.left);
+      if (was.bits == 0xFFFF) continue;  // covered: nothing here can change
+      const __m128i pens = PlanarPens16(row.groups, row.mirror);
+      const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
+      const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + row.left));
+      const __mmask16 shown = opaque & ~was.bits & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(row.hidden)));
+      _mm512_mask_storeu_epi32(pixel + row.left, shown, Colours(pens, shown, row.colour_base));
+      const unsigned __int128 took = (unsigned __int128)opaque << was.shift;
+      taken_bits[was.word] |= uint64_t(took);
+      taken_bits[was.word + 1] |= uint64_t(took >> 64);
+    }
   }
   [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
     std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
@@ -400,6 +434,15 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   // the pixel row of a tile, and of one mirrored vertically
   const uint32_t rows[2] = {p, uint32_t(size) - 1 - p};
   const int width = line.width;
+  PenRows batch;
+  auto draw = [&] {
+    line.Tiles(kLayer == 0, batch.rows, batch.count, bit);
+    batch.count = 0;
+  };
+  auto add = [&](uint64_t groups, int at, uint16_t base, bool mirror) {
+    batch.rows[batch.count++] = {groups, at, base, 0, mirror};
+    if (batch.count == PenRows::kCapacity) draw();
+  };
 
   for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);
@@ -432,20 +475,21 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
     if constexpr (kLayer == 0) {
       const uint32_t group = GroupAt(bytes);
       if (group == 0xFFFFFFFF) continue;
-      line.Tile8(group, mirror, base, bit, left);
+      add(group | uint64_t(group) << 32, left, base, mirror);
     } else if constexpr (kLayer == 1) {
       const uint64_t groups = GroupsAt(bytes);
       if (Transparent(groups)) continue;
-      line.Tile16(groups, mirror, base, bit, left);
+      add(groups, left, base, mirror);
     } else {
       // 32 pixels: the left sixteen's groups, then the right's; mirrored,
       // the right's come first
       const uint64_t left_groups = GroupsAt(bytes), right_groups = GroupsAt(bytes + 8);
       if (Transparent(left_groups & right_groups)) continue;
-      line.Tile16(mirror ? right_groups : left_groups, mirror, base, bit, left);
-      line.Tile16(mirror ? left_groups : right_groups, mirror, base, bit, left + 16);
+      add(mirror ? right_groups : left_groups, left, base, mirror);
+      add(mirror ? left_groups : right_groups, left + 16, base, mirror);
     }
   }
+  draw();
 }
 
 // What every entry of a line shares.
@@ -505,36 +549,20 @@ inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
   return row;
 }
 
-// A line's object block rows, gathered a few dozen at a time and then drawn
-// in the same order: their graphics reads (scattered over the image) then
-// overlap, instead of each waiting for the block drawn before it. Whether
-// objects already took a block's pixels is asked as it is drawn.
+// A line's object block rows, gathered and drawn a batch at a time.
 template <typename Line>
 struct BlockRows {
-  struct Row {
-    uint64_t groups;
-    int32_t left;
-    uint16_t colour_base;
-    uint8_t hidden;
-    bool mirror;
-  };
-  static constexpr int kCapacity = 32;
   Line& line;
-  int count = 0;
-  Row rows[kCapacity];
+  PenRows batch;
 
   explicit BlockRows(Line& drawn) : line(drawn) {}
-
-  void Add(const Row& row) {
-    rows[count++] = row;
-    if (count == kCapacity) Draw();
+  void Add(const PenRow& row) {
+    batch.rows[batch.count++] = row;
+    if (batch.count == PenRows::kCapacity) Draw();
   }
   void Draw() {
-    for (int k = 0; k < count; k++) {
-      const Row& row = rows[k];
-      if (!line.Covered(row.left)) line.Object16(row.groups, row.mirror, row.colour_base, row.hidden, row.left);
-    }
-    count = 0;
+    line.Objects(batch.rows, batch.count);
+    batch.count = 0;
   }
 };
 
@@ -562,7 +590,7 @@ template <bool kWide, typename Line>
     if (!RowInImage(video, address, 8)) continue;
     const uint64_t groups = GroupsAt(video.graphics + address);
     if (Transparent(groups)) continue;
-    blocks.Add({groups, left, e.colour_base, hidden, bool(e.flip_x)});
+    blocks.Add({groups, left, e.colour_base, hidden, e.flip_x != 0});
   }
 }
 
@@ -736,20 +764,12 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   line.Finish(video, pixels);
 }
 
-#if defined(KBX2_LINE_AVX512)
-// The whole row drawn with AVX-512: everything it calls is inlined here, so
-// that the row's drawing is compiled for it. The marking needs each shown
-// pixel's colour index, which only the colour line keeps.
-template <bool kWide>
-[[KBX2_AVX512, gnu::flatten]] void RenderRowAvx512(const Video& video, int32_t row, uint32_t* pixels) {
-  RenderRow<kWide, PixelLine>(video, row, pixels);
-}
-#endif
-
+// The marking needs each shown pixel's colour index, which only the colour
+// line keeps.
 template <bool kWide>
 void RenderRowOn(LinePath path, const Video& video, int32_t row, uint32_t* pixels) {
 #if defined(KBX2_LINE_AVX512)
-  if (path == LinePath::kAvx512 && video.mark != 1) return RenderRowAvx512<kWide>(video, row, pixels);
+  if (path == LinePath::kAvx512 && video.mark != 1) return RenderRow<kWide, PixelLine>(video, row, pixels);
 #endif
   (void)path;
   RenderRow<kWide, ColourLine>(video, row, pixels);
