@@ -7,6 +7,7 @@
 
 #include "game/services.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
@@ -28,12 +29,10 @@ constexpr SettingsMemory kSettingsMemory = {
     0x3D60,   // write: cycles a word
 };
 
-constexpr uint32_t kCredits = 0xFF8076;  // byte
 constexpr uint8_t kFreePlayCredits = 2;
 // each player's two health words, 288 full
 constexpr uint32_t kHealth[4] = {0xFF8450, 0xFF8452, 0xFF8850, 0xFF8852};
 constexpr uint16_t kFullHealth = 288;
-constexpr uint32_t kClock = 0xFF8109;  // byte: the round's seconds
 constexpr uint8_t kLongestRound = 99;
 constexpr uint32_t kGauge1 = 0xFF8509, kGauge2 = 0xFF8909;  // bytes
 constexpr uint8_t kFullGauge = 99;

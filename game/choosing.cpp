@@ -11,6 +11,7 @@
 #include "game/hidden_characters.h"
 #include "game/services.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 
 namespace kbx2recomp {
 
@@ -27,7 +28,6 @@ constexpr uint8_t kFenwold = 2, kDarkFenwold = 18;
 constexpr uint8_t kKagerin = 8, kIlvaneKagerin = 24;
 
 // the players' records: the choosing player's in A6
-constexpr uint32_t kPlayer1 = 0xFF8400, kPlayer2 = 0xFF8800;
 constexpr uint32_t kBox = 0x03;          // byte: the cursor's box
 constexpr uint8_t kShadowBox = 11;       // the "?" box
 constexpr uint32_t kCodeCount = 0x42;    // byte: presses of the board's code on the "?" box

@@ -7,6 +7,7 @@
 #include "game/input_display.h"
 #include "game/names.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 
 namespace kbx2recomp {
 
@@ -106,7 +107,7 @@ uint16_t RamWord(uint32_t address) { return uint16_t(*Ram(address) << 8 | *Ram(a
 }  // namespace
 
 fight::MoveLog::Start MoveStart(int player) {
-  const uint32_t record = 0xFF8400 + 0x400 * uint32_t(player);
+  const uint32_t record = kPlayer1 + kPlayerStride * uint32_t(player);
   fight::MoveLog::Start start;
   start.character = fight::CharacterName(*Ram(record + 0x382));
   start.input = fight::Notation(fight::ControlWord(*Ram(0xFF8058 + 4 * player), *Ram(0xFF8059 + 4 * player)), false);

@@ -5,6 +5,7 @@
 #include "game/hit_boxes.h"
 
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 
 namespace mtov {
 
@@ -78,7 +79,6 @@ namespace kbx2recomp::fight {
 
 namespace {
 
-constexpr uint32_t kCameraX = 0xFF8290;
 constexpr uint32_t kCameraY = 0xFF8294;
 constexpr int kBase = 239;  // the stage's y 0 lies this far below the camera's y
 constexpr uint8_t kBoxOpacity = 56;

@@ -13,6 +13,7 @@
 #include "game/rewrite_rows.h"
 #include "game/services.h"
 #include "game/widescreen.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {

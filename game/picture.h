@@ -21,8 +21,6 @@ inline constexpr uint32_t kObjectX = 0x10;      // word (a long with its fractio
 inline constexpr uint32_t kObjectY = 0x14;
 inline constexpr uint32_t kObjectDepth = 0x24;  // word: rows from the floor's start row
 
-inline constexpr uint32_t kCameraX = 0xFF8290;  // word: where the camera plane was placed
-
 // ---- picture.cpp
 
 // The plane selected by an object's selector byte (0, 4, 8 or 12): a plane

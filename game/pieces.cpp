@@ -15,6 +15,7 @@
 #include "game/rewrite_rows.h"
 #include "game/services.h"
 #include "game/widescreen.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
@@ -26,7 +27,6 @@ constexpr int kSlotCount = 24;
 constexpr uint32_t kSlotsLeft = 0xB5;     // A5-relative byte
 constexpr uint32_t kDrawCounts = 0x79C5;  // A5-relative: the 15 draw lists' counts
 constexpr int kDrawCountCount = 15;
-constexpr uint32_t kStage = 0xFF8100;
 
 // what the loop charges: a script called, and a slot looked at
 constexpr uint64_t kScriptCycles = 90, kSlotCycles = 60;
@@ -83,7 +83,7 @@ void Report(M68K& m, int slot, int entries_before) {
   int across;
   if (margin == 0 || SlotByte(m, kObjectInUse) == 0 || !AcrossInPicture(m, m.a[6], across)) return;
   if (across < -margin || across > 383 + margin) return;
-  std::fprintf(stderr, "piece %d %d %d %d %d %d %d\n", (RamWord(kStage) >> 1) + 1, slot, SlotByte(m, kPieceKind),
+  std::fprintf(stderr, "piece %d %d %d %d %d %d %d\n", (RamWord(kStageWord) >> 1) + 1, slot, SlotByte(m, kPieceKind),
                RamWord(kCameraX), int16_t(RamWord(m.a[6] + kObjectX)), across,
                entries_before != DrawEntries(m) ? 1 : 0);
 }
@@ -313,7 +313,7 @@ void Animate(M68K& m) {
 
 void SetStageAnimation(M68K& m) {
   m.a[0] = kStageAnimations;
-  SetLowWord(m.d[1], guest::Word(m, kStageAnimations + RamWord(kStage)));
+  SetLowWord(m.d[1], guest::Word(m, kStageAnimations + RamWord(kStageWord)));
   m.a[0] += uint32_t(int32_t(int16_t(m.d[1])));
   SetLowWord(m.d[0], uint16_t((m.d[0] * 2) & 0x1FE));
   SetLowWord(m.d[0], guest::Word(m, m.a[0] + uint16_t(m.d[0])));

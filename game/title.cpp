@@ -7,15 +7,13 @@
 #include "game/services.h"
 #include "game/training.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
 
 namespace {
 
-// the game's main mode word and the one after it
-constexpr uint32_t kMode = 0xFF8000;
-constexpr uint32_t kModeNext = 0xFF8004;
 // the mode words as the board boots: 6 during the boot, below 12 until the
 // introduction; the title is 24 with the next word above 15, and anything
 // from 25 on lies past it
@@ -58,7 +56,7 @@ bool GoesOn(uint16_t mode, uint64_t frame) {
   }
   if (!skip.skipping) return false;
   if (mode == kBootSix) skip.seen_six = true;
-  if (mode == kTitle && RamWord(kModeNext) > kTitleShown) return false;
+  if (mode == kTitle && RamWord(kModeWords[1]) > kTitleShown) return false;
   const bool stop = skip.seen_six && mode < kIntroduction && mode != 0 && mode != kBootSix;
   return mode < kPastTitle && !stop;
 }
@@ -82,7 +80,7 @@ void TitleFrame(Machine& machine) {
     return;
   }
   bool wanted = false;
-  if (GoesOn(RamWord(kMode), machine.frame)) {
+  if (GoesOn(RamWord(kModeWords[0]), machine.frame)) {
     if (skip.frames >= kMostFrames) {
       skip.skipping = false;
     } else {

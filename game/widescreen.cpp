@@ -14,6 +14,7 @@
 #include "core/video/video_ram.h"
 #include "game/services.h"
 #include "recomp/game.h"
+#include "recomp/game_ram.h"
 #include "recomp/ram_words.h"
 
 namespace kbx2recomp {
@@ -21,10 +22,8 @@ namespace kbx2recomp {
 namespace {
 
 // game RAM
-constexpr uint32_t kStageWord = 0xFF8100;  // (stage - 1) x 2; the low bit does not count
 constexpr uint32_t kPlanShown = 0xFF8203;  // not 0: the 8x8 layer is drawn from the plan
 constexpr uint32_t kBackX = 0xFF8220;      // the 8x8 plane's x: plan x of the board picture's left edge
-constexpr uint32_t kCameraX = 0xFF8290;    // where the camera plane was last placed
 constexpr uint32_t kBlocks = 0xFF4302;     // the plan's block numbers, 4 across, 2 down, row by row
 
 // the stage plan: blocks of 256 x 256 pixels, a block 8 x 8 cells of 32 x

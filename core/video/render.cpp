@@ -1,14 +1,21 @@
-// The line renderers. A row is built as colour indices into the palette
-// cache plus, per pixel, the set of tile draw positions that put an opaque
-// pixel there and whether an object took it; then one lookup pass makes
-// the 32-bit pixels. The wide renderer is the plain one with a wider row, the
-// layers displaced by the margin and their shifts, objects by the margin and
-// their own shift, and the tiles beyond the board's window from wide_tile.
+// The line renderers. A row is built with, per pixel, the set of tile draw
+// positions that put an opaque pixel there and whether an object took it,
+// beside the colours: with the baseline's vector code (SSE2) as colour
+// indices into the palette cache that one lookup pass makes 32-bit pixels;
+// with AVX-512 and GFNI as finished pixels, a tile row's 16 colours looked up
+// in registers as it is drawn. The wide renderer is the plain one with a
+// wider row, the layers displaced by the margin and their shifts, objects by
+// the margin and their own shift, and the tiles beyond the board's window
+// from wide_tile.
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KBX2_LINE_AVX512 1
 #endif
 
 #include "core/video/video.h"
@@ -25,21 +32,17 @@ constexpr uint8_t kTransparentPen = 15;
 // tile graphics start 8 MiB into the graphics image; objects at its start
 constexpr uint64_t kTileGraphics = 0x800000;
 
-// The working row. Per pixel: the colour index, the set of draw positions
-// whose tile layers put an opaque pixel there (bit 0 bottom .. bit 2 top)
-// as the one bit it selects in a priority mask, 1 << set, and whether an
-// object has taken it (the layer set's value 31). Tile rows and object
-// block rows that hang over either end are drawn whole into room kept
-// there, which is never shown: no row is clipped.
-struct Line {
+// The working row's marks. Per pixel: the set of draw positions whose tile
+// layers put an opaque pixel there (bit 0 bottom .. bit 2 top) as the one
+// bit it selects in a priority mask, 1 << set, and (in each kind of line)
+// whether an object has taken it (the layer set's value 31). Tile rows and
+// object block rows that hang over either end are drawn whole into room
+// kept there, which is never shown: no row is clipped.
+struct LineMarks {
   static constexpr int kRoom = 32;  // the widest row less a pixel, rounded up
   static constexpr int kStore = kRoom + kMaxPictureColumns + kRoom;
-  alignas(16) uint16_t colour_store[kStore];
-  alignas(16) uint8_t set_bit_store[kStore];
-  alignas(16) uint8_t taken_store[kStore];
-  uint16_t* colour = colour_store + kRoom;  // column 0 of the line
+  alignas(64) uint8_t set_bit_store[kStore];
   uint8_t* set_bit = set_bit_store + kRoom;
-  uint8_t* taken = taken_store + kRoom;  // 0xFF once an object took the pixel
   int width = 0;
 };
 
@@ -190,6 +193,191 @@ inline void PutObjectPens16(const Pens& p, Lanes base, Lanes hidden, uint16_t* c
 
 #endif
 
+// A tile or object block row ready to draw: the groups of its 16 pixels
+// (an 8x8 tile's one group twice), the column of its left pixel, its first
+// colour, whether it is mirrored, and for an object the layer sets that
+// hide it.
+struct PenRow {
+  uint64_t groups;
+  int32_t left;
+  uint16_t colour_base;
+  uint8_t hidden;
+  bool mirror;
+};
+
+// Rows gathered a few dozen at a time and then drawn in the same order:
+// their graphics reads, scattered over the image, overlap instead of each
+// waiting for the row drawn before, and the line's vector code takes a
+// batch a call.
+struct PenRows {
+  static constexpr int kCapacity = 64;
+  int count = 0;
+  PenRow rows[kCapacity];
+};
+
+// The row as colour indices into the palette cache, made pixels by one
+// lookup pass at the end.
+struct ColourLine : LineMarks {
+  alignas(64) uint16_t colour_store[kStore];
+  alignas(64) uint8_t taken_store[kStore];
+  uint16_t* colour = colour_store + kRoom;  // column 0 of the line
+  uint8_t* taken = taken_store + kRoom;     // 0xFF once an object took the pixel
+
+  // the line and the room on both sides: the background, no tile drawn,
+  // nothing taken (plain loops, which this file's build keeps loops: as
+  // string instructions they took long to start for a few hundred bytes)
+  void Begin(const Video&, int line_width) {
+    width = line_width;
+    const size_t store = size_t(width) + 2 * kRoom;
+    for (size_t x = 0; x < store; x++) {
+      colour_store[x] = kBackgroundColour;
+      set_bit_store[x] = 1;
+      taken_store[x] = 0;
+    }
+  }
+  // tile rows of 8 or 16 pixels at the draw position whose set bit is bit
+  void Tiles(bool eight, const PenRow* rows, int count, uint8_t bit) {
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      const Pens pens = Pens16(row.groups, row.mirror);
+      if (eight)
+        PutTilePens8(pens, ColourBase(row.colour_base), PositionBit(bit), colour + row.left, set_bit + row.left);
+      else
+        PutTilePens16(pens, ColourBase(row.colour_base), PositionBit(bit), colour + row.left, set_bit + row.left);
+    }
+  }
+  // object block rows, each hidden where the layer set meets its hidden
+  void Objects(const PenRow* rows, int count) {
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      if (Covered(row.left)) continue;
+      PutObjectPens16(Pens16(row.groups, row.mirror), ColourBase(row.colour_base), HiddenMask(row.hidden),
+                      colour + row.left, set_bit + row.left, taken + row.left);
+    }
+  }
+  // True when objects took all 16 pixels from column left (-16 < left < the
+  // width; pixels outside the line count as well): a block row there can
+  // change nothing that is shown.
+  bool Covered(int left) const {
+    uint64_t first, second;
+    std::memcpy(&first, taken + left, 8);
+    std::memcpy(&second, taken + left + 8, 8);
+    return (first & second) == ~uint64_t(0);
+  }
+  void Finish(const Video& video, uint32_t* pixels) const {
+    if (video.mark == 1) {
+      // the marking: 0x80 + the palette number of the colour shown, where
+      // an object took the pixel
+      for (int x = 0; x < width; x++) {
+        const uint32_t taken_here = taken[x];  // 0 or 0xFF
+        pixels[x] = (video.palette_cache[colour[x]] & ~(taken_here << 24)) |
+                    (taken_here & (0x80 | ((colour[x] >> 4) & 0x1F))) << 24;
+      }
+    } else {
+#pragma GCC unroll 4
+      for (int x = 0; x < width; x++) pixels[x] = video.palette_cache[colour[x]];
+    }
+  }
+};
+
+#if defined(KBX2_LINE_AVX512)
+// AVX-512 (foundation, bytes and words, 128/256-bit forms) and GFNI: what
+// the row of finished pixels is drawn with, chosen at run time.
+#define KBX2_AVX512 gnu::target("avx512f,avx512bw,avx512vl,gfni")
+
+// Pens of 16 pixels, pixel k in byte k, as Pens16 makes them. One affine
+// byte transform per group turns it: result bit i of byte j is the parity of
+// byte j of the place constant (the one bit of pixel j in a plane byte) and
+// matrix byte 7 - i, so with planes 0..3 in matrix bytes 7..4 and zeros
+// below it is bit i of pixel j's pen. One byte shuffle makes the matrices:
+// the left group's planes in the low half, the right's in the high half, or
+// the other way round when mirrored.
+[[KBX2_AVX512]] inline __m128i PlanarPens16(uint64_t groups, bool mirror) {
+  constexpr int8_t kZero = -128;  // a shuffle index that gives 0
+  alignas(16) static constexpr int8_t kMatrices[2][16] = {
+      {kZero, kZero, kZero, kZero, 3, 2, 1, 0, kZero, kZero, kZero, kZero, 7, 6, 5, 4},
+      {kZero, kZero, kZero, kZero, 7, 6, 5, 4, kZero, kZero, kZero, kZero, 3, 2, 1, 0}};
+  alignas(16) static constexpr uint64_t kPlace[2][2] = {{0x0102040810204080, 0x0102040810204080},
+                                                        {0x8040201008040201, 0x8040201008040201}};
+  const __m128i matrices = _mm_shuffle_epi8(_mm_cvtsi64_si128(int64_t(groups)),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(kMatrices[mirror])));
+  const __m128i place = _mm_load_si128(reinterpret_cast<const __m128i*>(kPlace[mirror]));
+  return _mm_gf2p8affine_epi64_epi8(place, matrices, 0);
+}
+
+// The row as finished pixels: a tile or block row's 16 colours are one
+// 64-byte run of the palette cache, looked up by pen in a register and
+// stored where the row's pixels show. The lookup pass becomes a copy. What
+// objects took is a bit a pixel, read and written as whole aligned words:
+// the next block's read of a word then always comes straight from the last
+// write, where reads of bytes half over an earlier block's would wait.
+struct PixelLine : LineMarks {
+  alignas(64) uint32_t pixel_store[kStore];
+  uint64_t taken_bits[kStore / 64 + 2];  // bit x: store column x (column x - kRoom)
+  uint32_t* pixel = pixel_store + kRoom;
+  const uint32_t* palettes = nullptr;
+
+  // the taken bits of 16 pixels from column left, and where to put them back
+  struct Taken16 {
+    unsigned word, shift;
+    uint16_t bits;
+  };
+  Taken16 TakenAt(int left) const {
+    const unsigned at = unsigned(left + kRoom);
+    const unsigned word = at / 64, shift = at % 64;
+    const unsigned __int128 both = (unsigned __int128)taken_bits[word + 1] << 64 | taken_bits[word];
+    return {word, shift, uint16_t(both >> shift)};
+  }
+
+  [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
+    width = line_width;
+    palettes = video.palette_cache;
+    const uint32_t background = palettes[kBackgroundColour];
+    const size_t store = size_t(width) + 2 * kRoom;
+    for (size_t x = 0; x < store; x++) {
+      pixel_store[x] = background;
+      set_bit_store[x] = 1;
+    }
+    for (uint64_t& word : taken_bits) word = 0;
+  }
+  // the colours of 16 pens from base, in the lanes of the mask
+  [[KBX2_AVX512]] __m512i Colours(__m128i pens, __mmask16 lanes, uint16_t base) const {
+    return _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
+                                          _mm512_loadu_si512(palettes + base));
+  }
+  [[KBX2_AVX512]] void Tiles(bool eight, const PenRow* rows, int count, uint8_t bit) {
+    const __mmask16 width_mask = eight ? 0xFF : 0xFFFF;
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      const __m128i pens = PlanarPens16(row.groups, row.mirror);
+      const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)) & width_mask;
+      _mm512_mask_storeu_epi32(pixel + row.left, opaque, Colours(pens, opaque, row.colour_base));
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + row.left));
+      // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
+      _mm_mask_storeu_epi8(set_bit + row.left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
+    }
+  }
+  [[KBX2_AVX512]] void Objects(const PenRow* rows, int count) {
+    for (int k = 0; k < count; k++) {
+      const PenRow& row = rows[k];
+      const Taken16 was = TakenAt(row.left);
+      if (was.bits == 0xFFFF) continue;  // covered: nothing here can change
+      const __m128i pens = PlanarPens16(row.groups, row.mirror);
+      const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
+      const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + row.left));
+      const __mmask16 shown = opaque & ~was.bits & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(row.hidden)));
+      _mm512_mask_storeu_epi32(pixel + row.left, shown, Colours(pens, shown, row.colour_base));
+      const unsigned __int128 took = (unsigned __int128)opaque << was.shift;
+      taken_bits[was.word] |= uint64_t(took);
+      taken_bits[was.word + 1] |= uint64_t(took >> 64);
+    }
+  }
+  [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
+    std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
+  }
+};
+#endif
+
 int ClampedSide(const Video& video) { return std::clamp(video.side, 0, kMaxSide); }
 
 // Offset of tile (column, row) from the map base: each map is 64 x 64
@@ -214,20 +402,10 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
   }
 }
 
-// True when objects took all 16 pixels from column left (-16 < left < the
-// width; pixels outside the line count as well): a block row there can
-// change nothing that is shown.
-inline bool Covered(const Line& line, int left) {
-  uint64_t first, second;
-  std::memcpy(&first, line.taken + left, 8);
-  std::memcpy(&second, line.taken + left + 8, 8);
-  return (first & second) == ~uint64_t(0);
-}
-
 // One tile layer's pixels for line y (kLayer 0..2: the 8x8, 16x16, 32x32
 // layer). Plain: the board's window at column 0; wide: displaced by the
 // margin and the layer's shift.
-template <bool kWide, int kLayer>
+template <bool kWide, int kLayer, typename Line>
 void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   const uint16_t* a = video.regs_a;
   const int size = 8 << kLayer;
@@ -255,8 +433,16 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   const uint32_t row_entries = map + MapEntryOffset(kLayer, 0, row);
   // the pixel row of a tile, and of one mirrored vertically
   const uint32_t rows[2] = {p, uint32_t(size) - 1 - p};
-  const Lanes position = PositionBit(bit);
   const int width = line.width;
+  PenRows batch;
+  auto draw = [&] {
+    line.Tiles(kLayer == 0, batch.rows, batch.count, bit);
+    batch.count = 0;
+  };
+  auto add = [&](uint64_t groups, int at, uint16_t base, bool mirror) {
+    batch.rows[batch.count++] = {groups, at, base, 0, mirror};
+    if (batch.count == PenRows::kCapacity) draw();
+  };
 
   for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);
@@ -285,26 +471,25 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
     if (!RowInImage(video, address, kLength)) continue;
     const uint8_t* bytes = video.graphics + address;
     const bool mirror = attribute & 0x20;
-    const Lanes base = ColourBase(uint16_t(palette_base + (attribute & 31) * 16));
-    uint16_t* colour = line.colour + left;
-    uint8_t* set_bit = line.set_bit + left;
+    const uint16_t base = uint16_t(palette_base + (attribute & 31) * 16);
     if constexpr (kLayer == 0) {
       const uint32_t group = GroupAt(bytes);
       if (group == 0xFFFFFFFF) continue;
-      PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), base, position, colour, set_bit);
+      add(group | uint64_t(group) << 32, left, base, mirror);
     } else if constexpr (kLayer == 1) {
       const uint64_t groups = GroupsAt(bytes);
       if (Transparent(groups)) continue;
-      PutTilePens16(Pens16(groups, mirror), base, position, colour, set_bit);
+      add(groups, left, base, mirror);
     } else {
       // 32 pixels: the left sixteen's groups, then the right's; mirrored,
       // the right's come first
       const uint64_t left_groups = GroupsAt(bytes), right_groups = GroupsAt(bytes + 8);
       if (Transparent(left_groups & right_groups)) continue;
-      PutTilePens16(Pens16(mirror ? right_groups : left_groups, mirror), base, position, colour, set_bit);
-      PutTilePens16(Pens16(mirror ? left_groups : right_groups, mirror), base, position, colour + 16, set_bit + 16);
+      add(mirror ? right_groups : left_groups, left, base, mirror);
+      add(mirror ? left_groups : right_groups, left + 16, base, mirror);
     }
   }
+  draw();
 }
 
 // What every entry of a line shares.
@@ -330,10 +515,15 @@ struct EntryRow {
   uint32_t x;            // the entry's x word
   uint32_t code;         // its first block's code (18 bits)
   uint32_t wrap;         // unmirrored objects wrap their columns within a row of 16 codes
+  // graphics address of the first block's pixel row drawn on the entry's
+  // top line, and the steps to the row drawn j block rows and q lines
+  // further down: first + j x row_step + q x line_step (all below 2^27)
+  uint32_t first;
+  uint32_t row_step, line_step;  // 16 codes and a row down, or back up when flipped
   uint16_t top;          // line of its first block row (EntryTop)
   uint16_t colour_base;
   uint8_t down, across;  // block rows and columns
-  uint8_t flip_x, flip_y;
+  uint8_t flip_x;
   uint8_t own_place;     // attribute bit 7: the offsets do not apply
   uint8_t priority;      // x bits 13-15, before any offset
 };
@@ -349,48 +539,66 @@ inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
   row.down = uint8_t((attribute >> 12) + 1);
   row.across = uint8_t(((attribute >> 8) & 15) + 1);
   row.flip_x = (attribute & 0x20) != 0;
-  row.flip_y = (attribute & 0x40) != 0;
+  // flipped vertically, the last block row's last pixel row comes first
+  const bool flip_y = (attribute & 0x40) != 0;
+  row.first = flip_y ? (row.code + 16 * (row.down - 1u)) * 128 + 15 * 8 : row.code * 128;
+  row.row_step = flip_y ? -16 * 128u : 16 * 128u;
+  row.line_step = flip_y ? -8u : 8u;
   row.own_place = (attribute & 0x80) != 0;
   row.priority = uint8_t(row.x >> 13);
   return row;
 }
 
+// A line's object block rows, gathered and drawn a batch at a time.
+template <typename Line>
+struct BlockRows {
+  Line& line;
+  PenRows batch;
+
+  explicit BlockRows(Line& drawn) : line(drawn) {}
+  void Add(const PenRow& row) {
+    batch.rows[batch.count++] = row;
+    if (batch.count == PenRows::kCapacity) Draw();
+  }
+  void Draw() {
+    line.Objects(batch.rows, batch.count);
+    batch.count = 0;
+  }
+};
+
 // The block row of an entry on the line: j the row (0..down-1), q the
 // line within it (0..15), shift the entry's widescreen shift.
-template <bool kWide>
-[[gnu::always_inline]] inline void DrawEntryRow(const Video& video, const EntryRow& e, int j, uint32_t q,
-                                                uint32_t shift, const ObjectPass& pass, Line& line) {
+template <bool kWide, typename Line>
+[[gnu::always_inline]] inline void DrawEntryRow(const Video& video, const EntryRow& e, uint32_t j, uint32_t q,
+                                                uint32_t shift, const ObjectPass& pass, BlockRows<Line>& blocks) {
   const uint32_t ox = e.own_place ? 0 : pass.offset_x;
-  const uint32_t block_row = q ^ (e.flip_y ? 15 : 0);
-  const uint32_t jj = e.flip_y ? e.down - 1 - j : j;
-  const uint32_t row_code = e.code + 16 * jj;
-  const Lanes hidden = HiddenMask(pass.hidden[e.priority]);
-  const Lanes base = ColourBase(e.colour_base);
-  const int width = line.width;
+  const uint32_t row_address = e.first + j * e.row_step + q * e.line_step;
+  const uint8_t hidden = pass.hidden[e.priority];
+  const int width = blocks.line.width;
+  // the picture column of the first block plus margin, wrapping at 1024
+  constexpr int kMargin = kWide ? 16 : 64;
+  uint32_t x = e.x - ox + shift + uint32_t(kMargin);
+  if constexpr (kWide) x += pass.side;
 
-  for (int i_block = 0; i_block < e.across; i_block++) {
-    int left;
-    if constexpr (kWide)
-      left = int((e.x - ox + pass.side + shift + 16 + 16 * i_block) & 0x3FF) - 16;
-    else
-      left = int((e.x - ox + 64 + 16 * i_block) & 0x3FF) - 64;
-    if (left < -15 || left > width - 1 || Covered(line, left)) continue;
+  for (uint32_t i_block = 0; i_block < e.across; i_block++, x += 16) {
+    const int left = int(x & 0x3FF) - kMargin;
+    if (left < -15 || left > width - 1) continue;
     const uint32_t ii = e.flip_x ? e.across - 1 - i_block : i_block;
-    const uint32_t block = (row_code & ~e.wrap) | ((row_code + ii) & e.wrap);
-    const uint64_t address = uint64_t(block) * 128 + block_row * 8;
+    // the block's code less the first's (unmirrored ones wrap in 16 codes)
+    const uint32_t step = ((e.code + ii) & e.wrap) - (e.code & e.wrap);
+    const uint64_t address = row_address + step * 128;
     if (!RowInImage(video, address, 8)) continue;
     const uint64_t groups = GroupsAt(video.graphics + address);
     if (Transparent(groups)) continue;
-    PutObjectPens16(Pens16(groups, e.flip_x), base, hidden, line.colour + left, line.set_bit + left,
-                    line.taken + left);
+    blocks.Add({groups, left, e.colour_base, hidden, e.flip_x != 0});
   }
 }
 
 // One entry, at word index i, on the line, when a hide test or an object
 // shift wants to see it. The hide test sees every entry it is handed, the
 // object shift every entry that passes it.
-template <bool kWide>
-void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
+template <bool kWide, typename Line>
+void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, BlockRows<Line>& blocks) {
   const uint16_t* entry = &video.object_list[i];
   const EntryRow e = DecodeEntry(entry, pass.offset_y);
   // positions wrap at 1024: only one block row can hold the line
@@ -402,7 +610,7 @@ void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& lin
   if constexpr (kWide) {
     if (video.object_shift) shift = uint32_t(video.object_shift(e.code, entry[3], uint32_t(i / 4)));
   }
-  if (on_line) DrawEntryRow<kWide>(video, e, j, uint32_t(q), shift, pass, line);
+  if (on_line) DrawEntryRow<kWide, Line>(video, e, uint32_t(j), uint32_t(q), shift, pass, blocks);
 }
 
 // The entries with a block row on each line of the picture: a bit per entry
@@ -447,7 +655,7 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
 // The objects' pixels for line y, from the last entry to the first. An
 // object pixel, shown or hidden behind a tile, keeps every object visited
 // after it out, so where objects overlap the one later in the list shows.
-template <bool kWide>
+template <bool kWide, typename Line>
 void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if (video.last_object < 0) return;
   ObjectPass pass{y, video.output[Video::kObjectOffsetX], video.output[Video::kObjectOffsetY], 0, hidden,
@@ -455,8 +663,10 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
   const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
+  BlockRows<Line> blocks(line);
   if (pass.ask || row >= uint32_t(kPictureRows)) {
-    for (int i = last; i >= 0; i -= 4) DrawAskedEntry<kWide>(video, i, pass, line);
+    for (int i = last; i >= 0; i -= 4) DrawAskedEntry<kWide, Line>(video, i, pass, blocks);
+    blocks.Draw();
     return;
   }
   const LineObjects& lines = ObjectsByLine(video, last, pass.offset_y);
@@ -465,12 +675,14 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
     for (uint64_t word = bits[w]; word != 0;) {
       const int k = 63 - std::countl_zero(word);
       word &= ~(uint64_t(1) << k);
-      // the bits hold only entries with a block row on the line
+      // the bits hold only entries with a block row on the line, which does
+      // not wrap: the line is 16 j + q below the entry's top
       const EntryRow& e = lines.entries[64 * w + k];
-      const int j = int(((uint32_t(y) - e.top) & 0x3FF) >> 4);
-      DrawEntryRow<kWide>(video, e, j, uint32_t(y) - ((e.top + 16u * j) & 0x3FF), 0, pass, line);
+      const uint32_t below = (uint32_t(y) - e.top) & 0x3FF;
+      DrawEntryRow<kWide, Line>(video, e, below >> 4, below & 15, 0, pass, blocks);
     }
   }
+  blocks.Draw();
 }
 
 // Layer codes 1-3 in draw order, bottom first, from the four 2-bit
@@ -529,19 +741,10 @@ bool LayerEnabled(const Video& video, int code) {
   }
 }
 
-template <bool kWide>
+template <bool kWide, typename Line>
 void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   Line line;
-  line.width = kWide ? kPictureColumns + 2 * ClampedSide(video) : kPictureColumns;
-  // the line and the room on both sides: the background, no tile drawn,
-  // nothing taken (plain loops, which this file's build keeps loops: as
-  // string instructions they took long to start for a few hundred bytes)
-  const size_t store = size_t(line.width) + 2 * Line::kRoom;
-  for (size_t x = 0; x < store; x++) {
-    line.colour_store[x] = kBackgroundColour;
-    line.set_bit_store[x] = 1;
-    line.taken_store[x] = 0;
-  }
+  line.Begin(video, kWide ? kPictureColumns + 2 * ClampedSide(video) : kPictureColumns);
   const int y = int(uint32_t(row) + 16u);
 
   const LayerOrder& layer_order = OrderOfLayers(video.regs_b[Video::kLayerControl], video.layer_priorities);
@@ -557,26 +760,45 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
       default: DrawTileRow<kWide, 2>(video, y, line, bit);
     }
   }
-  if (video.layers & 1) DrawObjects<kWide>(video, y, line, hidden);
+  if (video.layers & 1) DrawObjects<kWide, Line>(video, y, line, hidden);
+  line.Finish(video, pixels);
+}
 
-  if (video.mark == 1) {
-    // the marking: 0x80 + the palette number of the colour shown, where an
-    // object took the pixel
-    for (int x = 0; x < line.width; x++) {
-      const uint32_t taken = line.taken[x];  // 0 or 0xFF
-      pixels[x] = (video.palette_cache[line.colour[x]] & ~(taken << 24)) |
-                  (taken & (0x80 | ((line.colour[x] >> 4) & 0x1F))) << 24;
-    }
-  } else {
-#pragma GCC unroll 4
-    for (int x = 0; x < line.width; x++) pixels[x] = video.palette_cache[line.colour[x]];
-  }
+// The marking needs each shown pixel's colour index, which only the colour
+// line keeps.
+template <bool kWide>
+void RenderRowOn(LinePath path, const Video& video, int32_t row, uint32_t* pixels) {
+#if defined(KBX2_LINE_AVX512)
+  if (path == LinePath::kAvx512 && video.mark != 1) return RenderRow<kWide, PixelLine>(video, row, pixels);
+#endif
+  (void)path;
+  RenderRow<kWide, ColourLine>(video, row, pixels);
 }
 
 }  // namespace
 
-void RenderLinePlain(const Video& video, int32_t row, uint32_t* pixels) { RenderRow<false>(video, row, pixels); }
+bool LinePathSupported(LinePath path) {
+  if (path == LinePath::kBaseline) return true;
+#if defined(KBX2_LINE_AVX512)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("gfni");
+#else
+  return false;
+#endif
+}
 
-void RenderLineWide(const Video& video, int32_t row, uint32_t* pixels) { RenderRow<true>(video, row, pixels); }
+LinePath FastestLinePath() {
+  static const LinePath fastest = LinePathSupported(LinePath::kAvx512) ? LinePath::kAvx512 : LinePath::kBaseline;
+  return fastest;
+}
+
+void RenderLinePlain(const Video& video, int32_t row, uint32_t* pixels, LinePath path) {
+  RenderRowOn<false>(path, video, row, pixels);
+}
+
+void RenderLineWide(const Video& video, int32_t row, uint32_t* pixels, LinePath path) {
+  RenderRowOn<true>(path, video, row, pixels);
+}
 
 }  // namespace kbx2recomp

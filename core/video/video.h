@@ -100,10 +100,16 @@ struct Video {
 uint32_t LayersFromEnvironment();
 
 // --- render.cpp: the two line renderers behind RenderLine ---
+// The vector code a line is drawn with: the build's baseline (SSE2 on
+// x86-64), or AVX-512 with GFNI where the processor has them. Every path
+// draws the same pixels; RenderLine takes the fastest the processor has.
+enum class LinePath : uint8_t { kBaseline, kAvx512 };
+bool LinePathSupported(LinePath path);
+LinePath FastestLinePath();  // chosen once
 // The board's 384 columns.
-void RenderLinePlain(const Video& video, int32_t row, uint32_t* pixels);
+void RenderLinePlain(const Video& video, int32_t row, uint32_t* pixels, LinePath path = FastestLinePath());
 // 384 + 2 x side columns (side taken as 0..64), with the layer and object
 // shifts and the wide-tile source.
-void RenderLineWide(const Video& video, int32_t row, uint32_t* pixels);
+void RenderLineWide(const Video& video, int32_t row, uint32_t* pixels, LinePath path = FastestLinePath());
 
 }  // namespace kbx2recomp

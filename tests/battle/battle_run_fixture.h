@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +66,6 @@ inline std::optional<KnockDown> knock_down;  // on the next frame
 inline bool keep_health = false;  // both players' health full after each frame: the game knocks nobody out
 inline std::vector<uint32_t> drawn;  // the picture as the game drew it, this frame
 inline void (*game_after)(Machine&) = nullptr;
-// written into the game's RAM after its next frame, then dropped
-inline std::function<void()> after_next;
 
 inline void AfterTheGame(Machine& machine) {
   drawn.assign(machine.picture.begin(), machine.picture.begin() + size_t(machine.width) * kPictureRows);
@@ -79,10 +76,6 @@ inline void AfterTheGame(Machine& machine) {
     PutRamWord(kHealth1, uint16_t(knock_down->health1));
     PutRamWord(kHealth2, uint16_t(knock_down->health2));
     knock_down.reset();
-  }
-  if (after_next) {
-    after_next();
-    after_next = nullptr;
   }
   game_after(machine);
 }
@@ -129,7 +122,6 @@ class BattleRun : public ::testing::Test {
     SetBattleSeed(kSeed);
     knock_down.reset();
     keep_health = false;
-    after_next = nullptr;
   }
   ~BattleRun() override {
     EndBattle();

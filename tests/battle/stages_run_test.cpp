@@ -2,9 +2,10 @@
 // game through the game program's run, the seed fixed: endless battle's
 // scroll and shuffle, ring out's fall and jump down to the next stage; a
 // state saved in a scroll and in the jump, loaded in a fresh run, draws the
-// same pictures; widescreen switched during a scroll. Bodies near the
-// moments that matter are set in the battle record (as a loaded 'BATT'
-// would) rather than thousands of frames run.
+// same pictures; widescreen switched during a scroll. Ring out's fall comes
+// from play: player 1 walks the opponent to a stage's end and knocks it
+// over. Bodies near the moments that matter are set in the battle record
+// (as a loaded 'BATT' would) rather than thousands of frames run.
 // KBX2RECOMP_TEST_PNG_DIR keeps the pictures a person looks at.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "core/board/input_word.h"
 #include "game/widescreen.h"
+#include "recomp/game_ram.h"
 #include "tests/battle/battle_run_fixture.h"
 
 namespace kbx2recomp {
@@ -21,9 +23,14 @@ namespace {
 
 using namespace battle_run;
 
-constexpr uint32_t kCameraX = 0xFF8290;
 constexpr uint32_t kAirborne = 0xFF8438;
 constexpr uint32_t kCharacter2 = 0xFF8B82;
+constexpr uint32_t kState = 0x05;  // byte: 0 normal, 2 reeling
+constexpr int kHalfWidth = 20;     // the stand-in's fighters
+constexpr int kPunchReach = 64;    // player 1 punches nearer than this
+
+int Camera() { return int16_t(RamWord(kCameraX)); }
+int X(uint32_t player) { return int16_t(RamWord(player + 0x10)); }
 
 uint64_t PictureHash(const Machine& machine) {
   uint64_t h = 1469598103934665603u;  // FNV-1a over the picture's pixels
@@ -70,7 +77,9 @@ class StagesRun : public BattleRun {
     EXPECT_EQ(TheBattle().stage_sound, std::vector<int16_t>(32, 0)) << "the stage's sound starts from silence";
     for (int k = 0; k < frames; k++) {
       Frame(*run);
-      if (k >= 1) EXPECT_EQ(PictureHash(*run->machine), straight[size_t(k)]) << "frame " << k + 1 << " after the load";
+      if (k >= 1) {
+        EXPECT_EQ(PictureHash(*run->machine), straight[size_t(k)]) << "frame " << k + 1 << " after the load";
+      }
     }
   }
   int stage_choice = 1;
@@ -144,20 +153,39 @@ TEST_F(StagesRun, RingOutTheOpponentFallsAndPlayer1JumpsToTheNextStage) {
   Battle& battle = TheBattle();
   BattleRecord& r = battle.record;
   ASSERT_EQ(r.stage_kind, kRingOutStages);
-  // both spares boot during the fight
-  ASSERT_TRUE(RunUntil(*run, [&] { return battle.next_fight.ready && battle.drop_spare.ready; }));
-  EXPECT_EQ(r.state, kFightOn);
-  // the opponent knocked over the left end: the camera at its end stop
-  after_next = [] {
-    PutRamWord(kCameraX, 256);
-    PutRamWord(0xFF8410, 420);
-    PutRamWord(0xFF8810, 250);
+  // Player 1 with the stick, the opponent played by the game; frames until
+  // done (at most a limit), counting those that left a fighter in its
+  // normal state past the picture's edge
+  int past_the_edge = 0;
+  auto play = [&](uint16_t stick, int frames, const std::function<bool()>& done) {
+    for (int k = 0; k < frames && !done(); k++) {
+      const bool near = X(kPlayer2) - X(kPlayer1) < kPunchReach;
+      Frame(*run, uint16_t(stick | (stick == kInputRight && near && k % 16 < 2 ? kInputLightPunch : 0)));
+      for (uint32_t p : {kPlayer1, kPlayer2})
+        if (r.state == kFightOn && *Ram(p + kState) == 0 &&
+            (X(p) - kHalfWidth < Camera() || X(p) + kHalfWidth > Camera() + 384))
+          past_the_edge++;
+    }
+    return done();
   };
-  Frame(*run);
+  // Walking back to the left end, the camera at its end stop: the picture's
+  // edge holds player 1, however long the stick is held.
+  ASSERT_TRUE(play(kInputLeft, 400, [&] { return Camera() == 256 && X(kPlayer1) == 256 + kHalfWidth; }));
+  play(kInputLeft, 30, [] { return false; });
+  EXPECT_EQ(X(kPlayer1), 256 + kHalfWidth);
+  ASSERT_EQ(r.state, kFightOn);
+  // Then walking right and punching the opponent when near, until a punch
+  // knocks it over the right end.
+  ASSERT_TRUE(play(kInputRight, 3000, [&] { return r.state != kFightOn; }));
+  EXPECT_EQ(past_the_edge, 0) << "frames that left a fighter in its normal state past the picture's edge";
   ASSERT_EQ(r.state, kFalling);
   EXPECT_EQ(r.fallen_player, 1);
-  EXPECT_EQ(r.fall_direction, -1);
+  EXPECT_EQ(r.fall_direction, 1);
   EXPECT_EQ(r.beaten, 1);
+  EXPECT_EQ(Camera(), 640);
+  EXPECT_EQ(*Ram(kPlayer2 + kState), 2) << "knocked back, reeling";
+  EXPECT_GT(X(kPlayer2), 640 + 380);
+  EXPECT_TRUE(battle.next_fight.ready && battle.drop_spare.ready) << "both spares boot during the fight";
   Keep(*run, "ringout_fall_0");
   for (int frame : {20, 44}) {
     ASSERT_TRUE(RunUntil(*run, [&] { return r.state != kFalling || r.frames >= frame; }));

@@ -5,11 +5,14 @@
 | Every frame a stage is shown (the camera's plane on: its first byte set),
 | after the fight has moved them (in a round too), the two players on the
 | camera's plane are kept inside the picture, each in turn, then both
-| together (unless player 2 is held out of the fight, as the model viewer
-| holds it: bit 7 of its byte +0x134).
+| together unless player 2 is held out of the fight (as the model viewer
+| holds it: bit 7 of its byte +0x134) or either is knocked out of its
+| normal state (its byte +0x05 not 0): a knocked player is kept in on its
+| own, and at an open end of a ring-out stage not at all.
         .include "game.inc"
 
         .equ    STATE_WORD,     0x04
+        .equ    STATE_BYTE,     0x05            | 0 normal, 2 reeling, else another state
         .equ    SELECTOR,       0x0C
         .equ    X,              0x10
         .equ    BUSY,           0x38
@@ -42,6 +45,10 @@ edges_step:
         jsr     0x28192
         btst    #7, P2+HELD(%a5)                | player 2 kept out (the model viewer's):
         bne     9f                              | nobody to keep player 1 in with
+        tst.b   P1+STATE_BYTE(%a5)
+        bne     9f
+        tst.b   P2+STATE_BYTE(%a5)
+        bne     9f
         lea     P1(%a5), %a6
         jmp     0x2824C                         | KeepBothIn
 9:      rts

@@ -821,6 +821,7 @@ poses:
         .error  "a round of moves is 64 poses"
         .endif
         pose    guard, standing, -2, FLOOR, 0             | 64: guarding, stepping back
+        poses   4, reel, standing, -8, FLOOR, 10, 2       | 65: knocked back in a round
 
 | hurt indexes into the body, head and leg tables, and a fourth byte
 standing:       .byte   1, 1, 1, 0
@@ -895,14 +896,12 @@ attacks:        attack  0, 0, 0, 0, 0, 0
         .equ    PUNCH_MOVE,     8               | poses: a punch from 8 to 19,
         .equ    KICK_MOVE,      24              | a low kick from 24 to 33,
         .equ    JUMP_MOVE,      38              | a jump kick from 38 to 45,
-        .equ    REEL_MOVE,      48              | reeling from 48 to 51
         .equ    CROUCH_POSE,    20
         .equ    DOWN_POSE,      52
         .equ    GUARD_POSE,     64
+        .equ    KNOCK_BACK,     65              | knocked back from 65 to 68 (32 pixels)
         .equ    WALK,           3               | pixels a frame
         .equ    NEAR,           72              | the game's player punches this near
-        .equ    LEFT_END,       280             | where the players can go
-        .equ    RIGHT_END,      1000
         .equ    GUARD_ROOM,     0x15B           | byte
         .equ    GUARDING,       0x15E           | word: not 0 while the stick is held back
         .equ    HIT_BY,         0x6C            | a byte a side: the attack that took last
@@ -943,8 +942,10 @@ round_fighter:
         bra     fighter
 
 | The round's frame: the players face each other and take their steps,
-| the hit tests while the round is fought, the push apart; the players
-| stay on the stage.
+| the hit tests while the round is fought, the push apart. The edges
+| (edges.s) keep them inside the picture afterwards, and the camera's end
+| stops keep the picture on the stage, so a stage's end is the picture's
+| edge there.
 round_fight:
         move.w  P1+X(%a5), %d0
         cmp.w   P2+X(%a5), %d0
@@ -960,18 +961,7 @@ round_fight:
         cmpi.w  #ROUND_FOUGHT, MODES+12(%a5)
         bne     1f
         jsr     0x17F0C
-1:      jsr     0x1926A
-        lea     P1(%a5), %a0
-        bsr     keep_in
-        lea     P2(%a5), %a0
-keep_in:
-        cmpi.w  #LEFT_END, X(%a0)
-        bge     1f
-        move.l  #LEFT_END<<16, X(%a0)
-1:      cmpi.w  #RIGHT_END, X(%a0)
-        ble     2f
-        move.l  #RIGHT_END<<16, X(%a0)
-2:      rts
+1:      jmp     0x1926A
 
 | The per-player routine in a round: the move under way goes on; else the
 | controls (or the game's play) start a punch, a low kick or a jump kick,
@@ -1058,7 +1048,7 @@ start_move:
         bra     pose_d1
 | the pose after each move's last
 move_ends:
-        .byte   PUNCH_MOVE+12, KICK_MOVE+10, JUMP_MOVE+8, REEL_MOVE+4, 0
+        .byte   PUNCH_MOVE+12, KICK_MOVE+10, JUMP_MOVE+8, KNOCK_BACK+4, 0
         .even
 
 | D2.b the buttons pressed this frame, D3.b the stick, of the player A6 on
@@ -1092,7 +1082,8 @@ controls:
         moveq   #1, %d2
 3:      rts
 
-| The object A1, hit by a plain hit (rules.s): a player reels in a round.
+| The object A1, hit by a plain hit (rules.s): a player is knocked back in
+| a round, reeling (its state byte +0x05 at 2) while it slides away.
         .global reels
 reels:
         if_round 1f
@@ -1104,5 +1095,5 @@ reels:
         bne     9f
         moveq   #1, %d0
 2:      lea     ROUND_MOVES, %a0
-        move.b  #REEL_MOVE, 0(%a0,%d0.w)
+        move.b  #KNOCK_BACK, 0(%a0,%d0.w)
 9:      rts

@@ -273,6 +273,42 @@ TEST(VideoDifferential, WideMiddleEqualsPlain) {
   }
 }
 
+// Every vector path this processor has draws the baseline's rows: plain and
+// wide, with and without the callbacks, marked or not (the random boards
+// mix them all).
+TEST(VideoDifferential, EveryPathDrawsTheBaselinesRows) {
+  std::vector<LinePath> paths;
+  for (LinePath path : {LinePath::kAvx512})
+    if (LinePathSupported(path)) paths.push_back(path);
+  if (paths.empty()) GTEST_SKIP() << "this processor has no vector path beyond the baseline";
+  RandomBoards boards;
+  for (int state = 0; state < kStates; state++) {
+    boards.Next();
+    Video& video = boards.board.video;
+    const bool wide = state % 2;
+    video.side = wide ? int32_t(boards.random() % 80) - 8 : 0;
+    for (int32_t& shift : video.layer_shift) shift = wide ? int32_t(boards.random() % 161) - 80 : 0;
+    video.object_shift = wide && state % 3 ? ShiftByEntry : nullptr;
+    video.wide_tile = wide && state % 5 ? MarginTiles : nullptr;
+    video.hide = state % 7 ? nullptr : HideSome;
+    for (int k = 0; k < kRowsPerState; k++) {
+      const int row = int(boards.random() % kPictureRows);
+      uint32_t baseline[kMaxPictureColumns], drawn[kMaxPictureColumns];
+      const auto render = wide ? RenderLineWide : RenderLinePlain;
+      render(video, row, baseline, LinePath::kBaseline);
+      for (LinePath path : paths) {
+        std::fill(std::begin(drawn), std::end(drawn), 0xDEADBEEF);
+        render(video, row, drawn, path);
+        const int width = wide ? kPictureColumns + 2 * std::clamp(video.side, 0, kMaxSide) : kPictureColumns;
+        for (int x = 0; x < width; x++)
+          ASSERT_EQ(drawn[x], baseline[x]) << "path " << int(path) << " state " << state << " row " << row << " column " << x;
+        // nothing past the row's end
+        ASSERT_TRUE(std::all_of(drawn + width, std::end(drawn), [](uint32_t p) { return p == 0xDEADBEEF; }));
+      }
+    }
+  }
+}
+
 bool HideNothing(uint32_t, uint16_t) { return false; }
 int32_t ShiftNothing(uint32_t, uint16_t, uint32_t) { return 0; }
 

@@ -2,7 +2,9 @@
 // layers on, row scroll on and a full object list of 1024 entries, in the
 // board's 384 columns and with the 64-column widescreen margins; the goal
 // is under 1 ms a frame with objects of 32 x 32. Last, a scene like the
-// board test program's: one 16 x 16 layer and eight objects.
+// board test program's: one 16 x 16 layer and eight objects. Where the
+// processor has vector code beyond the baseline's, each figure is followed
+// by the baseline's best frame.
 //   bench_video [frames]
 #include <algorithm>
 #include <chrono>
@@ -63,21 +65,39 @@ void Build(Board& board, uint16_t object_size) {
   board.video.LatchObjects(board.objects.data());
 }
 
-// Milliseconds per frame: the mean over all frames and the best frame.
+// Milliseconds per frame: the mean over all frames and the best frame, drawn
+// with the fastest vector code the processor has (what RenderLine takes);
+// then, where that is not the baseline's, the baseline's best frame.
 void Time(const char* what, const Video& video, int frames) {
   const int width = kbx2recomp::kPictureColumns + 2 * video.side;
   std::vector<uint32_t> picture(size_t(width) * kbx2recomp::kPictureRows);
+  const auto frame = [&](kbx2recomp::LinePath path) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int row = 0; row < kbx2recomp::kPictureRows; row++) {
+      uint32_t* pixels = &picture[size_t(row) * width];
+      if (video.side != 0)
+        RenderLineWide(video, row, pixels, path);
+      else
+        RenderLinePlain(video, row, pixels, path);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  const kbx2recomp::LinePath fastest = kbx2recomp::FastestLinePath();
   uint32_t check = 0;
   double best = 1e30, total = 0;
   for (int f = 0; f < frames; f++) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int row = 0; row < kbx2recomp::kPictureRows; row++) video.RenderLine(row, &picture[size_t(row) * width]);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = frame(fastest);
     best = std::min(best, ms);
     total += ms;
     check += picture[size_t(f) % picture.size()];
   }
-  std::printf("%-28s %.3f ms a frame (best %.3f ms, %d frames) [%08x]\n", what, total / frames, best, frames, check);
+  std::printf("%-28s %.3f ms a frame (best %.3f ms, %d frames) [%08x]", what, total / frames, best, frames, check);
+  if (fastest != kbx2recomp::LinePath::kBaseline) {
+    double baseline = 1e30;
+    for (int f = 0; f < frames; f++) baseline = std::min(baseline, frame(kbx2recomp::LinePath::kBaseline));
+    std::printf(", baseline vector code best %.3f ms (%.2fx)", baseline, baseline / best);
+  }
+  std::printf("\n");
 }
 
 }  // namespace
