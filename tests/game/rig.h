@@ -29,14 +29,16 @@ class Rig {
   // program: the image at 0, padded with zeros to 4 MiB; empty: vectors and
   // a loop. graphics: the video's image (the objects' blocks from 0, the
   // layers' tiles from 8 MiB).
-  explicit Rig(std::vector<uint8_t> program = {}, std::vector<uint8_t> graphics = {})
-      : set(MakeSet(Sized(std::move(program)), std::vector<uint8_t>(0x8000, 0), std::move(graphics))),
-        machine(set) {
+  explicit Rig(const std::vector<uint8_t>& program = {}, std::vector<uint8_t> graphics = {})
+      : set(MadeSet(program, std::move(graphics))), machine(set) {
     SetRam(machine.work_ram.data());
     SetProgram(set.program.data(), uint32_t(set.program.size()));
     SetEeprom(&machine.eeprom);
     Clear();
   }
+  // the views' buffers kept for the next rig (the board, taken down after
+  // this, does not read them)
+  ~Rig() { Kept() = {std::move(set.program), std::move(set.instructions)}; }
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
@@ -93,10 +95,27 @@ class Rig {
   Machine machine;
 
  private:
-  static std::vector<uint8_t> Sized(std::vector<uint8_t> program) {
-    if (program.empty()) return LoopingProgram(kRigProgramSize);
-    program.resize(kRigProgramSize, 0);
-    return program;
+  // The program's two views, in the buffers of the rig before: a test
+  // program makes rigs by the dozen, and 8 MiB of fresh pages for each (and
+  // the sanitizer's shadow of them) took most of a short test's time.
+  struct Buffers {
+    std::vector<uint8_t> program, instructions;
+  };
+  static Buffers& Kept() {
+    static Buffers kept;
+    return kept;
+  }
+  static RomSet MadeSet(const std::vector<uint8_t>& program, std::vector<uint8_t> graphics) {
+    static const std::vector<uint8_t> looping = LoopingProgram(kRigProgramSize);
+    const std::vector<uint8_t>& image = program.empty() ? looping : program;
+    RomSet made = MakeSet({}, std::vector<uint8_t>(0x8000, 0), std::move(graphics));
+    Buffers& kept = Kept();
+    made.program = std::move(kept.program);
+    made.program.assign(image.begin(), image.end());
+    made.program.resize(kRigProgramSize, 0);
+    made.instructions = std::move(kept.instructions);
+    made.instructions.assign(made.program.begin(), made.program.end());
+    return made;
   }
 
   static uint32_t After(uint32_t address, uint32_t bytes) {
