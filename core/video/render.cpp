@@ -34,16 +34,28 @@ constexpr uint64_t kTileGraphics = 0x800000;
 
 // The working row's marks. Per pixel: the set of draw positions whose tile
 // layers put an opaque pixel there (bit 0 bottom .. bit 2 top) as the one
-// bit it selects in a priority mask, 1 << set, and (in each kind of line)
-// whether an object has taken it (the layer set's value 31). Tile rows and
-// object block rows that hang over either end are drawn whole into room
-// kept there, which is never shown: no row is clipped.
+// bit it selects in a priority mask, 1 << set, and whether an object has
+// taken it (the layer set's value 31). Tile rows and object block rows that
+// hang over either end are drawn whole into room kept there, which is never
+// shown: no row is clipped.
 struct LineMarks {
   static constexpr int kRoom = 32;  // the widest row less a pixel, rounded up
   static constexpr int kStore = kRoom + kMaxPictureColumns + kRoom;
   alignas(64) uint8_t set_bit_store[kStore];
+  alignas(64) uint8_t taken_store[kStore];
   uint8_t* set_bit = set_bit_store + kRoom;
+  uint8_t* taken = taken_store + kRoom;  // 0xFF once an object took the pixel
   int width = 0;
+
+  // True when objects took all 16 pixels from column left (-16 < left < the
+  // width; pixels outside the line count as well): a block row there can
+  // change nothing that is shown.
+  bool Covered(int left) const {
+    uint64_t first, second;
+    std::memcpy(&first, taken + left, 8);
+    std::memcpy(&second, taken + left + 8, 8);
+    return (first & second) == ~uint64_t(0);
+  }
 };
 
 // A graphics row of length bytes at address lies wholly in the image; one
@@ -193,35 +205,11 @@ inline void PutObjectPens16(const Pens& p, Lanes base, Lanes hidden, uint16_t* c
 
 #endif
 
-// A tile or object block row ready to draw: the groups of its 16 pixels
-// (an 8x8 tile's one group twice), the column of its left pixel, its first
-// colour, whether it is mirrored, and for an object the layer sets that
-// hide it.
-struct PenRow {
-  uint64_t groups;
-  int32_t left;
-  uint16_t colour_base;
-  uint8_t hidden;
-  bool mirror;
-};
-
-// Rows gathered a few dozen at a time and then drawn in the same order:
-// their graphics reads, scattered over the image, overlap instead of each
-// waiting for the row drawn before, and the line's vector code takes a
-// batch a call.
-struct PenRows {
-  static constexpr int kCapacity = 64;
-  int count = 0;
-  PenRow rows[kCapacity];
-};
-
 // The row as colour indices into the palette cache, made pixels by one
 // lookup pass at the end.
 struct ColourLine : LineMarks {
   alignas(64) uint16_t colour_store[kStore];
-  alignas(64) uint8_t taken_store[kStore];
   uint16_t* colour = colour_store + kRoom;  // column 0 of the line
-  uint8_t* taken = taken_store + kRoom;     // 0xFF once an object took the pixel
 
   // the line and the room on both sides: the background, no tile drawn,
   // nothing taken (plain loops, which this file's build keeps loops: as
@@ -235,34 +223,19 @@ struct ColourLine : LineMarks {
       taken_store[x] = 0;
     }
   }
-  // tile rows of 8 or 16 pixels at the draw position whose set bit is bit
-  void Tiles(bool eight, const PenRow* rows, int count, uint8_t bit) {
-    for (int k = 0; k < count; k++) {
-      const PenRow& row = rows[k];
-      const Pens pens = Pens16(row.groups, row.mirror);
-      if (eight)
-        PutTilePens8(pens, ColourBase(row.colour_base), PositionBit(bit), colour + row.left, set_bit + row.left);
-      else
-        PutTilePens16(pens, ColourBase(row.colour_base), PositionBit(bit), colour + row.left, set_bit + row.left);
-    }
+  // a tile row's 8 or 16 pixels from column left, in colours from base,
+  // at the draw position whose set bit is bit
+  void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
+    PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), ColourBase(base), PositionBit(bit), colour + left,
+                 set_bit + left);
   }
-  // object block rows, each hidden where the layer set meets its hidden
-  void Objects(const PenRow* rows, int count) {
-    for (int k = 0; k < count; k++) {
-      const PenRow& row = rows[k];
-      if (Covered(row.left)) continue;
-      PutObjectPens16(Pens16(row.groups, row.mirror), ColourBase(row.colour_base), HiddenMask(row.hidden),
-                      colour + row.left, set_bit + row.left, taken + row.left);
-    }
+  void Tile16(uint64_t groups, bool mirror, uint16_t base, uint8_t bit, int left) {
+    PutTilePens16(Pens16(groups, mirror), ColourBase(base), PositionBit(bit), colour + left, set_bit + left);
   }
-  // True when objects took all 16 pixels from column left (-16 < left < the
-  // width; pixels outside the line count as well): a block row there can
-  // change nothing that is shown.
-  bool Covered(int left) const {
-    uint64_t first, second;
-    std::memcpy(&first, taken + left, 8);
-    std::memcpy(&second, taken + left + 8, 8);
-    return (first & second) == ~uint64_t(0);
+  // an object block row's 16 pixels, hidden where the set meets hidden
+  void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
+    PutObjectPens16(Pens16(groups, mirror), ColourBase(base), HiddenMask(hidden), colour + left, set_bit + left,
+                    taken + left);
   }
   void Finish(const Video& video, uint32_t* pixels) const {
     if (video.mark == 1) {
@@ -307,27 +280,11 @@ struct ColourLine : LineMarks {
 
 // The row as finished pixels: a tile or block row's 16 colours are one
 // 64-byte run of the palette cache, looked up by pen in a register and
-// stored where the row's pixels show. The lookup pass becomes a copy. What
-// objects took is a bit a pixel, read and written as whole aligned words:
-// the next block's read of a word then always comes straight from the last
-// write, where reads of bytes half over an earlier block's would wait.
+// stored where the row's pixels show. The lookup pass becomes a copy.
 struct PixelLine : LineMarks {
   alignas(64) uint32_t pixel_store[kStore];
-  uint64_t taken_bits[kStore / 64 + 2];  // bit x: store column x (column x - kRoom)
   uint32_t* pixel = pixel_store + kRoom;
   const uint32_t* palettes = nullptr;
-
-  // the taken bits of 16 pixels from column left, and where to put them back
-  struct Taken16 {
-    unsigned word, shift;
-    uint16_t bits;
-  };
-  Taken16 TakenAt(int left) const {
-    const unsigned at = unsigned(left + kRoom);
-    const unsigned word = at / 64, shift = at % 64;
-    const unsigned __int128 both = (unsigned __int128)taken_bits[word + 1] << 64 | taken_bits[word];
-    return {word, shift, uint16_t(both >> shift)};
-  }
 
   [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
     width = line_width;
@@ -337,40 +294,39 @@ struct PixelLine : LineMarks {
     for (size_t x = 0; x < store; x++) {
       pixel_store[x] = background;
       set_bit_store[x] = 1;
+      taken_store[x] = 0;
     }
-    for (uint64_t& word : taken_bits) word = 0;
   }
   // the colours of 16 pens from base, in the lanes of the mask
   [[KBX2_AVX512]] __m512i Colours(__m128i pens, __mmask16 lanes, uint16_t base) const {
     return _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
                                           _mm512_loadu_si512(palettes + base));
   }
-  [[KBX2_AVX512]] void Tiles(bool eight, const PenRow* rows, int count, uint8_t bit) {
-    const __mmask16 width_mask = eight ? 0xFF : 0xFFFF;
-    for (int k = 0; k < count; k++) {
-      const PenRow& row = rows[k];
-      const __m128i pens = PlanarPens16(row.groups, row.mirror);
-      const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)) & width_mask;
-      _mm512_mask_storeu_epi32(pixel + row.left, opaque, Colours(pens, opaque, row.colour_base));
-      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + row.left));
-      // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
-      _mm_mask_storeu_epi8(set_bit + row.left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
-    }
+  [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
+    _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, opaque, base));
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
+    // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
+    _mm_mask_storeu_epi8(set_bit + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
   }
-  [[KBX2_AVX512]] void Objects(const PenRow* rows, int count) {
-    for (int k = 0; k < count; k++) {
-      const PenRow& row = rows[k];
-      const Taken16 was = TakenAt(row.left);
-      if (was.bits == 0xFFFF) continue;  // covered: nothing here can change
-      const __m128i pens = PlanarPens16(row.groups, row.mirror);
-      const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
-      const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + row.left));
-      const __mmask16 shown = opaque & ~was.bits & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(row.hidden)));
-      _mm512_mask_storeu_epi32(pixel + row.left, shown, Colours(pens, shown, row.colour_base));
-      const unsigned __int128 took = (unsigned __int128)opaque << was.shift;
-      taken_bits[was.word] |= uint64_t(took);
-      taken_bits[was.word + 1] |= uint64_t(took >> 64);
-    }
+  [[KBX2_AVX512]] void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
+    const __m128i pens = PlanarPens16(group | uint64_t(group) << 32, mirror);
+    PutTile(pens, _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)) & 0xFF, base, bit, left);
+  }
+  [[KBX2_AVX512]] void Tile16(uint64_t groups, bool mirror, uint16_t base, uint8_t bit, int left) {
+    const __m128i pens = PlanarPens16(groups, mirror);
+    PutTile(pens, _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)), base, bit, left);
+  }
+  // called from the baseline's code for each block row, not inlined: the
+  // object entries' loop runs faster compiled for the baseline
+  [[KBX2_AVX512]] void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken + left));
+    const __m128i pens = PlanarPens16(groups, mirror);
+    const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
+    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
+    const __mmask16 shown =
+        opaque & _mm_testn_epi8_mask(was, was) & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
+    _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, shown, base));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(taken + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
   }
   [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
     std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
@@ -434,15 +390,6 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   // the pixel row of a tile, and of one mirrored vertically
   const uint32_t rows[2] = {p, uint32_t(size) - 1 - p};
   const int width = line.width;
-  PenRows batch;
-  auto draw = [&] {
-    line.Tiles(kLayer == 0, batch.rows, batch.count, bit);
-    batch.count = 0;
-  };
-  auto add = [&](uint64_t groups, int at, uint16_t base, bool mirror) {
-    batch.rows[batch.count++] = {groups, at, base, 0, mirror};
-    if (batch.count == PenRows::kCapacity) draw();
-  };
 
   for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);
@@ -475,22 +422,36 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
     if constexpr (kLayer == 0) {
       const uint32_t group = GroupAt(bytes);
       if (group == 0xFFFFFFFF) continue;
-      add(group | uint64_t(group) << 32, left, base, mirror);
+      line.Tile8(group, mirror, base, bit, left);
     } else if constexpr (kLayer == 1) {
       const uint64_t groups = GroupsAt(bytes);
       if (Transparent(groups)) continue;
-      add(groups, left, base, mirror);
+      line.Tile16(groups, mirror, base, bit, left);
     } else {
       // 32 pixels: the left sixteen's groups, then the right's; mirrored,
       // the right's come first
       const uint64_t left_groups = GroupsAt(bytes), right_groups = GroupsAt(bytes + 8);
       if (Transparent(left_groups & right_groups)) continue;
-      add(mirror ? right_groups : left_groups, left, base, mirror);
-      add(mirror ? left_groups : right_groups, left + 16, base, mirror);
+      line.Tile16(mirror ? right_groups : left_groups, mirror, base, bit, left);
+      line.Tile16(mirror ? left_groups : right_groups, mirror, base, bit, left + 16);
     }
   }
-  draw();
 }
+
+// A layer's row on a line of colour indices; on a line of finished pixels
+// with everything the row's loop calls inlined, so that the whole loop is
+// compiled for AVX-512 (the object entries' loop, which runs faster as the
+// baseline's code, hands its block rows over in batches instead).
+template <bool kWide, int kLayer>
+void DrawTiles(const Video& video, int y, ColourLine& line, uint8_t bit) {
+  DrawTileRow<kWide, kLayer>(video, y, line, bit);
+}
+#if defined(KBX2_LINE_AVX512)
+template <bool kWide, int kLayer>
+[[KBX2_AVX512, gnu::flatten]] void DrawTiles(const Video& video, int y, PixelLine& line, uint8_t bit) {
+  DrawTileRow<kWide, kLayer>(video, y, line, bit);
+}
+#endif
 
 // What every entry of a line shares.
 struct ObjectPass {
@@ -549,32 +510,15 @@ inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
   return row;
 }
 
-// A line's object block rows, gathered and drawn a batch at a time.
-template <typename Line>
-struct BlockRows {
-  Line& line;
-  PenRows batch;
-
-  explicit BlockRows(Line& drawn) : line(drawn) {}
-  void Add(const PenRow& row) {
-    batch.rows[batch.count++] = row;
-    if (batch.count == PenRows::kCapacity) Draw();
-  }
-  void Draw() {
-    line.Objects(batch.rows, batch.count);
-    batch.count = 0;
-  }
-};
-
 // The block row of an entry on the line: j the row (0..down-1), q the
 // line within it (0..15), shift the entry's widescreen shift.
 template <bool kWide, typename Line>
 [[gnu::always_inline]] inline void DrawEntryRow(const Video& video, const EntryRow& e, uint32_t j, uint32_t q,
-                                                uint32_t shift, const ObjectPass& pass, BlockRows<Line>& blocks) {
+                                                uint32_t shift, const ObjectPass& pass, Line& line) {
   const uint32_t ox = e.own_place ? 0 : pass.offset_x;
   const uint32_t row_address = e.first + j * e.row_step + q * e.line_step;
   const uint8_t hidden = pass.hidden[e.priority];
-  const int width = blocks.line.width;
+  const int width = line.width;
   // the picture column of the first block plus margin, wrapping at 1024
   constexpr int kMargin = kWide ? 16 : 64;
   uint32_t x = e.x - ox + shift + uint32_t(kMargin);
@@ -582,7 +526,7 @@ template <bool kWide, typename Line>
 
   for (uint32_t i_block = 0; i_block < e.across; i_block++, x += 16) {
     const int left = int(x & 0x3FF) - kMargin;
-    if (left < -15 || left > width - 1) continue;
+    if (left < -15 || left > width - 1 || line.Covered(left)) continue;
     const uint32_t ii = e.flip_x ? e.across - 1 - i_block : i_block;
     // the block's code less the first's (unmirrored ones wrap in 16 codes)
     const uint32_t step = ((e.code + ii) & e.wrap) - (e.code & e.wrap);
@@ -590,7 +534,7 @@ template <bool kWide, typename Line>
     if (!RowInImage(video, address, 8)) continue;
     const uint64_t groups = GroupsAt(video.graphics + address);
     if (Transparent(groups)) continue;
-    blocks.Add({groups, left, e.colour_base, hidden, e.flip_x != 0});
+    line.Object16(groups, e.flip_x, e.colour_base, hidden, left);
   }
 }
 
@@ -598,7 +542,7 @@ template <bool kWide, typename Line>
 // shift wants to see it. The hide test sees every entry it is handed, the
 // object shift every entry that passes it.
 template <bool kWide, typename Line>
-void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, BlockRows<Line>& blocks) {
+void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint16_t* entry = &video.object_list[i];
   const EntryRow e = DecodeEntry(entry, pass.offset_y);
   // positions wrap at 1024: only one block row can hold the line
@@ -610,7 +554,7 @@ void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, BlockRows
   if constexpr (kWide) {
     if (video.object_shift) shift = uint32_t(video.object_shift(e.code, entry[3], uint32_t(i / 4)));
   }
-  if (on_line) DrawEntryRow<kWide, Line>(video, e, uint32_t(j), uint32_t(q), shift, pass, blocks);
+  if (on_line) DrawEntryRow<kWide, Line>(video, e, uint32_t(j), uint32_t(q), shift, pass, line);
 }
 
 // The entries with a block row on each line of the picture: a bit per entry
@@ -663,10 +607,8 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
   const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
-  BlockRows<Line> blocks(line);
   if (pass.ask || row >= uint32_t(kPictureRows)) {
-    for (int i = last; i >= 0; i -= 4) DrawAskedEntry<kWide, Line>(video, i, pass, blocks);
-    blocks.Draw();
+    for (int i = last; i >= 0; i -= 4) DrawAskedEntry<kWide, Line>(video, i, pass, line);
     return;
   }
   const LineObjects& lines = ObjectsByLine(video, last, pass.offset_y);
@@ -679,10 +621,9 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
       // not wrap: the line is 16 j + q below the entry's top
       const EntryRow& e = lines.entries[64 * w + k];
       const uint32_t below = (uint32_t(y) - e.top) & 0x3FF;
-      DrawEntryRow<kWide, Line>(video, e, below >> 4, below & 15, 0, pass, blocks);
+      DrawEntryRow<kWide, Line>(video, e, below >> 4, below & 15, 0, pass, line);
     }
   }
-  blocks.Draw();
 }
 
 // Layer codes 1-3 in draw order, bottom first, from the four 2-bit
@@ -755,9 +696,9 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
     if (code == 0 || !(video.layers >> code & 1) || !LayerEnabled(video, code)) continue;
     const uint8_t bit = uint8_t(1 << i);
     switch (code) {
-      case 1: DrawTileRow<kWide, 0>(video, y, line, bit); break;
-      case 2: DrawTileRow<kWide, 1>(video, y, line, bit); break;
-      default: DrawTileRow<kWide, 2>(video, y, line, bit);
+      case 1: DrawTiles<kWide, 0>(video, y, line, bit); break;
+      case 2: DrawTiles<kWide, 1>(video, y, line, bit); break;
+      default: DrawTiles<kWide, 2>(video, y, line, bit);
     }
   }
   if (video.layers & 1) DrawObjects<kWide, Line>(video, y, line, hidden);
