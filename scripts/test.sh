@@ -18,6 +18,9 @@ cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
 built=$SECONDS
 # a test that hangs (a window waiting for a click, say) fails after five
-# minutes instead of holding the run up; the longest take seconds
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+# minutes instead of holding the run up; the longest take seconds. Twice as
+# many tests at once as processors: the window tests spend much of their
+# time waiting (on the virtual display's start, on paced frames, on keys
+# sent from outside), and a test that waits leaves its processor to another.
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(($(nproc) * 2))"
 echo "$build: set-up $set_up s, build $((built - set_up)) s, tests $((SECONDS - built)) s"

@@ -11,10 +11,18 @@ dir=$(mktemp -d)
 # screenshot, say, is turned away). Servers starting at the same moment can
 # pick the same display number, and the later one gives up ("Server is
 # already active"): it is started again, a few times.
+# A command that draws only with SDL's software renderer (the launcher's
+# tests) needs no OpenGL from the server: without GLX it does not load
+# Mesa's llvmpipe, half of its start's processor time.
+extensions=
+if [ "${SDL_RENDER_DRIVER:-}" = software ]; then
+  extensions="-extension GLX"
+fi
 server=
 trap 'kill $server 2>/dev/null; rm -rf "$dir"' INT TERM
 for attempt in 1 2 3 4 5; do
-  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset $extensions 3>"$dir/display" 2>"$dir/xvfb.log" &
   server=$!
   tries=0
   until [ -s "$dir/display" ] || ! kill -0 $server 2>/dev/null || [ $tries -gt 200 ]; do
@@ -45,7 +53,14 @@ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 # works there): the renderer goes through OpenGL unless said
 SDL_VIDEO_DRIVER=${SDL_VIDEO_DRIVER:-x11}
 SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-opengl}
+# SDL's software renderer draws into the window's surface, which SDL would
+# show through an OpenGL texture: here that is Mesa's llvmpipe, its threads
+# and its shader compiler, a third of a launcher test's processor time for
+# nothing the test looks at. The X server takes the surface's pixels as
+# they are instead (the renderer draws the same pixels either way).
+SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
 export DISPLAY XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS ASAN_OPTIONS SDL_VIDEO_DRIVER SDL_RENDER_DRIVER
+export SDL_FRAMEBUFFER_ACCELERATION
 unset WAYLAND_DISPLAY
 "$@"
 status=$?

@@ -94,7 +94,9 @@ class Machine final : public M68KBus, public Z80Bus {
   void InterruptAck(uint32_t level) override;
 
   // z80_memory.h (inline): reads and RAM writes at once, the writes the
-  // board watches through WriteWatched
+  // board watches through WriteWatched. No read has a side effect or looks
+  // at the Z80's pc (see z80::PlainReads).
+  static constexpr bool kPlainReads = true;
   uint8_t Read(uint16_t address) override;
   void Write(uint16_t address, uint8_t value) override;
   uint8_t PortIn(uint16_t port) override;

@@ -7,6 +7,7 @@
 namespace kbx2recomp {
 
 struct FlatZ80Bus final : Z80Bus {
+  static constexpr bool kPlainReads = true;
   uint8_t memory[0x10000] = {};
   uint8_t Read(uint16_t address) override { return memory[address]; }
   void Write(uint16_t address, uint8_t value) override { memory[address] = value; }

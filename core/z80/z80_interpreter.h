@@ -43,10 +43,17 @@ inline constexpr uint8_t kBaseCycles[256] = {
 // IM 0, 0, 1, 2, 0, 0, 1, 2 by bits 3-5 of ED 46 to ED 7E.
 inline constexpr uint8_t kInterruptModes[8] = {0, 0, 1, 2, 0, 0, 1, 2};
 
+// A bus class whose reads answer from the address alone (no side effect, no
+// look at the processor) says so with `static constexpr bool kPlainReads =
+// true`; the interpreter then leaves the record's pc as it is for them.
+template <class Bus>
+concept PlainReads = Bus::kPlainReads;
+
 // Memory through the bus's own class, with pc kept in a host register while
 // an instruction runs: on a bus of a final class the reads and writes are
 // direct calls, inlined; on the interface, virtual ones. The record's pc is
-// brought up to date before every access, where the board may look at it.
+// brought up to date before every access the bus may look at it in: every
+// write and port access, and the reads of a bus without plain reads.
 template <class Bus>
 struct Memory {
   Z80& z;
@@ -61,7 +68,10 @@ struct Memory {
     z.pc = pc;
     return static_cast<Bus&>(*z.bus);
   }
-  uint8_t Rd(uint16_t address) { return bus().Read(address); }
+  uint8_t Rd(uint16_t address) {
+    if constexpr (PlainReads<Bus>) return static_cast<Bus&>(*z.bus).Read(address);
+    else return bus().Read(address);
+  }
   void Wr(uint16_t address, uint8_t value) { bus().Write(address, value); }
   uint8_t Fetch() {
     uint16_t address = pc++;
