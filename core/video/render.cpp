@@ -283,12 +283,22 @@ struct ColourLine : LineMarks {
 // stored where the row's pixels show. The lookup pass becomes a copy.
 struct PixelLine : LineMarks {
   alignas(64) uint32_t pixel_store[kStore];
+  // with the marking on, the palette number of each pixel's colour
+  alignas(64) uint8_t palette_store[kStore];
   uint32_t* pixel = pixel_store + kRoom;
+  uint8_t* palette = palette_store + kRoom;
   const uint32_t* palettes = nullptr;
+  bool marking = false;
+
+  // the palette number of the colours from base, where the mask is set
+  [[KBX2_AVX512]] void MarkPalette(__mmask16 lanes, uint16_t base, int left) {
+    if (marking) _mm_mask_storeu_epi8(palette + left, lanes, _mm_set1_epi8(int8_t((base >> 4) & 0x1F)));
+  }
 
   [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
     width = line_width;
     palettes = video.palette_cache;
+    marking = video.mark == 1;
     const uint32_t background = palettes[kBackgroundColour];
     const size_t store = size_t(width) + 2 * kRoom;
     for (size_t x = 0; x < store; x++) {
@@ -296,6 +306,8 @@ struct PixelLine : LineMarks {
       set_bit_store[x] = 1;
       taken_store[x] = 0;
     }
+    if (marking)
+      for (size_t x = 0; x < store; x++) palette_store[x] = (kBackgroundColour >> 4) & 0x1F;
   }
   // the colours of 16 pens from base, in the lanes of the mask
   [[KBX2_AVX512]] __m512i Colours(__m128i pens, __mmask16 lanes, uint16_t base) const {
@@ -304,6 +316,7 @@ struct PixelLine : LineMarks {
   }
   [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
     _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, opaque, base));
+    MarkPalette(opaque, base, left);
     const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
     // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
     _mm_mask_storeu_epi8(set_bit + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
@@ -326,10 +339,19 @@ struct PixelLine : LineMarks {
     const __mmask16 shown =
         opaque & _mm_testn_epi8_mask(was, was) & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
     _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, shown, base));
+    MarkPalette(shown, base, left);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(taken + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
   }
   [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
-    std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
+    if (!marking) {
+      std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
+      return;
+    }
+    // as the colour line marks its pixels
+    for (int x = 0; x < width; x++) {
+      const uint32_t taken_here = taken[x];  // 0 or 0xFF
+      pixels[x] = (pixel[x] & ~(taken_here << 24)) | (taken_here & (0x80 | uint32_t(palette[x]))) << 24;
+    }
   }
 };
 #endif
@@ -705,12 +727,10 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
   line.Finish(video, pixels);
 }
 
-// The marking needs each shown pixel's colour index, which only the colour
-// line keeps.
 template <bool kWide>
 void RenderRowOn(LinePath path, const Video& video, int32_t row, uint32_t* pixels) {
 #if defined(KBX2_LINE_AVX512)
-  if (path == LinePath::kAvx512 && video.mark != 1) return RenderRow<kWide, PixelLine>(video, row, pixels);
+  if (path == LinePath::kAvx512) return RenderRow<kWide, PixelLine>(video, row, pixels);
 #endif
   (void)path;
   RenderRow<kWide, ColourLine>(video, row, pixels);
