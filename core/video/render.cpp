@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -492,43 +493,48 @@ inline uint32_t EntryTop(uint32_t y_word, uint16_t attribute, uint32_t offset_y)
   return (y_word - oy + 16) & 0x3FF;
 }
 
-// What drawing an entry's block row needs of it. Made for each entry on
-// the line, or once a frame for the entries of the list (LineObjects).
+// What drawing an entry's block row needs of it, in 16 bytes (the table
+// of a full list then stays within the first-level data cache). Made for
+// each entry on the line, or once a frame for the entries of the list
+// (LineObjects).
 struct EntryRow {
-  uint32_t x;            // the entry's x word
-  uint32_t code;         // its first block's code (18 bits)
-  uint32_t wrap;         // unmirrored objects wrap their columns within a row of 16 codes
   // graphics address of the first block's pixel row drawn on the entry's
-  // top line, and the steps to the row drawn j block rows and q lines
-  // further down: first + j x row_step + q x line_step (all below 2^27)
+  // top line (below 2^27); the row drawn j block rows and q lines further
+  // down is 8 x (256 j + q) bytes after it, or before it when flipped
   uint32_t first;
-  uint32_t row_step, line_step;  // 16 codes and a row down, or back up when flipped
+  uint16_t x;            // the entry's x word
   uint16_t top;          // line of its first block row (EntryTop)
   uint16_t colour_base;
   uint8_t down, across;  // block rows and columns
-  uint8_t flip_x;
+  // the first block's code's low four bits, and the mask its columns' codes
+  // wrap in: 15 for unmirrored objects (a row of 16 codes), else none
+  uint8_t code_low, wrap;
+  uint8_t flips;         // bit 0 mirrored horizontally, bit 1 vertically
   uint8_t own_place;     // attribute bit 7: the offsets do not apply
-  uint8_t priority;      // x bits 13-15, before any offset
+  // the priority is x's bits 13-15, before any offset
+  bool FlipX() const { return flips & 1; }
+  bool FlipY() const { return flips & 2; }
 };
+static_assert(sizeof(EntryRow) == 16);
+
+// An entry's 18-bit tile code: word 2, bits 16-17 from word 1's bits 13-14.
+inline uint32_t EntryCode(const uint16_t* entry) { return entry[2] + ((uint32_t(entry[1]) & 0x6000) << 3); }
 
 inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
   const uint16_t attribute = entry[3];
+  const uint32_t code = EntryCode(entry);
   EntryRow row;
   row.x = entry[0];
-  row.code = entry[2] + ((uint32_t(entry[1]) & 0x6000) << 3);
-  row.wrap = (attribute & 0x60) ? ~0u : 15u;
   row.top = uint16_t(EntryTop(entry[1], attribute, offset_y));
   row.colour_base = uint16_t((attribute & 31) * 16);
   row.down = uint8_t((attribute >> 12) + 1);
   row.across = uint8_t(((attribute >> 8) & 15) + 1);
-  row.flip_x = (attribute & 0x20) != 0;
+  row.code_low = uint8_t(code & 15);
+  row.wrap = (attribute & 0x60) ? 0xFF : 15;
+  row.flips = uint8_t((attribute >> 5) & 3);
   // flipped vertically, the last block row's last pixel row comes first
-  const bool flip_y = (attribute & 0x40) != 0;
-  row.first = flip_y ? (row.code + 16 * (row.down - 1u)) * 128 + 15 * 8 : row.code * 128;
-  row.row_step = flip_y ? -16 * 128u : 16 * 128u;
-  row.line_step = flip_y ? -8u : 8u;
+  row.first = row.FlipY() ? (code + 16 * (row.down - 1u)) * 128 + 15 * 8 : code * 128;
   row.own_place = (attribute & 0x80) != 0;
-  row.priority = uint8_t(row.x >> 13);
   return row;
 }
 
@@ -538,8 +544,9 @@ template <bool kWide, typename Line>
 [[gnu::always_inline]] inline void DrawEntryRow(const Video& video, const EntryRow& e, uint32_t j, uint32_t q,
                                                 uint32_t shift, const ObjectPass& pass, Line& line) {
   const uint32_t ox = e.own_place ? 0 : pass.offset_x;
-  const uint32_t row_address = e.first + j * e.row_step + q * e.line_step;
-  const uint8_t hidden = pass.hidden[e.priority];
+  const uint32_t down = 8 * (256 * j + q);
+  const uint32_t row_address = e.first + (e.FlipY() ? 0u - down : down);
+  const uint8_t hidden = pass.hidden[e.x >> 13];
   const int width = line.width;
   // the picture column of the first block plus margin, wrapping at 1024
   constexpr int kMargin = kWide ? 16 : 64;
@@ -549,14 +556,14 @@ template <bool kWide, typename Line>
   for (uint32_t i_block = 0; i_block < e.across; i_block++, x += 16) {
     const int left = int(x & 0x3FF) - kMargin;
     if (left < -15 || left > width - 1 || line.Covered(left)) continue;
-    const uint32_t ii = e.flip_x ? e.across - 1 - i_block : i_block;
+    const uint32_t ii = e.FlipX() ? e.across - 1 - i_block : i_block;
     // the block's code less the first's (unmirrored ones wrap in 16 codes)
-    const uint32_t step = ((e.code + ii) & e.wrap) - (e.code & e.wrap);
+    const uint32_t step = ((e.code_low + ii) & e.wrap) - e.code_low;
     const uint64_t address = row_address + step * 128;
     if (!RowInImage(video, address, 8)) continue;
     const uint64_t groups = GroupsAt(video.graphics + address);
     if (Transparent(groups)) continue;
-    line.Object16(groups, e.flip_x, e.colour_base, hidden, left);
+    line.Object16(groups, e.FlipX(), e.colour_base, hidden, left);
   }
 }
 
@@ -567,33 +574,46 @@ template <bool kWide, typename Line>
 void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint16_t* entry = &video.object_list[i];
   const EntryRow e = DecodeEntry(entry, pass.offset_y);
+  const uint32_t code = EntryCode(entry);
   // positions wrap at 1024: only one block row can hold the line
   const int j = int(((uint32_t(pass.y) - e.top) & 0x3FF) >> 4);
   const int64_t q = int64_t(pass.y) - int64_t((e.top + 16 * j) & 0x3FF);
   const bool on_line = j < e.down && q >= 0 && q <= 15;
-  if (video.hide && video.hide(e.code, entry[3])) return;
+  if (video.hide && video.hide(code, entry[3])) return;
   uint32_t shift = 0;
   if constexpr (kWide) {
-    if (video.object_shift) shift = uint32_t(video.object_shift(e.code, entry[3], uint32_t(i / 4)));
+    if (video.object_shift) shift = uint32_t(video.object_shift(code, entry[3], uint32_t(i / 4)));
   }
   if (on_line) DrawEntryRow<kWide, Line>(video, e, uint32_t(j), uint32_t(q), shift, pass, line);
 }
 
-// The entries with a block row on each line of the picture: a bit per entry
-// (word index / 4) for each of the board's lines 16..239, and the entries
-// decoded. They follow from the list up to its last entry and the y offset
+// The entries with a block row on each line of the picture: for each of the
+// board's lines 16..239 a run of entry numbers (word index / 4) in the order
+// they are visited, and the entries decoded. A run, unlike a bit per entry,
+// is walked without a branch that mispredicts on every word. They follow from the list up to its last entry and the y offset
 // alone, so they are made once for those and kept while all three stay as
 // they were: once a frame, or once a line when the y offset changes between
 // lines. Kept per thread, apart from the Video, which drawing leaves as it
 // is.
 struct LineObjects {
   static constexpr int kFirstLine = 16;
-  uint16_t list[4096];      // the entries the bits were made from
+  uint16_t list[4096];      // the entries the lines were made from
   int last = -8;            // their last entry; -8 when nothing is made
   uint32_t offset_y = 0;
-  uint64_t bits[kPictureRows][16];
   EntryRow entries[1024];
+  // line y's entries (entry numbers, last first) are on_line[start[y - 16]]
+  // up to on_line[start[y - 15]]
+  uint32_t start[kPictureRows + 1];
+  std::vector<uint16_t> on_line;
 };
+
+// The picture lines (16..239) block row j of an entry covers: 16 lines from
+// its top, which do not wrap.
+inline void LinesOfBlockRow(const EntryRow& e, int j, int& first, int& end) {
+  const int top = int((e.top + 16 * j) & 0x3FF);
+  first = std::max(top, LineObjects::kFirstLine);
+  end = std::min(top + 16, LineObjects::kFirstLine + kPictureRows);
+}
 
 const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y) {
   static thread_local LineObjects lines;
@@ -603,16 +623,28 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
   std::memcpy(lines.list, video.object_list, bytes);
   lines.last = last;
   lines.offset_y = offset_y;
-  std::memset(lines.bits, 0, sizeof(lines.bits));
+  // count each line's entries, then place them from the end of each
+  // line's run back, the first entry last
+  uint32_t* start = lines.start;
+  uint32_t count[kPictureRows] = {};
   for (int i = 0; i <= last; i += 4) {
     const EntryRow& e = lines.entries[i / 4] = DecodeEntry(&video.object_list[i], offset_y);
-    const uint64_t bit = uint64_t(1) << (i / 4 % 64);
     for (int j = 0; j < e.down; j++) {
-      // a block row covers 16 lines from its top and does not wrap
-      const int top = int((e.top + 16 * j) & 0x3FF);
-      const int first = std::max(top, LineObjects::kFirstLine);
-      const int end = std::min(top + 16, LineObjects::kFirstLine + kPictureRows);
-      for (int y = first; y < end; y++) lines.bits[y - LineObjects::kFirstLine][i / 256] |= bit;
+      int first, end;
+      LinesOfBlockRow(e, j, first, end);
+      for (int y = first; y < end; y++) count[y - LineObjects::kFirstLine]++;
+    }
+  }
+  start[0] = 0;
+  for (int row = 0; row < kPictureRows; row++) start[row + 1] = start[row] + count[row];
+  for (int row = 0; row < kPictureRows; row++) count[row] = start[row + 1];
+  if (lines.on_line.size() < start[kPictureRows]) lines.on_line.resize(start[kPictureRows]);
+  for (int i = 0; i <= last; i += 4) {
+    const EntryRow& e = lines.entries[i / 4];
+    for (int j = 0; j < e.down; j++) {
+      int first, end;
+      LinesOfBlockRow(e, j, first, end);
+      for (int y = first; y < end; y++) lines.on_line[--count[y - LineObjects::kFirstLine]] = uint16_t(i / 4);
     }
   }
   return lines;
@@ -634,17 +666,13 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
     return;
   }
   const LineObjects& lines = ObjectsByLine(video, last, pass.offset_y);
-  const uint64_t* bits = lines.bits[row];
-  for (int w = last / 256; w >= 0; w--) {
-    for (uint64_t word = bits[w]; word != 0;) {
-      const int k = 63 - std::countl_zero(word);
-      word &= ~(uint64_t(1) << k);
-      // the bits hold only entries with a block row on the line, which does
-      // not wrap: the line is 16 j + q below the entry's top
-      const EntryRow& e = lines.entries[64 * w + k];
-      const uint32_t below = (uint32_t(y) - e.top) & 0x3FF;
-      DrawEntryRow<kWide, Line>(video, e, below >> 4, below & 15, 0, pass, line);
-    }
+  const uint16_t* on_line = lines.on_line.data();
+  for (uint32_t k = lines.start[row], end = lines.start[row + 1]; k < end; k++) {
+    // the entries on the line have a block row there, which does not wrap:
+    // the line is 16 j + q below the entry's top
+    const EntryRow& e = lines.entries[on_line[k]];
+    const uint32_t below = (uint32_t(y) - e.top) & 0x3FF;
+    DrawEntryRow<kWide, Line>(video, e, below >> 4, below & 15, 0, pass, line);
   }
 }
 
