@@ -4,3 +4,4 @@
 add_library(port_bindings STATIC bindings.cpp user_folder.cpp)
 target_include_directories(port_bindings PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(port_bindings PUBLIC SDL3::SDL3 recomp_settings)
+kbx2_standard_headers(port_bindings)

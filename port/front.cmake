@@ -9,3 +9,4 @@ target_link_libraries(port_front PUBLIC core ZLIB::ZLIB)
 add_library(port_run STATIC
   port.cpp frame.cpp states.cpp menu_actions.cpp shown.cpp headless.cpp run_ahead.cpp sound_test_frame.cpp)
 target_link_libraries(port_run PUBLIC port_front port_menu recomp game recomp_settings)
+kbx2_standard_headers(port_front port_run)

@@ -3,3 +3,4 @@
 add_library(port_menu STATIC features.cpp hud.cpp menu.cpp)
 target_include_directories(port_menu PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(port_menu PUBLIC recomp)
+kbx2_standard_headers(port_menu)

@@ -4,6 +4,7 @@
 add_library(port_window_logic STATIC picture_fit.cpp window_input.cpp window_pace.cpp window_size.cpp)
 target_include_directories(port_window_logic PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(port_window_logic PUBLIC port_bindings)
+kbx2_standard_headers(port_window_logic)
 
 # The shaders: GLSL compiled to SPIR-V 1.0, checked, turned into Metal's
 # shading language, and both kept in the program.
@@ -39,11 +40,13 @@ set(PORT_SHADER_DIR ${shader_dir} PARENT_SCOPE)
 add_library(port_presenter STATIC presenter.cpp presenter_render.cpp)
 target_include_directories(port_presenter PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(port_presenter PUBLIC SDL3::SDL3 port_window_logic port_shaders)
+kbx2_standard_headers(port_presenter)
 
 # the program's course with its bare start, the windowed loop and
 # --present-test
 add_library(port_program STATIC program.cpp window.cpp present_to_png.cpp)
 target_link_libraries(port_program PUBLIC port_run port_presenter SDL3::SDL3)
+kbx2_standard_headers(port_program)
 
 # both programs' executables side by side, so each finds the other
 add_executable(murkel_tovrin main.cpp)
