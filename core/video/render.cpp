@@ -44,8 +44,13 @@ struct LineMarks {
   static constexpr int kStore = kRoom + kMaxPictureColumns + kRoom;
   alignas(64) uint8_t set_bit_store[kStore];
   alignas(64) uint8_t taken_store[kStore];
-  uint8_t* set_bit = set_bit_store + kRoom;
-  uint8_t* taken = taken_store + kRoom;  // 0xFF once an object took the pixel
+  // column 0 of the line, worked out from the line's own place rather than
+  // kept: the drawing's stores could change a kept pointer as far as the
+  // compiler knows, so it would load it again for every row
+  uint8_t* set_bit() { return set_bit_store + kRoom; }
+  const uint8_t* set_bit() const { return set_bit_store + kRoom; }
+  uint8_t* taken() { return taken_store + kRoom; }  // 0xFF once an object took the pixel
+  const uint8_t* taken() const { return taken_store + kRoom; }
   int width = 0;
 
   // True when objects took all 16 pixels from column left (-16 < left < the
@@ -53,17 +58,22 @@ struct LineMarks {
   // change nothing that is shown.
   bool Covered(int left) const {
     uint64_t first, second;
-    std::memcpy(&first, taken + left, 8);
-    std::memcpy(&second, taken + left + 8, 8);
+    std::memcpy(&first, taken() + left, 8);
+    std::memcpy(&second, taken() + left + 8, 8);
     return (first & second) == ~uint64_t(0);
   }
 };
 
-// A graphics row of length bytes at address lies wholly in the image; one
-// that does not is not drawn.
-inline bool RowInImage(const Video& video, uint64_t address, uint32_t length) {
-  return address <= video.graphics_size && length <= video.graphics_size - address;
-}
+// The graphics image, taken into a local at the start of a row: kept in the
+// Video, it would be read again after every store of the drawing.
+struct Image {
+  const uint8_t* bytes;
+  uint64_t size;
+  explicit Image(const Video& video) : bytes(video.graphics), size(video.graphics_size) {}
+  // A graphics row of length bytes at address lies wholly in the image; one
+  // that does not is not drawn.
+  bool Holds(uint64_t address, uint32_t length) const { return address <= size && length <= size - address; }
+};
 
 // A graphics row of groups of four plane bytes, read as words (the left
 // group in the low half); every pen of a group is 15 when all its plane
@@ -210,7 +220,8 @@ inline void PutObjectPens16(const Pens& p, Lanes base, Lanes hidden, uint16_t* c
 // lookup pass at the end.
 struct ColourLine : LineMarks {
   alignas(64) uint16_t colour_store[kStore];
-  uint16_t* colour = colour_store + kRoom;  // column 0 of the line
+  uint16_t* colour() { return colour_store + kRoom; }  // column 0 of the line
+  const uint16_t* colour() const { return colour_store + kRoom; }
 
   // the line and the room on both sides: the background, no tile drawn,
   // nothing taken (plain loops, which this file's build keeps loops: as
@@ -227,29 +238,29 @@ struct ColourLine : LineMarks {
   // a tile row's 8 or 16 pixels from column left, in colours from base,
   // at the draw position whose set bit is bit
   void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
-    PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), ColourBase(base), PositionBit(bit), colour + left,
-                 set_bit + left);
+    PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), ColourBase(base), PositionBit(bit), colour() + left,
+                 set_bit() + left);
   }
   void Tile16(uint64_t groups, bool mirror, uint16_t base, uint8_t bit, int left) {
-    PutTilePens16(Pens16(groups, mirror), ColourBase(base), PositionBit(bit), colour + left, set_bit + left);
+    PutTilePens16(Pens16(groups, mirror), ColourBase(base), PositionBit(bit), colour() + left, set_bit() + left);
   }
   // an object block row's 16 pixels, hidden where the set meets hidden
   void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
-    PutObjectPens16(Pens16(groups, mirror), ColourBase(base), HiddenMask(hidden), colour + left, set_bit + left,
-                    taken + left);
+    PutObjectPens16(Pens16(groups, mirror), ColourBase(base), HiddenMask(hidden), colour() + left, set_bit() + left,
+                    taken() + left);
   }
   void Finish(const Video& video, uint32_t* pixels) const {
     if (video.mark == 1) {
       // the marking: 0x80 + the palette number of the colour shown, where
       // an object took the pixel
       for (int x = 0; x < width; x++) {
-        const uint32_t taken_here = taken[x];  // 0 or 0xFF
-        pixels[x] = (video.palette_cache[colour[x]] & ~(taken_here << 24)) |
-                    (taken_here & (0x80 | ((colour[x] >> 4) & 0x1F))) << 24;
+        const uint32_t taken_here = taken()[x];  // 0 or 0xFF
+        pixels[x] = (video.palette_cache[colour()[x]] & ~(taken_here << 24)) |
+                    (taken_here & (0x80 | ((colour()[x] >> 4) & 0x1F))) << 24;
       }
     } else {
 #pragma GCC unroll 4
-      for (int x = 0; x < width; x++) pixels[x] = video.palette_cache[colour[x]];
+      for (int x = 0; x < width; x++) pixels[x] = video.palette_cache[colour()[x]];
     }
   }
 };
@@ -286,14 +297,16 @@ struct PixelLine : LineMarks {
   alignas(64) uint32_t pixel_store[kStore];
   // with the marking on, the palette number of each pixel's colour
   alignas(64) uint8_t palette_store[kStore];
-  uint32_t* pixel = pixel_store + kRoom;
-  uint8_t* palette = palette_store + kRoom;
+  uint32_t* pixel() { return pixel_store + kRoom; }
+  const uint32_t* pixel() const { return pixel_store + kRoom; }
+  uint8_t* palette() { return palette_store + kRoom; }
+  const uint8_t* palette() const { return palette_store + kRoom; }
   const uint32_t* palettes = nullptr;
   bool marking = false;
 
   // the palette number of the colours from base, where the mask is set
   [[KBX2_AVX512]] void MarkPalette(__mmask16 lanes, uint16_t base, int left) {
-    if (marking) _mm_mask_storeu_epi8(palette + left, lanes, _mm_set1_epi8(int8_t((base >> 4) & 0x1F)));
+    if (marking) _mm_mask_storeu_epi8(palette() + left, lanes, _mm_set1_epi8(int8_t((base >> 4) & 0x1F)));
   }
 
   [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
@@ -316,11 +329,11 @@ struct PixelLine : LineMarks {
                                           _mm512_loadu_si512(palettes + base));
   }
   [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
-    _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, opaque, base));
+    _mm512_mask_storeu_epi32(pixel() + left, opaque, Colours(pens, opaque, base));
     MarkPalette(opaque, base, left);
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit() + left));
     // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
-    _mm_mask_storeu_epi8(set_bit + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
+    _mm_mask_storeu_epi8(set_bit() + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
   }
   [[KBX2_AVX512]] void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
     const __m128i pens = PlanarPens16(group | uint64_t(group) << 32, mirror);
@@ -333,25 +346,25 @@ struct PixelLine : LineMarks {
   // called from the baseline's code for each block row, not inlined: the
   // object entries' loop runs faster compiled for the baseline
   [[KBX2_AVX512]] void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken + left));
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken() + left));
     const __m128i pens = PlanarPens16(groups, mirror);
     const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
-    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
+    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit() + left));
     const __mmask16 shown =
         opaque & _mm_testn_epi8_mask(was, was) & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
-    _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, shown, base));
+    _mm512_mask_storeu_epi32(pixel() + left, shown, Colours(pens, shown, base));
     MarkPalette(shown, base, left);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(taken + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(taken() + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
   }
   [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
     if (!marking) {
-      std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
+      std::memcpy(pixels, pixel(), size_t(width) * sizeof(uint32_t));
       return;
     }
     // as the colour line marks its pixels
     for (int x = 0; x < width; x++) {
-      const uint32_t taken_here = taken[x];  // 0 or 0xFF
-      pixels[x] = (pixel[x] & ~(taken_here << 24)) | (taken_here & (0x80 | uint32_t(palette[x]))) << 24;
+      const uint32_t taken_here = taken()[x];  // 0 or 0xFF
+      pixels[x] = (pixel()[x] & ~(taken_here << 24)) | (taken_here & (0x80 | uint32_t(palette()[x]))) << 24;
     }
   }
 };
@@ -413,19 +426,21 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   // the pixel row of a tile, and of one mirrored vertically
   const uint32_t rows[2] = {p, uint32_t(size) - 1 - p};
   const int width = line.width;
+  const Image image(video);
+  const uint8_t* const video_ram = video.video_ram;
 
   for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);
     uint16_t code, attribute;
     if (inside) {
       uint32_t words;
-      std::memcpy(&words, video.video_ram + entry, 4);
+      std::memcpy(&words, video_ram + entry, 4);
       words = __builtin_bswap32(words);  // code, then attribute, big-endian
       code = uint16_t(words >> 16);
       attribute = uint16_t(words);
     } else {
-      code = VideoRamWord(video.video_ram, entry);
-      attribute = VideoRamWord(video.video_ram, entry + 2);
+      code = VideoRamWord(video_ram, entry);
+      attribute = VideoRamWord(video_ram, entry + 2);
     }
     if constexpr (kWide) {
       if (video.wide_tile && (left < displacement || left > displacement + kPictureColumns - size)) {
@@ -438,8 +453,8 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
     }
     const uint64_t address = TileRowAddress(kLayer, code, column, rows[(attribute >> 6) & 1]);
     constexpr uint32_t kLength = kLayer == 0 ? 4 : uint32_t(8 << kLayer) / 2;
-    if (!RowInImage(video, address, kLength)) continue;
-    const uint8_t* bytes = video.graphics + address;
+    if (!image.Holds(address, kLength)) continue;
+    const uint8_t* bytes = image.bytes + address;
     const bool mirror = attribute & 0x20;
     const uint16_t base = uint16_t(palette_base + (attribute & 31) * 16);
     if constexpr (kLayer == 0) {
@@ -479,10 +494,12 @@ template <bool kWide, int kLayer>
 // What every entry of a line shares.
 struct ObjectPass {
   int y;
+  int width;  // the line's
   uint32_t offset_x, offset_y;
   uint32_t side;  // the wide picture's margin
   const uint8_t* hidden;
   bool ask;  // a hide test or an object shift wants every entry
+  Image image;
 };
 
 // Top line of an entry's first block row; the rows follow every 16 lines,
@@ -542,11 +559,11 @@ inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
 // graphics address: drawn when it lies on the line, is not hidden already
 // by objects visited before, and lies in the image.
 template <typename Line>
-[[gnu::always_inline]] inline void DrawBlockRow(const Video& video, uint64_t address, int left, bool flip_x,
+[[gnu::always_inline]] inline void DrawBlockRow(const ObjectPass& pass, uint64_t address, int left, bool flip_x,
                                                 uint16_t colour_base, uint8_t hidden, Line& line) {
-  if (left < -15 || left > line.width - 1 || line.Covered(left)) return;
-  if (!RowInImage(video, address, 8)) return;
-  const uint64_t groups = GroupsAt(video.graphics + address);
+  if (left < -15 || left > pass.width - 1 || line.Covered(left)) return;
+  if (!pass.image.Holds(address, 8)) return;
+  const uint64_t groups = GroupsAt(pass.image.bytes + address);
   if (Transparent(groups)) return;
   line.Object16(groups, flip_x, colour_base, hidden, left);
 }
@@ -559,8 +576,7 @@ constexpr int kObjectMargin = kWide ? 16 : 64;
 // The block row of an entry on the line: j the row (0..down-1), q the
 // line within it (0..15), shift the entry's widescreen shift.
 template <bool kWide, typename Line>
-void DrawEntryRow(const Video& video, const EntryRow& e, uint32_t j, uint32_t q, uint32_t shift,
-                  const ObjectPass& pass, Line& line) {
+void DrawEntryRow(const EntryRow& e, uint32_t j, uint32_t q, uint32_t shift, const ObjectPass& pass, Line& line) {
   const uint32_t ox = e.own_place ? 0 : pass.offset_x;
   const uint32_t down = 8 * (256 * j + q);
   const uint32_t row_address = e.first + (e.FlipY() ? 0u - down : down);
@@ -572,7 +588,7 @@ void DrawEntryRow(const Video& video, const EntryRow& e, uint32_t j, uint32_t q,
     const uint32_t ii = e.FlipX() ? e.across - 1 - i_block : i_block;
     // the block's code less the first's (unmirrored ones wrap in 16 codes)
     const uint32_t step = ((e.code_low + ii) & e.wrap) - e.code_low;
-    DrawBlockRow(video, uint32_t(row_address + step * 128), int(x & 0x3FF) - kMargin, e.FlipX(), e.colour_base, hidden,
+    DrawBlockRow(pass, uint32_t(row_address + step * 128), int(x & 0x3FF) - kMargin, e.FlipX(), e.colour_base, hidden,
                  line);
   }
 }
@@ -594,7 +610,7 @@ void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& lin
   if constexpr (kWide) {
     if (video.object_shift) shift = uint32_t(video.object_shift(code, entry[3], uint32_t(i / 4)));
   }
-  if (on_line) DrawEntryRow<kWide, Line>(video, e, uint32_t(j), uint32_t(q), shift, pass, line);
+  if (on_line) DrawEntryRow<kWide, Line>(e, uint32_t(j), uint32_t(q), shift, pass, line);
 }
 
 // What drawing a block's pixel row needs of it, once a frame.
@@ -679,8 +695,13 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
 template <bool kWide, typename Line>
 [[gnu::always_inline]] inline void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if (video.last_object < 0) return;
-  ObjectPass pass{y, video.output[Video::kObjectOffsetX], video.output[Video::kObjectOffsetY], 0, hidden,
-                  video.hide != nullptr || (kWide && video.object_shift != nullptr)};
+  ObjectPass pass{y,      line.width,
+                  video.output[Video::kObjectOffsetX],
+                  video.output[Video::kObjectOffsetY],
+                  0,
+                  hidden,
+                  video.hide != nullptr || (kWide && video.object_shift != nullptr),
+                  Image(video)};
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
   const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
@@ -699,7 +720,7 @@ template <bool kWide, typename Line>
     // the line is q = y - top below the block's top (0..15)
     const uint32_t down = 8 * (uint32_t(y) - b.top);
     const uint32_t ox = (b.flips & 4) ? 0 : pass.offset_x;
-    DrawBlockRow(video, uint32_t(b.first + ((b.flips & 2) ? 0u - down : down)), int((b.x - ox + margin) & 0x3FF) - kMargin,
+    DrawBlockRow(pass, uint32_t(b.first + ((b.flips & 2) ? 0u - down : down)), int((b.x - ox + margin) & 0x3FF) - kMargin,
                  b.flips & 1, b.colour_base, hidden[b.priority], line);
   }
 }
