@@ -146,8 +146,9 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
               const std::function<void(Machine&)>& after);
 // While one lives, spares run one after another: the live game is put
 // aside before the first and brought back once, when the row ends, rather
-// than around each spare. Nothing but spares may run on or read the
-// machine meanwhile.
+// than around each spare. Take, Give and Promote bring it back earlier
+// (a later spare of the row puts it aside again); nothing else may run on
+// or read the machine meanwhile.
 class SparesInARow {
  public:
   explicit SparesInARow(Machine& machine);

@@ -3,6 +3,7 @@
 // alone, and the keeping hooks carry the steering settings across.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,35 @@ TEST_F(Spares, FramesNotDrawnLeaveTheSpareAsDrawnOnes) {
     EXPECT_TRUE(board->draw);
     live.ExpectSame(*board);
   }
+}
+
+// In a row the machine holds a spare's game between spares: Take, Give and
+// Promote work on the live game all the same.
+TEST_F(Spares, TakeGiveAndPromoteInARowWorkOnTheLiveGame) {
+  SetLiveOptions();
+  const Live live(*board);
+  Spare a, b;
+  Made taken;
+  {
+    SparesInARow row(*board);
+    RunSpare(*board, a, [](Machine&) {}, nullptr, nullptr);
+    Take(*board, 0, taken);  // the live picture and all its samples
+    EXPECT_TRUE(Saved(*board) == live.state);
+    EXPECT_TRUE(std::equal(taken.picture.begin(), taken.picture.end(), live.picture.begin()));
+    EXPECT_EQ(taken.sound, live.audio);
+    RunSpare(*board, b, [](Machine&) {}, nullptr, nullptr);
+    Give(*board, taken);
+    live.ExpectSame(*board);
+    RunSpare(*board, b, [](Machine&) {}, nullptr, nullptr);
+  }
+  live.ExpectSame(*board);
+  const std::vector<uint8_t> spare_game = b.state;
+  {
+    SparesInARow row(*board);
+    RunSpare(*board, a, [](Machine&) {}, nullptr, nullptr);
+    Promote(*board, b);
+  }
+  EXPECT_TRUE(Saved(*board) == spare_game);
 }
 
 TEST_F(Spares, SpareRanIsSetByASpareFrame) {
