@@ -360,7 +360,7 @@ void Picture(Machine& machine, int darkness, bool stage_ran) {
   Made* composed = nullptr;
   if (!stage_ran) {
     const int weight = (r.state == kJumping && r.placed) || darkness > kFull ? 0 : kFull - darkness;
-    composed = FadeStages(machine, weight, r.state == kJumping);
+    composed = FadeStages(machine, weight, r.state == kJumping, !DropSceneShown(r));
   }
   if (r.state == kJumping) DropStep(machine, composed);
 }

@@ -139,6 +139,9 @@ struct SpareKeeping {
 };
 
 void SetSpareKeeping(const SpareKeeping& keeping);
+// A frame with no capture is run without drawing its picture, as is one
+// whose before step clears the machine's draw flag (the capture then holds
+// the frame's sound and a picture nobody must look at).
 void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
               const std::function<void(Machine&)>& after);
 // While one lives, spares run one after another: the live game is put

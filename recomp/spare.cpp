@@ -177,9 +177,13 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   machine.video.hide = nullptr;
   machine.video.layers = 0xF;
   machine.video.mark = 0;
+  // a frame that is not taken is not drawn; the before step may say the
+  // same of one it does not look at
+  machine.draw = made != nullptr;
   if (keeping.clear) keeping.clear(machine);
   if (before) before(machine);
   machine.RunFrame();
+  machine.draw = true;
   if (after) after(machine);
   if (made) {
     // the spare's picture is not needed again: its buffer is handed over,

@@ -173,6 +173,33 @@ TEST_F(Spares, MadeHoldsTheSparesFrameAloneAndAFreshSpareStartsAtPowerOn) {
   EXPECT_EQ(board->frame, fresh.frame);
 }
 
+// Frames of a spare that nobody looks at are not drawn (no capture, or the
+// before step clears the draw flag): the spare goes on exactly as one drawn
+// every frame, makes the same sound, and its next drawn frame is the same.
+TEST_F(Spares, FramesNotDrawnLeaveTheSpareAsDrawnOnes) {
+  SetLiveOptions();
+  const Live live(*board);
+  Spare drawn, undrawn;
+  Made a, b;
+  for (int frame = 1; frame <= 40; frame++) {
+    SCOPED_TRACE(frame);
+    RunSpare(*board, drawn, [](Machine& m) { EXPECT_TRUE(m.draw); }, &a, nullptr);
+    // the first ten frames with no capture, then captured but not drawn,
+    // every tenth drawn
+    const bool draw = frame > 10 && frame % 10 == 0;
+    if (frame <= 10) {
+      RunSpare(*board, undrawn, [](Machine& m) { EXPECT_FALSE(m.draw); }, nullptr, nullptr);
+    } else {
+      RunSpare(*board, undrawn, [draw](Machine& m) { m.draw = draw; }, &b, nullptr);
+      EXPECT_EQ(b.sound, a.sound);
+      if (draw) EXPECT_TRUE(b.picture == a.picture);
+    }
+    EXPECT_TRUE(undrawn.state == drawn.state);
+    EXPECT_TRUE(board->draw);
+    live.ExpectSame(*board);
+  }
+}
+
 TEST_F(Spares, SpareRanIsSetByASpareFrame) {
   ClearSpareRan();
   EXPECT_FALSE(SpareRan());
