@@ -174,7 +174,7 @@ answer_libc_tries() {
   # the functions are tried with every header found, in the list's order
   while read -r header; do
     name=LIBC_HAS_$(tr a-z./ A-Z__ <<<"$header")
-    [ -e "$tries/$name.ok" ] && includes+="#include <$header>"$'\n'
+    if [ -e "$tries/$name.ok" ]; then includes+="#include <$header>"$'\n'; fi
   done <"$tries/headers_to_check"
   while read -r symbol; do
     name=LIBC_HAS_$(tr a-z A-Z <<<"$symbol")
