@@ -295,42 +295,35 @@ struct ColourLine : LineMarks {
 // stored where the row's pixels show. The lookup pass becomes a copy.
 struct PixelLine : LineMarks {
   alignas(64) uint32_t pixel_store[kStore];
-  // with the marking on, the palette number of each pixel's colour
-  alignas(64) uint8_t palette_store[kStore];
   uint32_t* pixel() { return pixel_store + kRoom; }
   const uint32_t* pixel() const { return pixel_store + kRoom; }
-  uint8_t* palette() { return palette_store + kRoom; }
-  const uint8_t* palette() const { return palette_store + kRoom; }
   const uint32_t* palettes = nullptr;
+  // with the marking on, each pixel carries the palette number of its
+  // colour in bits 24-31, which ready colours leave 0, until Finish
   bool marking = false;
-
-  // the palette number of the colours from base, where the mask is set
-  [[KBX2_AVX512]] void MarkPalette(__mmask16 lanes, uint16_t base, int left) {
-    if (marking) _mm_mask_storeu_epi8(palette() + left, lanes, _mm_set1_epi8(int8_t((base >> 4) & 0x1F)));
-  }
 
   [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
     width = line_width;
     palettes = video.palette_cache;
     marking = video.mark == 1;
-    const uint32_t background = palettes[kBackgroundColour];
+    const uint32_t background = palettes[kBackgroundColour] | (marking ? PaletteMark(kBackgroundColour) : 0);
     const size_t store = size_t(width) + 2 * kRoom;
     for (size_t x = 0; x < store; x++) {
       pixel_store[x] = background;
       set_bit_store[x] = 1;
       taken_store[x] = 0;
     }
-    if (marking)
-      for (size_t x = 0; x < store; x++) palette_store[x] = (kBackgroundColour >> 4) & 0x1F;
   }
+  // the palette number of the colours from base, in bits 24-31
+  static uint32_t PaletteMark(uint16_t base) { return uint32_t((base >> 4) & 0x1F) << 24; }
   // the colours of 16 pens from base, in the lanes of the mask
   [[KBX2_AVX512]] __m512i Colours(__m128i pens, __mmask16 lanes, uint16_t base) const {
-    return _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
-                                          _mm512_loadu_si512(palettes + base));
+    const __m512i colours = _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
+                                                           _mm512_loadu_si512(palettes + base));
+    return marking ? _mm512_or_si512(colours, _mm512_set1_epi32(int(PaletteMark(base)))) : colours;
   }
   [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
     _mm512_mask_storeu_epi32(pixel() + left, opaque, Colours(pens, opaque, base));
-    MarkPalette(opaque, base, left);
     const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit() + left));
     // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
     _mm_mask_storeu_epi8(set_bit() + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
@@ -343,8 +336,6 @@ struct PixelLine : LineMarks {
     const __m128i pens = PlanarPens16(groups, mirror);
     PutTile(pens, _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)), base, bit, left);
   }
-  // called from the baseline's code for each block row, not inlined: the
-  // object entries' loop runs faster compiled for the baseline
   [[KBX2_AVX512]] void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
     const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken() + left));
     const __m128i pens = PlanarPens16(groups, mirror);
@@ -353,7 +344,6 @@ struct PixelLine : LineMarks {
     const __mmask16 shown =
         opaque & _mm_testn_epi8_mask(was, was) & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
     _mm512_mask_storeu_epi32(pixel() + left, shown, Colours(pens, shown, base));
-    MarkPalette(shown, base, left);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(taken() + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
   }
   [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
@@ -361,10 +351,11 @@ struct PixelLine : LineMarks {
       std::memcpy(pixels, pixel(), size_t(width) * sizeof(uint32_t));
       return;
     }
-    // as the colour line marks its pixels
+    // as the colour line marks its pixels: 0x80 + the palette number where
+    // an object took the pixel, else nothing
     for (int x = 0; x < width; x++) {
       const uint32_t taken_here = taken()[x];  // 0 or 0xFF
-      pixels[x] = (pixel()[x] & ~(taken_here << 24)) | (taken_here & (0x80 | uint32_t(palette()[x]))) << 24;
+      pixels[x] = (pixel()[x] & 0xFFFFFF) | (taken_here & (0x80 | pixel()[x] >> 24)) << 24;
     }
   }
 };
