@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/m68k/interpreter.h"
 #include "core/runtime/runtime.h"
 #include "core/runtime/z80_run.h"
 
@@ -26,10 +27,14 @@ struct NativeDispatch {
   bool Covered(uint32_t pc) const { return Lookup().Covered(pc); }
 };
 
-// One instruction by the interpreter, its time added to cycles.
+// One instruction by the interpreter, its time added to cycles, on the bus
+// class's decode table (see m68k_run.h).
+template <class Bus = M68KBus>
 inline void InterpretNext(M68K& m) {
   m.instruction_cycles = 0;
-  m.Execute(m.Fetch());
+  const uint16_t opcode = m.Fetch();
+  m.instruction_pc = m.pc - 2;
+  m68k::Table<Bus>().slots[opcode](m, opcode);
   m.cycles += m.instruction_cycles;
 }
 
