@@ -37,7 +37,7 @@ inline bool In(uint32_t address, uint32_t low, uint32_t high) { return address >
 
 // Work RAM, ROM and video RAM first, by direct indexing.
 
-inline uint16_t Machine::Read16(uint32_t address) {
+[[gnu::always_inline]] inline uint16_t Machine::Read16(uint32_t address) {
   address &= 0xFFFFFE;
   if (address >= 0xFF0000) return board::WordAt(&work_ram[address & 0xFFFE]);
   if (address <= 0x3FFFFF) return board::ImageWord(roms->program, address);
@@ -45,7 +45,7 @@ inline uint16_t Machine::Read16(uint32_t address) {
   return ReadRegister(address);
 }
 
-inline uint8_t Machine::Read8(uint32_t address) {
+[[gnu::always_inline]] inline uint8_t Machine::Read8(uint32_t address) {
   address &= 0xFFFFFF;
   if (address >= 0xFF0000) return work_ram[address & 0xFFFF];
   if (address <= 0x3FFFFF) return board::ImageByte(roms->program, address);
@@ -54,14 +54,14 @@ inline uint8_t Machine::Read8(uint32_t address) {
   return uint8_t(address & 1 ? word : word >> 8);
 }
 
-inline void Machine::Write16(uint32_t address, uint16_t value) {
+[[gnu::always_inline]] inline void Machine::Write16(uint32_t address, uint16_t value) {
   address &= 0xFFFFFE;
   if (address >= 0xFF0000) return board::PutWord(&work_ram[address & 0xFFFE], value);
   if (board::In(address, 0x900000, 0x92FFFF)) return board::PutWord(&video_ram[address - 0x900000], value);
   WriteRegister(address, value, 0xFFFF);
 }
 
-inline void Machine::Write8(uint32_t address, uint8_t value) {
+[[gnu::always_inline]] inline void Machine::Write8(uint32_t address, uint8_t value) {
   address &= 0xFFFFFF;
   if (address >= 0xFF0000) {
     work_ram[address & 0xFFFF] = value;

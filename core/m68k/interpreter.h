@@ -107,7 +107,7 @@ template <int Size, int E>
 }
 
 template <class Bus, int Size, int E>
-inline uint32_t LoadEa(M68K& m, const Operand& operand) {
+[[gnu::always_inline]] inline uint32_t LoadEa(M68K& m, const Operand& operand) {
   if constexpr (E == kDn) return m.d[operand.value] & kMask<Size>;
   else if constexpr (E == kAn) return m.a[operand.value] & kMask<Size>;
   else if constexpr (E == kPcDisplacement || E == kPcIndexed) return m.ReadProgram(operand.value, Size);
@@ -116,7 +116,7 @@ inline uint32_t LoadEa(M68K& m, const Operand& operand) {
 }
 
 template <class Bus, int Size, int E>
-inline void StoreEa(M68K& m, const Operand& operand, uint32_t value) {
+[[gnu::always_inline]] inline void StoreEa(M68K& m, const Operand& operand, uint32_t value) {
   if constexpr (E == kDn) SetLow<Size>(m.d[operand.value], value);
   else if constexpr (E == kAn) m.a[operand.value] = value;
   else if constexpr (E == kPcDisplacement || E == kPcIndexed || E == kImmediate) return;
