@@ -218,6 +218,15 @@ const DecodeTable& Table() {
   return *table;
 }
 
+// One instruction by the table's handler, its time added to cycles.
+[[gnu::always_inline]] inline void RunInstruction(M68K& m, const DecodeTable& table) {
+  m.instruction_cycles = 0;
+  const uint16_t opcode = m.Fetch();
+  m.instruction_pc = m.pc - 2;
+  table.slots[opcode](m, opcode);
+  m.cycles += m.instruction_cycles;
+}
+
 // M68K::InterpretUntil on the bus class's table.
 template <class Bus>
 void InterpretUntil(M68K& m, uint64_t target) {
@@ -227,11 +236,7 @@ void InterpretUntil(M68K& m, uint64_t target) {
   uint64_t count = 0;
   do {
     m.jumped = 0;
-    m.instruction_cycles = 0;
-    const uint16_t opcode = m.Fetch();
-    m.instruction_pc = m.pc - 2;
-    table.slots[opcode](m, opcode);
-    m.cycles += m.instruction_cycles;
+    RunInstruction(m, table);
     count++;
     if (record && m.jumped) m.Record(m.pc);
   } while (m.cycles < target && !m.stopped && m.irq_level == 0);

@@ -27,16 +27,8 @@ struct NativeDispatch {
   bool Covered(uint32_t pc) const { return Lookup().Covered(pc); }
 };
 
-// One instruction by the interpreter, its time added to cycles, on the bus
-// class's decode table (see m68k_run.h).
-template <class Bus = M68KBus>
-inline void InterpretNext(M68K& m) {
-  m.instruction_cycles = 0;
-  const uint16_t opcode = m.Fetch();
-  m.instruction_pc = m.pc - 2;
-  m68k::Table<Bus>().slots[opcode](m, opcode);
-  m.cycles += m.instruction_cycles;
-}
+// One instruction by the interpreter, its time added to cycles.
+inline void InterpretNext(M68K& m) { m68k::RunInstruction(m, m68k::Table<M68KBus>()); }
 
 // Built from kNativeCode on first use, kept until exit.
 const NativeDispatch& NativeTables();

@@ -35,6 +35,7 @@ void M68K::Run(uint64_t target, Mode mode) {
   if (mode == Mode::Check) RunChecked(target);
   const bool hooked = !hooks.empty();
   const NativeLookup lookup = tables.Lookup();
+  const m68k::DecodeTable& table = m68k::Table<Bus>();
 
   for (;;) {
     // level 0 never interrupts: the usual case costs no call
@@ -79,12 +80,15 @@ void M68K::Run(uint64_t target, Mode mode) {
     // one instruction in interp; in blocks and native, up to the next block
     // start or the end of translated code, where translated code would look
     // at the budget, the hooks and the interrupts again
+    const bool block = mode != Mode::Interp;
+    uint64_t count = 0;
     do {
       jumped = 0;
-      InterpretNext<Bus>(*this);
-      interpreted++;
+      m68k::RunInstruction(*this, table);
+      count++;
       if (jumped && recording) Record(pc);
-    } while (mode != Mode::Interp && !stopped && (pc & 1) == 0 && lookup.Covered(pc) && !lookup.At(pc));
+    } while (block && !stopped && (pc & 1) == 0 && lookup.Covered(pc) && !lookup.At(pc));
+    interpreted += count;
   }
 }
 
