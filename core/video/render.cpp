@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -43,8 +44,13 @@ struct LineMarks {
   static constexpr int kStore = kRoom + kMaxPictureColumns + kRoom;
   alignas(64) uint8_t set_bit_store[kStore];
   alignas(64) uint8_t taken_store[kStore];
-  uint8_t* set_bit = set_bit_store + kRoom;
-  uint8_t* taken = taken_store + kRoom;  // 0xFF once an object took the pixel
+  // column 0 of the line, worked out from the line's own place rather than
+  // kept: the drawing's stores could change a kept pointer as far as the
+  // compiler knows, so it would load it again for every row
+  uint8_t* set_bit() { return set_bit_store + kRoom; }
+  const uint8_t* set_bit() const { return set_bit_store + kRoom; }
+  uint8_t* taken() { return taken_store + kRoom; }  // 0xFF once an object took the pixel
+  const uint8_t* taken() const { return taken_store + kRoom; }
   int width = 0;
 
   // True when objects took all 16 pixels from column left (-16 < left < the
@@ -52,17 +58,22 @@ struct LineMarks {
   // change nothing that is shown.
   bool Covered(int left) const {
     uint64_t first, second;
-    std::memcpy(&first, taken + left, 8);
-    std::memcpy(&second, taken + left + 8, 8);
+    std::memcpy(&first, taken() + left, 8);
+    std::memcpy(&second, taken() + left + 8, 8);
     return (first & second) == ~uint64_t(0);
   }
 };
 
-// A graphics row of length bytes at address lies wholly in the image; one
-// that does not is not drawn.
-inline bool RowInImage(const Video& video, uint64_t address, uint32_t length) {
-  return address <= video.graphics_size && length <= video.graphics_size - address;
-}
+// The graphics image, taken into a local at the start of a row: kept in the
+// Video, it would be read again after every store of the drawing.
+struct Image {
+  const uint8_t* bytes;
+  uint64_t size;
+  explicit Image(const Video& video) : bytes(video.graphics), size(video.graphics_size) {}
+  // A graphics row of length bytes at address lies wholly in the image; one
+  // that does not is not drawn.
+  bool Holds(uint64_t address, uint32_t length) const { return address <= size && length <= size - address; }
+};
 
 // A graphics row of groups of four plane bytes, read as words (the left
 // group in the low half); every pen of a group is 15 when all its plane
@@ -209,7 +220,8 @@ inline void PutObjectPens16(const Pens& p, Lanes base, Lanes hidden, uint16_t* c
 // lookup pass at the end.
 struct ColourLine : LineMarks {
   alignas(64) uint16_t colour_store[kStore];
-  uint16_t* colour = colour_store + kRoom;  // column 0 of the line
+  uint16_t* colour() { return colour_store + kRoom; }  // column 0 of the line
+  const uint16_t* colour() const { return colour_store + kRoom; }
 
   // the line and the room on both sides: the background, no tile drawn,
   // nothing taken (plain loops, which this file's build keeps loops: as
@@ -226,29 +238,29 @@ struct ColourLine : LineMarks {
   // a tile row's 8 or 16 pixels from column left, in colours from base,
   // at the draw position whose set bit is bit
   void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
-    PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), ColourBase(base), PositionBit(bit), colour + left,
-                 set_bit + left);
+    PutTilePens8(Pens16(group | uint64_t(group) << 32, mirror), ColourBase(base), PositionBit(bit), colour() + left,
+                 set_bit() + left);
   }
   void Tile16(uint64_t groups, bool mirror, uint16_t base, uint8_t bit, int left) {
-    PutTilePens16(Pens16(groups, mirror), ColourBase(base), PositionBit(bit), colour + left, set_bit + left);
+    PutTilePens16(Pens16(groups, mirror), ColourBase(base), PositionBit(bit), colour() + left, set_bit() + left);
   }
   // an object block row's 16 pixels, hidden where the set meets hidden
   void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
-    PutObjectPens16(Pens16(groups, mirror), ColourBase(base), HiddenMask(hidden), colour + left, set_bit + left,
-                    taken + left);
+    PutObjectPens16(Pens16(groups, mirror), ColourBase(base), HiddenMask(hidden), colour() + left, set_bit() + left,
+                    taken() + left);
   }
   void Finish(const Video& video, uint32_t* pixels) const {
     if (video.mark == 1) {
       // the marking: 0x80 + the palette number of the colour shown, where
       // an object took the pixel
       for (int x = 0; x < width; x++) {
-        const uint32_t taken_here = taken[x];  // 0 or 0xFF
-        pixels[x] = (video.palette_cache[colour[x]] & ~(taken_here << 24)) |
-                    (taken_here & (0x80 | ((colour[x] >> 4) & 0x1F))) << 24;
+        const uint32_t taken_here = taken()[x];  // 0 or 0xFF
+        pixels[x] = (video.palette_cache[colour()[x]] & ~(taken_here << 24)) |
+                    (taken_here & (0x80 | ((colour()[x] >> 4) & 0x1F))) << 24;
       }
     } else {
 #pragma GCC unroll 4
-      for (int x = 0; x < width; x++) pixels[x] = video.palette_cache[colour[x]];
+      for (int x = 0; x < width; x++) pixels[x] = video.palette_cache[colour()[x]];
     }
   }
 };
@@ -283,43 +295,38 @@ struct ColourLine : LineMarks {
 // stored where the row's pixels show. The lookup pass becomes a copy.
 struct PixelLine : LineMarks {
   alignas(64) uint32_t pixel_store[kStore];
-  // with the marking on, the palette number of each pixel's colour
-  alignas(64) uint8_t palette_store[kStore];
-  uint32_t* pixel = pixel_store + kRoom;
-  uint8_t* palette = palette_store + kRoom;
+  uint32_t* pixel() { return pixel_store + kRoom; }
+  const uint32_t* pixel() const { return pixel_store + kRoom; }
   const uint32_t* palettes = nullptr;
+  // with the marking on, each pixel carries the palette number of its
+  // colour in bits 24-31, which ready colours leave 0, until Finish
   bool marking = false;
-
-  // the palette number of the colours from base, where the mask is set
-  [[KBX2_AVX512]] void MarkPalette(__mmask16 lanes, uint16_t base, int left) {
-    if (marking) _mm_mask_storeu_epi8(palette + left, lanes, _mm_set1_epi8(int8_t((base >> 4) & 0x1F)));
-  }
 
   [[KBX2_AVX512]] void Begin(const Video& video, int line_width) {
     width = line_width;
     palettes = video.palette_cache;
     marking = video.mark == 1;
-    const uint32_t background = palettes[kBackgroundColour];
+    const uint32_t background = palettes[kBackgroundColour] | (marking ? PaletteMark(kBackgroundColour) : 0);
     const size_t store = size_t(width) + 2 * kRoom;
     for (size_t x = 0; x < store; x++) {
       pixel_store[x] = background;
       set_bit_store[x] = 1;
       taken_store[x] = 0;
     }
-    if (marking)
-      for (size_t x = 0; x < store; x++) palette_store[x] = (kBackgroundColour >> 4) & 0x1F;
   }
+  // the palette number of the colours from base, in bits 24-31
+  static uint32_t PaletteMark(uint16_t base) { return uint32_t((base >> 4) & 0x1F) << 24; }
   // the colours of 16 pens from base, in the lanes of the mask
   [[KBX2_AVX512]] __m512i Colours(__m128i pens, __mmask16 lanes, uint16_t base) const {
-    return _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
-                                          _mm512_loadu_si512(palettes + base));
+    const __m512i colours = _mm512_maskz_permutexvar_epi32(lanes, _mm512_maskz_cvtepu8_epi32(lanes, pens),
+                                                           _mm512_loadu_si512(palettes + base));
+    return marking ? _mm512_or_si512(colours, _mm512_set1_epi32(int(PaletteMark(base)))) : colours;
   }
   [[KBX2_AVX512]] void PutTile(__m128i pens, __mmask16 opaque, uint16_t base, uint8_t bit, int left) {
-    _mm512_mask_storeu_epi32(pixel + left, opaque, Colours(pens, opaque, base));
-    MarkPalette(opaque, base, left);
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
+    _mm512_mask_storeu_epi32(pixel() + left, opaque, Colours(pens, opaque, base));
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit() + left));
     // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
-    _mm_mask_storeu_epi8(set_bit + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
+    _mm_mask_storeu_epi8(set_bit() + left, opaque, _mm_sll_epi16(was, _mm_cvtsi32_si128(bit)));
   }
   [[KBX2_AVX512]] void Tile8(uint32_t group, bool mirror, uint16_t base, uint8_t bit, int left) {
     const __m128i pens = PlanarPens16(group | uint64_t(group) << 32, mirror);
@@ -329,28 +336,26 @@ struct PixelLine : LineMarks {
     const __m128i pens = PlanarPens16(groups, mirror);
     PutTile(pens, _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen)), base, bit, left);
   }
-  // called from the baseline's code for each block row, not inlined: the
-  // object entries' loop runs faster compiled for the baseline
   [[KBX2_AVX512]] void Object16(uint64_t groups, bool mirror, uint16_t base, uint8_t hidden, int left) {
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken + left));
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taken() + left));
     const __m128i pens = PlanarPens16(groups, mirror);
     const __mmask16 opaque = _mm_cmpneq_epi8_mask(pens, _mm_set1_epi8(kTransparentPen));
-    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit + left));
+    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set_bit() + left));
     const __mmask16 shown =
         opaque & _mm_testn_epi8_mask(was, was) & _mm_testn_epi8_mask(bits, _mm_set1_epi8(int8_t(hidden)));
-    _mm512_mask_storeu_epi32(pixel + left, shown, Colours(pens, shown, base));
-    MarkPalette(shown, base, left);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(taken + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
+    _mm512_mask_storeu_epi32(pixel() + left, shown, Colours(pens, shown, base));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(taken() + left), _mm_or_si128(was, _mm_movm_epi8(opaque)));
   }
   [[KBX2_AVX512]] void Finish(const Video&, uint32_t* pixels) const {
     if (!marking) {
-      std::memcpy(pixels, pixel, size_t(width) * sizeof(uint32_t));
+      std::memcpy(pixels, pixel(), size_t(width) * sizeof(uint32_t));
       return;
     }
-    // as the colour line marks its pixels
+    // as the colour line marks its pixels: 0x80 + the palette number where
+    // an object took the pixel, else nothing
     for (int x = 0; x < width; x++) {
-      const uint32_t taken_here = taken[x];  // 0 or 0xFF
-      pixels[x] = (pixel[x] & ~(taken_here << 24)) | (taken_here & (0x80 | uint32_t(palette[x]))) << 24;
+      const uint32_t taken_here = taken()[x];  // 0 or 0xFF
+      pixels[x] = (pixel()[x] & 0xFFFFFF) | (taken_here & (0x80 | pixel()[x] >> 24)) << 24;
     }
   }
 };
@@ -412,19 +417,21 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   // the pixel row of a tile, and of one mirrored vertically
   const uint32_t rows[2] = {p, uint32_t(size) - 1 - p};
   const int width = line.width;
+  const Image image(video);
+  const uint8_t* const video_ram = video.video_ram;
 
   for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);
     uint16_t code, attribute;
     if (inside) {
       uint32_t words;
-      std::memcpy(&words, video.video_ram + entry, 4);
+      std::memcpy(&words, video_ram + entry, 4);
       words = __builtin_bswap32(words);  // code, then attribute, big-endian
       code = uint16_t(words >> 16);
       attribute = uint16_t(words);
     } else {
-      code = VideoRamWord(video.video_ram, entry);
-      attribute = VideoRamWord(video.video_ram, entry + 2);
+      code = VideoRamWord(video_ram, entry);
+      attribute = VideoRamWord(video_ram, entry + 2);
     }
     if constexpr (kWide) {
       if (video.wide_tile && (left < displacement || left > displacement + kPictureColumns - size)) {
@@ -437,8 +444,8 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
     }
     const uint64_t address = TileRowAddress(kLayer, code, column, rows[(attribute >> 6) & 1]);
     constexpr uint32_t kLength = kLayer == 0 ? 4 : uint32_t(8 << kLayer) / 2;
-    if (!RowInImage(video, address, kLength)) continue;
-    const uint8_t* bytes = video.graphics + address;
+    if (!image.Holds(address, kLength)) continue;
+    const uint8_t* bytes = image.bytes + address;
     const bool mirror = attribute & 0x20;
     const uint16_t base = uint16_t(palette_base + (attribute & 31) * 16);
     if constexpr (kLayer == 0) {
@@ -478,10 +485,12 @@ template <bool kWide, int kLayer>
 // What every entry of a line shares.
 struct ObjectPass {
   int y;
+  int width;  // the line's
   uint32_t offset_x, offset_y;
   uint32_t side;  // the wide picture's margin
   const uint8_t* hidden;
   bool ask;  // a hide test or an object shift wants every entry
+  Image image;
 };
 
 // Top line of an entry's first block row; the rows follow every 16 lines,
@@ -492,71 +501,86 @@ inline uint32_t EntryTop(uint32_t y_word, uint16_t attribute, uint32_t offset_y)
   return (y_word - oy + 16) & 0x3FF;
 }
 
-// What drawing an entry's block row needs of it. Made for each entry on
-// the line, or once a frame for the entries of the list (LineObjects).
+// What drawing an entry's block row needs of it, in 16 bytes (the table
+// of a full list then stays within the first-level data cache). Made for
+// each entry on the line, or once a frame for the entries of the list
+// (LineObjects).
 struct EntryRow {
-  uint32_t x;            // the entry's x word
-  uint32_t code;         // its first block's code (18 bits)
-  uint32_t wrap;         // unmirrored objects wrap their columns within a row of 16 codes
   // graphics address of the first block's pixel row drawn on the entry's
-  // top line, and the steps to the row drawn j block rows and q lines
-  // further down: first + j x row_step + q x line_step (all below 2^27)
+  // top line (below 2^27); the row drawn j block rows and q lines further
+  // down is 8 x (256 j + q) bytes after it, or before it when flipped
   uint32_t first;
-  uint32_t row_step, line_step;  // 16 codes and a row down, or back up when flipped
+  uint16_t x;            // the entry's x word
   uint16_t top;          // line of its first block row (EntryTop)
   uint16_t colour_base;
   uint8_t down, across;  // block rows and columns
-  uint8_t flip_x;
+  // the first block's code's low four bits, and the mask its columns' codes
+  // wrap in: 15 for unmirrored objects (a row of 16 codes), else none
+  uint8_t code_low, wrap;
+  uint8_t flips;         // bit 0 mirrored horizontally, bit 1 vertically
   uint8_t own_place;     // attribute bit 7: the offsets do not apply
-  uint8_t priority;      // x bits 13-15, before any offset
+  // the priority is x's bits 13-15, before any offset
+  bool FlipX() const { return flips & 1; }
+  bool FlipY() const { return flips & 2; }
 };
+static_assert(sizeof(EntryRow) == 16);
+
+// An entry's 18-bit tile code: word 2, bits 16-17 from word 1's bits 13-14.
+inline uint32_t EntryCode(const uint16_t* entry) { return entry[2] + ((uint32_t(entry[1]) & 0x6000) << 3); }
 
 inline EntryRow DecodeEntry(const uint16_t* entry, uint32_t offset_y) {
   const uint16_t attribute = entry[3];
+  const uint32_t code = EntryCode(entry);
   EntryRow row;
   row.x = entry[0];
-  row.code = entry[2] + ((uint32_t(entry[1]) & 0x6000) << 3);
-  row.wrap = (attribute & 0x60) ? ~0u : 15u;
   row.top = uint16_t(EntryTop(entry[1], attribute, offset_y));
   row.colour_base = uint16_t((attribute & 31) * 16);
   row.down = uint8_t((attribute >> 12) + 1);
   row.across = uint8_t(((attribute >> 8) & 15) + 1);
-  row.flip_x = (attribute & 0x20) != 0;
+  row.code_low = uint8_t(code & 15);
+  row.wrap = (attribute & 0x60) ? 0xFF : 15;
+  row.flips = uint8_t((attribute >> 5) & 3);
   // flipped vertically, the last block row's last pixel row comes first
-  const bool flip_y = (attribute & 0x40) != 0;
-  row.first = flip_y ? (row.code + 16 * (row.down - 1u)) * 128 + 15 * 8 : row.code * 128;
-  row.row_step = flip_y ? -16 * 128u : 16 * 128u;
-  row.line_step = flip_y ? -8u : 8u;
+  row.first = row.FlipY() ? (code + 16 * (row.down - 1u)) * 128 + 15 * 8 : code * 128;
   row.own_place = (attribute & 0x80) != 0;
-  row.priority = uint8_t(row.x >> 13);
   return row;
 }
+
+// One block's pixel row at column left (wrapped, less the margin), from
+// graphics address: drawn when it lies on the line, is not hidden already
+// by objects visited before, and lies in the image.
+template <typename Line>
+[[gnu::always_inline]] inline void DrawBlockRow(const ObjectPass& pass, uint64_t address, int left, bool flip_x,
+                                                uint16_t colour_base, uint8_t hidden, Line& line) {
+  if (left < -15 || left > pass.width - 1 || line.Covered(left)) return;
+  if (!pass.image.Holds(address, 8)) return;
+  const uint64_t groups = GroupsAt(pass.image.bytes + address);
+  if (Transparent(groups)) return;
+  line.Object16(groups, flip_x, colour_base, hidden, left);
+}
+
+// The picture column of an entry's x word plus a margin that keeps it from
+// wrapping (64 plain, 16 wide), given its offset and widescreen shift.
+template <bool kWide>
+constexpr int kObjectMargin = kWide ? 16 : 64;
 
 // The block row of an entry on the line: j the row (0..down-1), q the
 // line within it (0..15), shift the entry's widescreen shift.
 template <bool kWide, typename Line>
-[[gnu::always_inline]] inline void DrawEntryRow(const Video& video, const EntryRow& e, uint32_t j, uint32_t q,
-                                                uint32_t shift, const ObjectPass& pass, Line& line) {
+void DrawEntryRow(const EntryRow& e, uint32_t j, uint32_t q, uint32_t shift, const ObjectPass& pass, Line& line) {
   const uint32_t ox = e.own_place ? 0 : pass.offset_x;
-  const uint32_t row_address = e.first + j * e.row_step + q * e.line_step;
-  const uint8_t hidden = pass.hidden[e.priority];
-  const int width = line.width;
-  // the picture column of the first block plus margin, wrapping at 1024
-  constexpr int kMargin = kWide ? 16 : 64;
+  const uint32_t down = 8 * (256 * j + q);
+  const uint32_t row_address = e.first + (e.FlipY() ? 0u - down : down);
+  const uint8_t hidden = pass.hidden[e.x >> 13];
+  constexpr int kMargin = kObjectMargin<kWide>;
   uint32_t x = e.x - ox + shift + uint32_t(kMargin);
   if constexpr (kWide) x += pass.side;
-
   for (uint32_t i_block = 0; i_block < e.across; i_block++, x += 16) {
-    const int left = int(x & 0x3FF) - kMargin;
-    if (left < -15 || left > width - 1 || line.Covered(left)) continue;
-    const uint32_t ii = e.flip_x ? e.across - 1 - i_block : i_block;
+    const uint32_t ii = e.FlipX() ? e.across - 1 - i_block : i_block;
     // the block's code less the first's (unmirrored ones wrap in 16 codes)
-    const uint32_t step = ((e.code + ii) & e.wrap) - (e.code & e.wrap);
-    const uint64_t address = row_address + step * 128;
-    if (!RowInImage(video, address, 8)) continue;
-    const uint64_t groups = GroupsAt(video.graphics + address);
-    if (Transparent(groups)) continue;
-    line.Object16(groups, e.flip_x, e.colour_base, hidden, left);
+    const uint32_t step = ((e.code_low + ii) & e.wrap) - e.code_low;
+    DrawBlockRow(pass, uint32_t(row_address + step * 128), int(x & 0x3FF) - kMargin, e.FlipX(), e.colour_base, hidden,
+                 line);
   }
 }
 
@@ -567,32 +591,47 @@ template <bool kWide, typename Line>
 void DrawAskedEntry(const Video& video, int i, const ObjectPass& pass, Line& line) {
   const uint16_t* entry = &video.object_list[i];
   const EntryRow e = DecodeEntry(entry, pass.offset_y);
+  const uint32_t code = EntryCode(entry);
   // positions wrap at 1024: only one block row can hold the line
   const int j = int(((uint32_t(pass.y) - e.top) & 0x3FF) >> 4);
   const int64_t q = int64_t(pass.y) - int64_t((e.top + 16 * j) & 0x3FF);
   const bool on_line = j < e.down && q >= 0 && q <= 15;
-  if (video.hide && video.hide(e.code, entry[3])) return;
+  if (video.hide && video.hide(code, entry[3])) return;
   uint32_t shift = 0;
   if constexpr (kWide) {
-    if (video.object_shift) shift = uint32_t(video.object_shift(e.code, entry[3], uint32_t(i / 4)));
+    if (video.object_shift) shift = uint32_t(video.object_shift(code, entry[3], uint32_t(i / 4)));
   }
-  if (on_line) DrawEntryRow<kWide, Line>(video, e, uint32_t(j), uint32_t(q), shift, pass, line);
+  if (on_line) DrawEntryRow<kWide, Line>(e, uint32_t(j), uint32_t(q), shift, pass, line);
 }
 
-// The entries with a block row on each line of the picture: a bit per entry
-// (word index / 4) for each of the board's lines 16..239, and the entries
-// decoded. They follow from the list up to its last entry and the y offset
-// alone, so they are made once for those and kept while all three stay as
-// they were: once a frame, or once a line when the y offset changes between
-// lines. Kept per thread, apart from the Video, which drawing leaves as it
-// is.
+// What drawing a block's pixel row needs of it, once a frame.
+struct BlockRow {
+  // graphics address of its pixel row on its top line; the one q lines
+  // further down is 8 q bytes after it, or before it when flipped
+  uint32_t first;
+  uint16_t x;     // its column before the offsets: the entry's x + 16 i, wrapped at 1024
+  uint16_t top;   // its top line
+  uint16_t colour_base;
+  uint8_t priority;
+  uint8_t flips;  // bit 0 mirrored horizontally, bit 1 vertically, bit 2 own place
+};
+
+// The blocks with a pixel row on each line of the picture: for each of the
+// board's lines 16..239 a run of block numbers in the order they are
+// visited, and the blocks' facts. They follow from the list up to its last
+// entry and the y offset alone, so they are made once for those and kept
+// while all three stay as they were: once a frame, or once a line when the
+// y offset changes between lines. Kept per thread, apart from the Video,
+// which drawing leaves as it is.
 struct LineObjects {
   static constexpr int kFirstLine = 16;
-  uint16_t list[4096];      // the entries the bits were made from
+  uint16_t list[4096];      // the entries the lines were made from
   int last = -8;            // their last entry; -8 when nothing is made
   uint32_t offset_y = 0;
-  uint64_t bits[kPictureRows][16];
-  EntryRow entries[1024];
+  std::vector<BlockRow> blocks;
+  // line y's blocks are on_line[start[y - 16]] up to on_line[start[y - 15]]
+  uint32_t start[kPictureRows + 1];
+  std::vector<uint32_t> on_line;
 };
 
 const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y) {
@@ -603,17 +642,40 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
   std::memcpy(lines.list, video.object_list, bytes);
   lines.last = last;
   lines.offset_y = offset_y;
-  std::memset(lines.bits, 0, sizeof(lines.bits));
+  // the blocks of the block rows on the picture, the first entry's first;
+  // a block row covers 16 lines from its top and does not wrap
+  constexpr int kFirst = LineObjects::kFirstLine, kEnd = kFirst + kPictureRows;
+  std::vector<BlockRow>& blocks = lines.blocks;
+  blocks.clear();
+  uint32_t count[kPictureRows] = {};
   for (int i = 0; i <= last; i += 4) {
-    const EntryRow& e = lines.entries[i / 4] = DecodeEntry(&video.object_list[i], offset_y);
-    const uint64_t bit = uint64_t(1) << (i / 4 % 64);
-    for (int j = 0; j < e.down; j++) {
-      // a block row covers 16 lines from its top and does not wrap
+    const EntryRow e = DecodeEntry(&video.object_list[i], offset_y);
+    for (uint32_t j = 0; j < e.down; j++) {
       const int top = int((e.top + 16 * j) & 0x3FF);
-      const int first = std::max(top, LineObjects::kFirstLine);
-      const int end = std::min(top + 16, LineObjects::kFirstLine + kPictureRows);
-      for (int y = first; y < end; y++) lines.bits[y - LineObjects::kFirstLine][i / 256] |= bit;
+      const int first = std::max(top, kFirst), end = std::min(top + 16, kEnd);
+      if (first >= end) continue;
+      for (int y = first; y < end; y++) count[y - kFirst] += e.across;
+      const uint32_t row_address = e.first + (e.FlipY() ? 0u - 2048 * j : 2048 * j);
+      for (uint32_t i_block = 0; i_block < e.across; i_block++) {
+        const uint32_t ii = e.FlipX() ? e.across - 1 - i_block : i_block;
+        // the block's code less the first's (unmirrored ones wrap in 16 codes)
+        const uint32_t step = ((e.code_low + ii) & e.wrap) - e.code_low;
+        blocks.push_back({row_address + step * 128, uint16_t((e.x + 16 * i_block) & 0x3FF), uint16_t(top),
+                          e.colour_base, uint8_t(e.x >> 13), uint8_t(e.flips | e.own_place << 2)});
+      }
     }
+  }
+  // each line's run is filled from its end back, so the last entry's blocks
+  // come first
+  uint32_t* start = lines.start;
+  start[0] = 0;
+  for (int row = 0; row < kPictureRows; row++) start[row + 1] = start[row] + count[row];
+  for (int row = 0; row < kPictureRows; row++) count[row] = start[row + 1];
+  if (lines.on_line.size() < start[kPictureRows]) lines.on_line.resize(start[kPictureRows]);
+  for (uint32_t k = 0; k < blocks.size(); k++) {
+    const int top = blocks[k].top;
+    for (int y = std::max(top, kFirst), end = std::min(top + 16, kEnd); y < end; y++)
+      lines.on_line[--count[y - kFirst]] = k;
   }
   return lines;
 }
@@ -622,10 +684,15 @@ const LineObjects& ObjectsByLine(const Video& video, int last, uint32_t offset_y
 // object pixel, shown or hidden behind a tile, keeps every object visited
 // after it out, so where objects overlap the one later in the list shows.
 template <bool kWide, typename Line>
-void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
+[[gnu::always_inline]] inline void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
   if (video.last_object < 0) return;
-  ObjectPass pass{y, video.output[Video::kObjectOffsetX], video.output[Video::kObjectOffsetY], 0, hidden,
-                  video.hide != nullptr || (kWide && video.object_shift != nullptr)};
+  ObjectPass pass{y,      line.width,
+                  video.output[Video::kObjectOffsetX],
+                  video.output[Video::kObjectOffsetY],
+                  0,
+                  hidden,
+                  video.hide != nullptr || (kWide && video.object_shift != nullptr),
+                  Image(video)};
   if constexpr (kWide) pass.side = uint32_t(ClampedSide(video));
   const int last = std::min(video.last_object, 4092) & ~3;
   const uint32_t row = uint32_t(y) - LineObjects::kFirstLine;
@@ -634,19 +701,31 @@ void DrawObjects(const Video& video, int y, Line& line, const uint8_t* hidden) {
     return;
   }
   const LineObjects& lines = ObjectsByLine(video, last, pass.offset_y);
-  const uint64_t* bits = lines.bits[row];
-  for (int w = last / 256; w >= 0; w--) {
-    for (uint64_t word = bits[w]; word != 0;) {
-      const int k = 63 - std::countl_zero(word);
-      word &= ~(uint64_t(1) << k);
-      // the bits hold only entries with a block row on the line, which does
-      // not wrap: the line is 16 j + q below the entry's top
-      const EntryRow& e = lines.entries[64 * w + k];
-      const uint32_t below = (uint32_t(y) - e.top) & 0x3FF;
-      DrawEntryRow<kWide, Line>(video, e, below >> 4, below & 15, 0, pass, line);
-    }
+  const BlockRow* blocks = lines.blocks.data();
+  const uint32_t* on_line = lines.on_line.data();
+  constexpr int kMargin = kObjectMargin<kWide>;
+  uint32_t margin = kMargin;
+  if constexpr (kWide) margin += pass.side;
+  for (uint32_t k = lines.start[row], end = lines.start[row + 1]; k < end; k++) {
+    const BlockRow& b = blocks[on_line[k]];
+    // the line is q = y - top below the block's top (0..15)
+    const uint32_t down = 8 * (uint32_t(y) - b.top);
+    const uint32_t ox = (b.flips & 4) ? 0 : pass.offset_x;
+    DrawBlockRow(pass, uint32_t(b.first + ((b.flips & 2) ? 0u - down : down)), int((b.x - ox + margin) & 0x3FF) - kMargin,
+                 b.flips & 1, b.colour_base, hidden[b.priority], line);
   }
 }
+
+template <bool kWide>
+void DrawAllObjects(const Video& video, int y, ColourLine& line, const uint8_t* hidden) {
+  DrawObjects<kWide>(video, y, line, hidden);
+}
+#if defined(KBX2_LINE_AVX512)
+template <bool kWide>
+[[KBX2_AVX512, gnu::flatten]] void DrawAllObjects(const Video& video, int y, PixelLine& line, const uint8_t* hidden) {
+  DrawObjects<kWide>(video, y, line, hidden);
+}
+#endif
 
 // Layer codes 1-3 in draw order, bottom first, from the four 2-bit
 // positions of the layer control; the objects' code (0) only takes a place.
@@ -723,7 +802,7 @@ void RenderRow(const Video& video, int32_t row, uint32_t* pixels) {
       default: DrawTiles<kWide, 2>(video, y, line, bit);
     }
   }
-  if (video.layers & 1) DrawObjects<kWide, Line>(video, y, line, hidden);
+  if (video.layers & 1) DrawAllObjects<kWide>(video, y, line, hidden);
   line.Finish(video, pixels);
 }
 

@@ -41,7 +41,7 @@ bool Wanted(uint16_t opcode) {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  constexpr uint32_t kRegisters = 0x100, kHandler = 0x180, kStart = 0x200;
+  constexpr uint32_t kRegisters = 0x100, kHandler = 0x180, kFresh = 0x190, kStart = 0x200;
   // vectors: the stack, the start, and every exception to a handler that
   // returns to the next instruction
   Long(0xFFFF00);
@@ -54,6 +54,15 @@ int main(int argc, char** argv) {
   for (uint32_t value : values) Long(value);
   image.resize(kHandler);
   Word(0x4E73);  // rte
+  // the fresh registers, loaded by one routine that every instruction calls:
+  // the call ends a block, so run block by block each instruction's results
+  // are compared before the next load overwrites them; and the load's fifteen
+  // reads are compiled once, not once an instruction
+  image.resize(kFresh);
+  Word(0x4CF9);  // movem.l registers,d0-d7/a0-a6
+  Word(0x7FFF);
+  Long(kRegisters);
+  Word(0x4E75);  // rts
   image.resize(kStart);
 
   std::vector<uint16_t> opcodes;
@@ -69,9 +78,8 @@ int main(int argc, char** argv) {
       if (i != 0) Word(0x4E75);  // rts
       groups.push_back(uint32_t(image.size()));
     }
-    Word(0x4CF9);  // movem.l registers,d0-d7/a0-a6
-    Word(0x7FFF);
-    Long(kRegisters);
+    Word(0x4EB8);  // jsr fresh.w
+    Word(kFresh);
     Word(0x44FC);  // move #ccr,ccr
     Word(i % 32);
     Word(0x2E7C);  // movea.l #scratch,a7: stack writes stay clear of the return address

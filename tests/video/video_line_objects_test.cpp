@@ -1,8 +1,9 @@
-// The renderer keeps, between rows, which entries of the list lie on each
-// line. It must never draw from an outdated one: after a new latch, a
-// direct change to the list or to the last entry, a new y offset between
-// lines, or rows of another Video, every row must be the one drawn by
-// visiting every entry (which a hide test that hides nothing forces).
+// The renderer keeps, between rows, which blocks of the list's entries lie
+// on each line. It must never draw from an outdated one: after a new latch,
+// a direct change to the list or to the last entry, a new y or x offset,
+// new graphics or a smaller image, or new layer registers between lines,
+// or rows of another Video, every row must be the one drawn by visiting
+// every entry (which a hide test that hides nothing forces).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ TEST(VideoLineObjects, RowsFollowEveryChangeOfTheList) {
     const int row = int(objects.random() % kPictureRows);
     const int entry = 4 * int(objects.random() % 1024);
     const char* change;
-    switch (step % 5) {
+    switch (step % 9) {
       case 0:
         change = "a new y word";
         video.object_list[entry + 1] = objects.RandomEntryY();
@@ -69,6 +70,26 @@ TEST(VideoLineObjects, RowsFollowEveryChangeOfTheList) {
       case 3:
         change = "a new y offset";  // a raster effect
         board.output[Video::kObjectOffsetY] = uint16_t(objects.random() % 64);
+        break;
+      case 4:
+        change = "a new x offset";
+        board.output[Video::kObjectOffsetX] = uint16_t(objects.random() % 64);
+        break;
+      case 5: {
+        change = "new graphics";  // a block row's bytes, of a code the list may use
+        const size_t at = size_t(objects.random() % 0x4000) * 128 + objects.random() % 128;
+        for (size_t k = at; k < at + 64 && k < board.graphics.size(); k++) board.graphics[k] = uint8_t(objects.random());
+        break;
+      }
+      case 6:
+        change = "a smaller or the whole image";
+        video.graphics_size = video.graphics_size == board.graphics.size() ? (objects.random() % 0x4000) * 128 + 64
+                                                                          : board.graphics.size();
+        break;
+      case 7:
+        change = "new layer control and priorities";
+        board.regs_b[Video::kLayerControl] = uint16_t(objects.random());
+        video.layer_priorities = uint16_t(objects.random());
         break;
       default:
         change = "a new latch";
