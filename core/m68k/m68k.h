@@ -219,7 +219,15 @@ template <class Bus>
   return word;
 }
 
+// Two words; inside the program one read of both.
 [[gnu::always_inline]] inline uint32_t M68K::Fetch32() {
+  const uint32_t address = pc & 0xFFFFFE;
+  if (address + 4 <= program_size) {
+    uint32_t both;
+    std::memcpy(&both, instructions + address, 4);
+    pc += 4;
+    return std::endian::native == std::endian::big ? both : __builtin_bswap32(both);
+  }
   uint32_t high = Fetch();
   return high << 16 | Fetch();
 }
