@@ -356,11 +356,15 @@ void Picture(Machine& machine, int darkness, bool stage_ran) {
     return;
   }
   // in state 5 the drop step goes on from the stage step's frame, which
-  // stays with it rather than going to the machine and back
+  // stays with it rather than going to the machine and back, and the stage
+  // spare and the drop step's two run in one row: the live game is put
+  // aside once for the three
   Made* composed = nullptr;
+  std::optional<SparesInARow> row;
+  if (r.state == kJumping) row.emplace(machine);
   if (!stage_ran) {
     const int weight = (r.state == kJumping && r.placed) || darkness > kFull ? 0 : kFull - darkness;
-    composed = FadeStages(machine, weight, r.state == kJumping);
+    composed = FadeStages(machine, weight, r.state == kJumping, !DropSceneShown(r));
   }
   if (r.state == kJumping) DropStep(machine, composed);
 }

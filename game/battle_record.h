@@ -126,12 +126,15 @@ constexpr size_t kStageSoundStart = 32;
 // spare's picture with this weight (0 to 256), the stage's sound mixed in,
 // the next stage booted, cross-faded or slid in. The frame made goes back to
 // the machine; with hold, when it has the live picture's size, it stays in
-// the step's capture instead, which is returned (else null).
-Made* FadeStages(Machine& machine, int weight, bool hold = false);
+// the step's capture instead, which is returned (else null). Not shown, the
+// picture made is replaced by the caller's: the stage spare's frame is not
+// drawn and no fighters are laid over it, the sound is made as ever.
+Made* FadeStages(Machine& machine, int weight, bool hold = false, bool shown = true);
 // One frame of a spare game showing this stage with its camera at (x, y),
 // taken into the capture; until the spare's round is fought, a frame on the
-// way to it.
-void RunStage(Machine& machine, Spare& spare, int stage, int x, int y, Made& made);
+// way to it. Drawn only once the round is fought and when shown: else the
+// capture's picture is left as it was and only its sound is the frame's.
+void RunStage(Machine& machine, Spare& spare, int stage, int x, int y, Made& made, bool shown = true);
 // The live picture's marked pixels laid over the stage picture with this
 // weight; the fallen player's (0 or 1; -1 nobody) drop_rows lower and under
 // the other's. Nothing when the sizes differ.
@@ -168,6 +171,9 @@ void RingOutFalling(Machine& machine);
 // after a frame of state 5, once the stage step ran: on the frame it held
 // (taken over), or on the machine's frame when it held none
 void DropStep(Machine& machine, Made* composed);
+// From frame 48 of state 5 the next stage's picture replaces the stage
+// step's (which is then not drawn); before, the next stage is only heard.
+bool DropSceneShown(const BattleRecord& r);
 // The drop step's smooth steps, out of 256, c frames into state 5: the
 // picture's (rise, fall and fade) and the sound's.
 int DropPicture(int c);

@@ -113,14 +113,18 @@ void MixSound(std::vector<int16_t>& live, std::vector<int16_t>& buffered, int we
   buffered.erase(buffered.begin(), buffered.begin() + ptrdiff_t(n));
 }
 
-void RunStage(Machine& machine, Spare& spare, int stage, int x, int y, Made& made) {
+void RunStage(Machine& machine, Spare& spare, int stage, int x, int y, Made& made, bool shown) {
   RunSpare(
       machine, spare,
-      [&spare, stage, x, y](Machine& m) {
+      [&spare, stage, x, y, shown](Machine& m) {
         Wanted()->stage = stage;
+        m.draw = shown;
         if (!spare.ready) {
           spare.ready = ToRound(m, spare.frames, false);
-          if (!spare.ready) return;
+          if (!spare.ready) {
+            m.draw = false;  // nobody looks at a frame on the way to the round
+            return;
+          }
         }
         m.players[0] = m.players[1] = 0;
         m.video.hide = NotTheStage;
@@ -187,7 +191,7 @@ void CountFrame(int32_t& counter) {
 
 }  // namespace
 
-Made* FadeStages(Machine& machine, int weight, bool hold) {
+Made* FadeStages(Machine& machine, int weight, bool hold, bool shown) {
   Battle& battle = TheBattle();
   BattleRecord& r = battle.record;
   Take(machine, battle.samples_before, live_frame);
@@ -201,7 +205,7 @@ Made* FadeStages(Machine& machine, int weight, bool hold) {
   Spare& next = battle.next_stage_spare;
   {
     SparesInARow row(machine);
-    RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame);
+    RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame, shown);
     if (!battle.stage_spare.ready) {
       // two frames a live frame while it boots
       RunStage(machine, battle.stage_spare, r.current_stage, x, y, stage_frame);
@@ -256,7 +260,7 @@ Made* FadeStages(Machine& machine, int weight, bool hold) {
   const bool falling = r.fallen_player >= 0 && (r.state == kOver || r.state == kFalling || r.state == kJumping);
   const int fallen = falling ? r.fallen_player : -1;
   const int rows = !falling ? 0 : r.state == kFalling ? DropRows(r.frames) : DropRows(kDropAfterFall);
-  BlendPicture(stage_frame.picture, live_frame.picture, weight, fallen, rows);
+  if (shown) BlendPicture(stage_frame.picture, live_frame.picture, weight, fallen, rows);
   std::swap(live_frame.picture, stage_frame.picture);
   MixSound(live_frame.sound, battle.stage_sound, kFull - u);
   if (heard) MixSound(live_frame.sound, battle.next_stage_sound, u);

@@ -85,6 +85,7 @@ void Count(int32_t& counter) {
 // player 1 climbs until it is placed over the next stage.
 void DropFirst(Machine& machine) {
   const BattleRecord& r = TheBattle().record;
+  machine.draw = DropSceneShown(r);
   machine.video.layers = 1;
   machine.video.hide = NotTheFighters;
   machine.video.mark = 1;
@@ -190,6 +191,8 @@ void RingOutFalling(Machine& machine) {
   }
 }
 
+bool DropSceneShown(const BattleRecord& r) { return r.state == kJumping && r.frames >= kSceneFrom; }
+
 int DropPicture(int c) {
   c = std::clamp(c, 0, kPromoteAt * 2);
   const int n = std::clamp(c < kSceneFrom ? 8 * c - 128 : 8 * c - 384, 0, kFull);
@@ -233,14 +236,15 @@ void DropStep(Machine& machine, Made* composed) {
   {
     SparesInARow row(machine);
     RunSpare(machine, battle.next_fight, DropFirst, &fight_frame, DropSecond);
-    RunStage(machine, battle.drop_spare, r.drop_stage, r.drop_camera_x, r.drop_camera_y, drop_frame);
+    RunStage(machine, battle.drop_spare, r.drop_stage, r.drop_camera_x, r.drop_camera_y, drop_frame,
+             DropSceneShown(r));
   }
   battle.next_fight_sound.insert(battle.next_fight_sound.end(), fight_frame.sound.begin(), fight_frame.sound.end());
   battle.drop_sound.insert(battle.drop_sound.end(), drop_frame.sound.begin(), drop_frame.sound.end());
 
   // the next fighters on the next stage
   const bool same = fight_frame.picture.size() == drop_frame.picture.size();
-  if (same) {
+  if (same && DropSceneShown(r)) {
     for (size_t i = 0; i < fight_frame.picture.size(); i++) {
       const uint32_t p = fight_frame.picture[i];
       if (p & 0x80000000u) drop_frame.picture[i] = p & 0x00FFFFFF;

@@ -139,12 +139,16 @@ struct SpareKeeping {
 };
 
 void SetSpareKeeping(const SpareKeeping& keeping);
+// A frame with no capture is run without drawing its picture, as is one
+// whose before step clears the machine's draw flag (the capture then holds
+// the frame's sound and a picture nobody must look at).
 void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)>& before, Made* made,
               const std::function<void(Machine&)>& after);
 // While one lives, spares run one after another: the live game is put
 // aside before the first and brought back once, when the row ends, rather
-// than around each spare. Nothing but spares may run on or read the
-// machine meanwhile.
+// than around each spare. Take, Give and Promote bring it back earlier
+// (a later spare of the row puts it aside again); nothing else may run on
+// or read the machine meanwhile.
 class SparesInARow {
  public:
   explicit SparesInARow(Machine& machine);

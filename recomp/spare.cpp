@@ -133,6 +133,13 @@ void BringLiveBack(Machine& machine) {
   if (keeping.restore) keeping.restore(machine);
 }
 
+// What works on the live game's frame or state brings it back first when
+// a row has put it aside (the row goes on: its next spare puts it aside
+// again).
+void LiveBack(Machine& machine) {
+  if (live.aside && !spare_running) BringLiveBack(machine);
+}
+
 }  // namespace
 
 SparesInARow::SparesInARow(Machine& machine) : machine_(machine) { rows_open++; }
@@ -177,9 +184,13 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
   machine.video.hide = nullptr;
   machine.video.layers = 0xF;
   machine.video.mark = 0;
+  // a frame that is not taken is not drawn; the before step may say the
+  // same of one it does not look at
+  machine.draw = made != nullptr;
   if (keeping.clear) keeping.clear(machine);
   if (before) before(machine);
   machine.RunFrame();
+  machine.draw = true;
   if (after) after(machine);
   if (made) {
     // the spare's picture is not needed again: its buffer is handed over,
@@ -196,18 +207,21 @@ void RunSpare(Machine& machine, Spare& spare, const std::function<void(Machine&)
 }
 
 void Take(Machine& machine, uint64_t samples, Made& made) {
+  LiveBack(machine);
   const size_t pixels = size_t(machine.width) * kPictureRows;
   made.picture.assign(machine.picture.begin(), machine.picture.begin() + pixels);
   TakeSound(machine, samples, made);
 }
 
 void Give(Machine& machine, const Made& made) {
+  LiveBack(machine);
   const size_t pixels = std::min(made.picture.size(), machine.picture.size());
   std::copy(made.picture.begin(), made.picture.begin() + pixels, machine.picture.begin());
   machine.audio.insert(machine.audio.end(), made.sound.begin(), made.sound.end());
 }
 
 void Promote(Machine& machine, Spare& spare) {
+  LiveBack(machine);
   // a spare whose bytes do not load leaves the live game as it was
   if (!spare.state.empty()) {
     SaveBoard(machine, live_state);

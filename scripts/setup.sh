@@ -143,12 +143,58 @@ use_compiler_cache() {
   fi
 }
 
+# SDL3's configure tries the C library's headers and functions one after
+# the other, a compile and a link each: over a hundred tries, half of its
+# time, while a second processor waits. The same tries are made here side by
+# side, as CMake's check_include_file and check_symbol_exists make them
+# (the lists read from SDL3's own CMakeLists.txt), and their answers are
+# written as an initial cache; the configure makes its other tries itself.
+answer_libc_tries() {
+  local source=$1 answers=$2
+  local tries=$answers.d
+  mkdir -p "$tries"
+  touch "$tries/headers_to_check" "$tries/symbols_to_check"
+  awk -v tries="$tries" '
+    /^ *set\((headers|symbols)_to_check$/ { list = tries "/" substr($1, 5); next }
+    list && /\)/ { list = ""; next }
+    list { for (i = 1; i <= NF; i++) print $i > list }
+  ' "$source/CMakeLists.txt"
+  # links: the programs named on its input, compiled and linked side by
+  # side; NAME.ok for each that links
+  links() {
+    (cd "$tries" && xargs -P "$(nproc)" -I{} sh -c \
+      '"${CC:-cc}" -D_GNU_SOURCE=1 "$1.c" -o "$1" -lm >/dev/null 2>&1 && : >"$1.ok"; rm -f "$1"' sh {})
+  }
+  local header symbol name includes=""
+  while read -r header; do
+    name=LIBC_HAS_$(tr a-z./ A-Z__ <<<"$header")
+    printf '#include <%s>\n\nint main(void)\n{\n  return 0;\n}\n' "$header" >"$tries/$name.c"
+    echo "$name"
+  done <"$tries/headers_to_check" | links
+  # the functions are tried with every header found, in the list's order
+  while read -r header; do
+    name=LIBC_HAS_$(tr a-z./ A-Z__ <<<"$header")
+    if [ -e "$tries/$name.ok" ]; then includes+="#include <$header>"$'\n'; fi
+  done <"$tries/headers_to_check"
+  while read -r symbol; do
+    name=LIBC_HAS_$(tr a-z A-Z <<<"$symbol")
+    printf '%s\nint main(int argc, char** argv)\n{\n  (void)argv;\n#ifndef %s\n  return ((int*)(&%s))[argc];\n#else\n  (void)argc;\n  return 0;\n#endif\n}\n' \
+      "$includes" "$symbol" "$symbol" >"$tries/$name.c"
+    echo "$name"
+  done <"$tries/symbols_to_check" | links
+  : >"$answers"
+  for name in "$tries"/*.c; do
+    [ -e "$name" ] || continue
+    name=$(basename "$name" .c)
+    echo "set($name \"$([ -e "$tries/$name.ok" ] && echo 1)\" CACHE INTERNAL \"\")" >>"$answers"
+  done
+}
+
 build_sdl3() {
   local work=$1
   local source=$work/SDL3
-  mkdir -p "$source"
-  tar -xf "$work/src/libsdl3_${sdl3_version%-*}.orig.tar.xz" -C "$source" --strip-components=1
   local cache_tool launcher=()
+  answer_libc_tries "$source" "$work/sdl3-libc.cmake"
   use_compiler_cache "$work"
   [ -n "$cache_tool" ] && launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$cache_tool")
   # What a desktop player's game and launcher use: video on X11 and Wayland
@@ -162,7 +208,7 @@ build_sdl3() {
   # disk-file audio driver. Optimized as Debian builds its own packages
   # (-O2). The loaded libraries (X11, Wayland, audio) are opened at run
   # time, so a program links only the static library.
-  cmake -S "$source" -B "$work/sdl3-build" -G Ninja -Wno-dev "${launcher[@]}" \
+  cmake -S "$source" -B "$work/sdl3-build" -G Ninja -Wno-dev -C "$work/sdl3-libc.cmake" "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
     -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
@@ -192,9 +238,10 @@ build_sdl3() {
 
 # Dear ImGui's core files with the SDL3 platform and SDL_Renderer back ends,
 # one static library; the headers in one folder. Its demo window, which
-# neither program shows, is left out.
+# neither program shows, is left out. It needs only SDL3's headers (those of
+# its source, while SDL3 itself is built beside it).
 build_imgui() {
-  local work=$1
+  local work=$1 sdl3_headers=$2
   local source=$work/imgui objects=$work/imgui-objects
   mkdir -p "$source" "$objects"
   tar -xf "$work/src/imgui_${imgui_version%-*}.orig.tar.xz" -C "$source" --strip-components=1
@@ -205,7 +252,7 @@ build_imgui() {
   # compiled in the work folder, so that the cache sees the same paths each time
   printf '%s\n' "${files[@]}" | (cd "$work" && xargs -P "$(nproc)" -I{} sh -c \
     'exec "$@" -c "imgui/$0" -o "imgui-objects/$(basename "$0" .cpp).o"' {} \
-    ${cache_tool:+"$cache_tool"} "${CXX:-c++}" -std=c++17 -O2 -fPIC -Iimgui -I"$sdl3_prefix/include")
+    ${cache_tool:+"$cache_tool"} "${CXX:-c++}" -std=c++17 -O2 -fPIC -Iimgui -I"$sdl3_headers")
   local part=$imgui_prefix.part
   rm -rf "$part"
   mkdir -p "$part/lib" "$part/include/imgui"
@@ -232,18 +279,33 @@ build_libraries() {
   [ ${#wanted[@]} -eq 0 ] && return
 
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  imgui_job=""
+  trap '[ -z "$imgui_job" ] || wait "$imgui_job" || true; rm -rf "$work"' EXIT
   echo "setup: building ${wanted[*]} into $cache"
   download_sources "$work" "${wanted[@]}"
+  local sdl3_headers=$sdl3_prefix/include
   if [ ! -f "$sdl3_prefix/lib/libSDL3.a" ]; then
     check_pins "$work/src" libsdl3 "$sdl3_version"
-    rm -rf "$sdl3_prefix"
-    build_sdl3 "$work"
+    mkdir -p "$work/SDL3"
+    tar -xf "$work/src/libsdl3_${sdl3_version%-*}.orig.tar.xz" -C "$work/SDL3" --strip-components=1
+    sdl3_headers=$work/SDL3/include
   fi
+  # Dear ImGui compiles while SDL3's configure, one try after another,
+  # leaves processors free
   if [ ! -f "$imgui_prefix/lib/libimgui.a" ]; then
     check_pins "$work/src" imgui "$imgui_version"
     rm -rf "$imgui_prefix"
-    build_imgui "$work"
+    build_imgui "$work" "$sdl3_headers" &
+    imgui_job=$!
+  fi
+  if [ ! -f "$sdl3_prefix/lib/libSDL3.a" ]; then
+    rm -rf "$sdl3_prefix"
+    build_sdl3 "$work"
+  fi
+  if [ -n "$imgui_job" ]; then
+    local job=$imgui_job
+    imgui_job=""
+    wait "$job" || { echo "setup: building Dear ImGui failed" >&2; return 1; }
   fi
   rm -rf "$work"
   trap - EXIT

@@ -11,15 +11,16 @@
 # none of the game's lie in it), and the stand-in game (a program laid out
 # like the game, with a routine at each of the game's hook sites, which its
 # translated build is made with as a player's is), run with widescreen on.
-# Usage: scripts/translate_check.sh [BUILD] [CHECK_BUILD] [GAME_CHECK_BUILD]
-#   BUILD: a configured build of this tree (default build); CHECK_BUILD and
-#   GAME_CHECK_BUILD: the builds made here for the two sets (default
-#   build-translate and build-translate-game).
+# The second set is translated in the first one's build, configured again:
+# only the translated code is compiled anew, as when a player translates
+# another set in the build they have.
+# Usage: scripts/translate_check.sh [BUILD] [CHECK_BUILD]
+#   BUILD: a configured build of this tree (default build); CHECK_BUILD: the
+#   build made here for the two sets (default build-translate).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 check=${2:-$root/build-translate}
-game_check=${3:-$root/build-translate-game}
 frames=600
 
 ninja -C "$build" murkel_tovrin stand_in_zip stand_in_game_zip
@@ -75,11 +76,11 @@ check() {
 mkdir -p "$check"
 : >"$check/no_hook_sites"
 check "the stand-in set" "$build/stand_in/mtovj.zip" "$check" 000100 "$check/no_hook_sites"
-check "the stand-in game" "$build/stand_in_game/mtovj.zip" "$game_check" 300000 "" --features widescreen
+check "the stand-in game" "$build/stand_in_game/mtovj.zip" "$check" 300000 "" --features widescreen
 
 # the stand-in game's routines at the game's hook sites start blocks that
 # call the hook table
-if ! grep -q 'RunHook(m, 0x01DFC0u)' "$game_check"/generated/generated/m68k_code_*.cpp; then
+if ! grep -q 'RunHook(m, 0x01DFC0u)' "$check"/generated/generated/m68k_code_*.cpp; then
   echo "translate_check: the stand-in game was not translated with the game's hook sites" >&2
   exit 1
 fi

@@ -110,7 +110,7 @@ void Machine::RunLine() {
   RunMain(*this, line_end);
   Charge(times, &FrameTimes::m68k);
   RunSound(kSoundCyclesPerLine);
-  if (current >= kFirstVisibleLine && current <= kLastVisibleLine) {
+  if (draw && current >= kFirstVisibleLine && current <= kLastVisibleLine) {
     Charge(times, &FrameTimes::rest);
     int row = current - kFirstVisibleLine;
     video.RenderLine(row, picture.data() + size_t(row) * size_t(width));

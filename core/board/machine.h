@@ -124,6 +124,9 @@ class Machine final : public M68KBus, public Z80Bus {
   void Serialize(Archive& archive);
 
   int speed = 1;
+  // false: the frame runs without drawing its picture, for a frame nobody
+  // looks at; drawing changes nothing of the board, so the state is the same
+  bool draw = true;
   std::vector<int16_t> audio;
   int cpu_mode = 0;
   int z80_mode = 0;

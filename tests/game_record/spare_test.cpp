@@ -3,6 +3,7 @@
 // alone, and the keeping hooks carry the steering settings across.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,62 @@ TEST_F(Spares, MadeHoldsTheSparesFrameAloneAndAFreshSpareStartsAtPowerOn) {
   Promote(*board, spare);
   EXPECT_EQ(board->work_ram, fresh.work_ram);
   EXPECT_EQ(board->frame, fresh.frame);
+}
+
+// Frames of a spare that nobody looks at are not drawn (no capture, or the
+// before step clears the draw flag): the spare goes on exactly as one drawn
+// every frame, makes the same sound, and its next drawn frame is the same.
+TEST_F(Spares, FramesNotDrawnLeaveTheSpareAsDrawnOnes) {
+  SetLiveOptions();
+  const Live live(*board);
+  Spare drawn, undrawn;
+  Made a, b;
+  for (int frame = 1; frame <= 40; frame++) {
+    SCOPED_TRACE(frame);
+    RunSpare(*board, drawn, [](Machine& m) { EXPECT_TRUE(m.draw); }, &a, nullptr);
+    // the first ten frames with no capture, then captured but not drawn,
+    // every tenth drawn
+    const bool draw = frame > 10 && frame % 10 == 0;
+    if (frame <= 10) {
+      RunSpare(*board, undrawn, [](Machine& m) { EXPECT_FALSE(m.draw); }, nullptr, nullptr);
+    } else {
+      RunSpare(*board, undrawn, [draw](Machine& m) { m.draw = draw; }, &b, nullptr);
+      EXPECT_EQ(b.sound, a.sound);
+      if (draw) EXPECT_TRUE(b.picture == a.picture);
+    }
+    EXPECT_TRUE(undrawn.state == drawn.state);
+    EXPECT_TRUE(board->draw);
+    live.ExpectSame(*board);
+  }
+}
+
+// In a row the machine holds a spare's game between spares: Take, Give and
+// Promote work on the live game all the same.
+TEST_F(Spares, TakeGiveAndPromoteInARowWorkOnTheLiveGame) {
+  SetLiveOptions();
+  const Live live(*board);
+  Spare a, b;
+  Made taken;
+  {
+    SparesInARow row(*board);
+    RunSpare(*board, a, [](Machine&) {}, nullptr, nullptr);
+    Take(*board, 0, taken);  // the live picture and all its samples
+    EXPECT_TRUE(Saved(*board) == live.state);
+    EXPECT_TRUE(std::equal(taken.picture.begin(), taken.picture.end(), live.picture.begin()));
+    EXPECT_EQ(taken.sound, live.audio);
+    RunSpare(*board, b, [](Machine&) {}, nullptr, nullptr);
+    Give(*board, taken);
+    live.ExpectSame(*board);
+    RunSpare(*board, b, [](Machine&) {}, nullptr, nullptr);
+  }
+  live.ExpectSame(*board);
+  const std::vector<uint8_t> spare_game = b.state;
+  {
+    SparesInARow row(*board);
+    RunSpare(*board, a, [](Machine&) {}, nullptr, nullptr);
+    Promote(*board, b);
+  }
+  EXPECT_TRUE(Saved(*board) == spare_game);
 }
 
 TEST_F(Spares, SpareRanIsSetByASpareFrame) {

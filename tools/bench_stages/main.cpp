@@ -2,10 +2,11 @@
 // spare machines, against a plain frame of the same board with no mode (goal:
 // at most 1.25 x (1 + the spare frames it runs) plain frames): the stage
 // spare alone; a next stage booting at 3 and at 6 frames a live frame; ring
-// out's jump with the next fight's and the next stage's spares. Then the
-// per-pixel work on a 512 x 224 picture: the fighters laid over a stage and
-// the shuffle's cross-fade (goal: each under 0.2 ms), and the drop step's
-// picture and sound work a frame. The live board and the spares are put
+// out's jump with the next fight's and the next stage's spares, before the
+// next stage is seen and after. Then the per-pixel work on a 512 x 224
+// picture: the fighters laid over a stage and the shuffle's cross-fade
+// (goal: each under 0.2 ms), and the drop step's picture and sound work a
+// frame. The live board and the spares are put
 // back before each timed frame, so that every one does the same work.
 //   bench_stages [frames]
 #include <algorithm>
@@ -44,6 +45,20 @@ std::vector<uint8_t> Saved(Machine& machine) {
   Archive archive{&bytes, 0, 1, 1};
   machine.Serialize(archive);
   return bytes;
+}
+
+// ring out's jump with the next fight's and the next stage's spares, this
+// many frames into state 5: before frame 48 the next stage is heard, from
+// frame 48 on it is the picture
+void Jump(Battle& b, const std::vector<uint8_t>& s, int frames) {
+  b.record.stage_kind = kRingOutStages;
+  b.record.state = kJumping;
+  b.record.frames = frames;
+  b.record.fallen_player = 1;
+  b.record.drop_stage = 5;
+  b.stage_spare = Spare{s, true, 10};
+  b.next_fight = Spare{s, true, 10};
+  b.drop_spare = Spare{s, true, 10};
 }
 
 void Start(Machine& machine, const char* name) {
@@ -98,17 +113,10 @@ int main(int argc, char** argv) {
          b.stage_spare = Spare{s, true, 10};
          b.next_stage_spare = Spare{show, false, 10};  // never gets to its round
        }},
-      {"ring out's jump (next fight, next stage)", 3,
-       [](Battle& b, const std::vector<uint8_t>& s, const std::vector<uint8_t>& show) {
-         b.record.stage_kind = kRingOutStages;
-         b.record.state = kJumping;
-         b.record.frames = 30;
-         b.record.fallen_player = 1;
-         b.record.drop_stage = 5;
-         b.stage_spare = Spare{s, true, 10};
-         b.next_fight = Spare{s, true, 10};
-         b.drop_spare = Spare{s, true, 10};
-       }},
+      {"ring out's jump, next stage heard (frame 31)", 3,
+       [](Battle& b, const std::vector<uint8_t>& s, const std::vector<uint8_t>&) { Jump(b, s, 30); }},
+      {"ring out's jump, next stage shown (frame 61)", 3,
+       [](Battle& b, const std::vector<uint8_t>& s, const std::vector<uint8_t>&) { Jump(b, s, 60); }},
   };
   for (const Kind& kind : kinds) {
     Start(machine, kind.spare_frames == 3 ? "ringout_start" : "endless_start");
