@@ -24,6 +24,14 @@ const std::optional<std::string>& WideText() {
   return text;
 }
 
+// The 68000 up to the target cycle. On the board's own bus the interpreter
+// reaches memory directly (M68K::Run<Machine>, m68k_run.cpp).
+void RunMain(Machine& board, uint64_t target) {
+  M68K& m = board.m68k;
+  if (m.bus == static_cast<M68KBus*>(&board)) m.Run<Machine>(target, M68K::Mode(board.cpu_mode));
+  else m.Run(target, M68K::Mode(board.cpu_mode));
+}
+
 // Sample k after a reset is made when the sound clock reaches this cycle.
 inline uint64_t SampleTime(uint64_t k) { return (k + 1) * Machine::kSoundClock / Machine::kSampleRate; }
 
@@ -95,11 +103,11 @@ void Machine::RunLine() {
   Charge(times, &FrameTimes::rest);
   if (raster) {
     // the split is in 68000 cycles at the board's own rate, whatever the speed
-    m68k.Run(start + 4 * uint64_t(raster_at), M68K::Mode(cpu_mode));
+    RunMain(*this, start + 4 * uint64_t(raster_at));
     raster_pending = 1;
     UpdateInterruptLevel();
   }
-  m68k.Run(line_end, M68K::Mode(cpu_mode));
+  RunMain(*this, line_end);
   Charge(times, &FrameTimes::m68k);
   RunSound(kSoundCyclesPerLine);
   if (draw && current >= kFirstVisibleLine && current <= kLastVisibleLine) {

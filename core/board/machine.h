@@ -78,7 +78,8 @@ class Machine final : public M68KBus, public Z80Bus {
   static constexpr uint64_t kSampleRate = 24038;       // stereo samples per 8,000,000 cycles
   static constexpr uint64_t kSoundBytesPerSecond = kSampleRate * 2 * sizeof(int16_t);  // as the board makes it
 
-  // memory_map.cpp: construction, reset, both buses, registers and ports
+  // memory_map.cpp: construction, reset, both buses, registers and ports;
+  // the 68000's reads and writes inline in m68k_memory.h
   explicit Machine(const RomSet& set);
   ~Machine() override;
   Machine(const Machine&) = delete;
@@ -208,4 +209,5 @@ void ReportUnmapped(const char* kind, uint32_t address, uint32_t pc);
 
 }  // namespace kbx2recomp
 
+#include "core/board/m68k_memory.h"
 #include "core/board/z80_memory.h"

@@ -10,23 +10,9 @@ namespace kbx2recomp {
 
 namespace {
 
-// A byte of an image, all ones past its end: a program or sound program
-// shorter than the region that shows it reads like an empty socket.
-inline uint8_t ImageByte(const std::vector<uint8_t>& image, uint32_t offset) {
-  return offset < image.size() ? image[offset] : 0xFF;
-}
-
-inline uint16_t ImageWord(const std::vector<uint8_t>& image, uint32_t offset) {
-  if (offset + 1 < image.size()) return uint16_t(image[offset] << 8 | image[offset + 1]);
-  return uint16_t(ImageByte(image, offset) << 8 | ImageByte(image, offset + 1));
-}
-
-inline uint16_t WordAt(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]); }
-
-inline void PutWord(uint8_t* bytes, uint16_t value) {
-  bytes[0] = uint8_t(value >> 8);
-  bytes[1] = uint8_t(value);
-}
+using board::ImageByte;
+using board::In;
+using board::WordAt;
 
 // The high lane writes the byte at the even address, the low lane the odd one.
 inline void WriteLanes(uint8_t* bytes, uint16_t value, uint16_t mask) {
@@ -37,8 +23,6 @@ inline void WriteLanes(uint8_t* bytes, uint16_t value, uint16_t mask) {
 inline void Merge(uint16_t& word, uint16_t value, uint16_t mask) {
   word = uint16_t((word & ~mask) | (value & mask));
 }
-
-inline bool In(uint32_t address, uint32_t low, uint32_t high) { return address >= low && address <= high; }
 
 // Register blocks A and B are seen at 0x800100 and again at 0x804100.
 inline bool InBlockA(uint32_t address) {
@@ -144,50 +128,12 @@ void Machine::Reset() {
   m68k.Reset(true);
 }
 
-// ---- the 68000 bus: work RAM, ROM and video RAM first, by direct indexing
-
-uint16_t Machine::Read16(uint32_t address) {
-  address &= 0xFFFFFE;
-  if (address >= 0xFF0000) return WordAt(&work_ram[address & 0xFFFE]);
-  if (address <= 0x3FFFFF) return ImageWord(roms->program, address);
-  if (In(address, 0x900000, 0x92FFFF)) return WordAt(&video_ram[address - 0x900000]);
-  return ReadRegister(address);
-}
+// ---- the 68000 bus (reads and writes inline in m68k_memory.h)
 
 uint16_t Machine::Fetch16(uint32_t address) {
   address &= 0xFFFFFE;
   if (address + 1 < roms->instructions.size()) return WordAt(&roms->instructions[address]);
   return Read16(address);
-}
-
-uint8_t Machine::Read8(uint32_t address) {
-  address &= 0xFFFFFF;
-  if (address >= 0xFF0000) return work_ram[address & 0xFFFF];
-  if (address <= 0x3FFFFF) return ImageByte(roms->program, address);
-  if (In(address, 0x900000, 0x92FFFF)) return video_ram[address - 0x900000];
-  uint16_t word = ReadRegister(address & ~1u);
-  return uint8_t(address & 1 ? word : word >> 8);
-}
-
-void Machine::Write16(uint32_t address, uint16_t value) {
-  address &= 0xFFFFFE;
-  if (address >= 0xFF0000) return PutWord(&work_ram[address & 0xFFFE], value);
-  if (In(address, 0x900000, 0x92FFFF)) return PutWord(&video_ram[address - 0x900000], value);
-  WriteRegister(address, value, 0xFFFF);
-}
-
-void Machine::Write8(uint32_t address, uint8_t value) {
-  address &= 0xFFFFFF;
-  if (address >= 0xFF0000) {
-    work_ram[address & 0xFFFF] = value;
-    return;
-  }
-  if (In(address, 0x900000, 0x92FFFF)) {
-    video_ram[address - 0x900000] = value;
-    return;
-  }
-  if (address & 1) WriteRegister(address - 1, value, 0x00FF);
-  else WriteRegister(address, uint16_t(value << 8), 0xFF00);
 }
 
 // Taking either interrupt acknowledges both: the game's handlers look at

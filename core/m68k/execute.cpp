@@ -11,11 +11,29 @@ namespace kbx2recomp {
 namespace m68k {
 
 void Bind(DecodeTable& table, uint16_t opcode, Handler handler) {
+  if (handler == nullptr) return;
   if (table.slots[opcode] != nullptr) {
     fprintf(stderr, "68000 decoder: opcode %04X bound twice\n", opcode);
     abort();
   }
   table.slots[opcode] = handler;
+}
+
+namespace {
+
+void Refused(M68K& m, uint16_t opcode) { m.Illegal(opcode, m.instruction_pc); }
+
+}  // namespace
+
+void BindRefused(DecodeTable& table) {
+  for (auto& slot : table.slots)
+    if (slot == nullptr) slot = Refused;
+}
+
+void BindFromInterface(DecodeTable& table) {
+  const DecodeTable& interface = Table<M68KBus>();
+  for (uint32_t opcode = 0; opcode < 0x10000; opcode++)
+    if (table.slots[opcode] == nullptr) table.slots[opcode] = interface.slots[opcode];
 }
 
 }  // namespace m68k
@@ -25,27 +43,9 @@ namespace {
 // refused-instruction lines left for the whole run
 int illegal_allowance = 8;
 
-void Refused(M68K& m, uint16_t opcode) { m.Illegal(opcode, m.instruction_pc); }
-
-// Built once from the groups' bit patterns; every slot no group binds is a
-// refused instruction.
-const m68k::DecodeTable& Table() {
-  static const m68k::DecodeTable* table = [] {
-    auto* built = new m68k::DecodeTable{};
-    m68k::BindArithmetic(*built);
-    m68k::BindLogic(*built);
-    m68k::BindMoves(*built);
-    m68k::BindControl(*built);
-    for (auto& slot : built->slots)
-      if (slot == nullptr) slot = Refused;
-    return built;
-  }();
-  return *table;
-}
-
 inline void Dispatch(M68K& m, uint16_t opcode) {
   m.instruction_pc = m.pc - 2;
-  Table().slots[opcode](m, opcode);
+  m68k::Table<M68KBus>().slots[opcode](m, opcode);
 }
 
 }  // namespace
@@ -81,23 +81,7 @@ uint32_t M68K::Step() {
   return instruction_cycles;
 }
 
-void M68K::InterpretUntil(uint64_t target) {
-  // the table and the record stay in registers across the whole run
-  const m68k::DecodeTable& table = Table();
-  const bool record = recording;
-  uint64_t count = 0;
-  do {
-    jumped = 0;
-    instruction_cycles = 0;
-    const uint16_t opcode = Fetch();
-    instruction_pc = pc - 2;
-    table.slots[opcode](*this, opcode);
-    cycles += instruction_cycles;
-    count++;
-    if (record && jumped) Record(pc);
-  } while (cycles < target && !stopped && irq_level == 0);
-  interpreted += count;
-}
+void M68K::InterpretUntil(uint64_t target) { m68k::InterpretUntil<M68KBus>(*this, target); }
 
 uint32_t M68K::Interpret(uint32_t address) {
   pc = address;

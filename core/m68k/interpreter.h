@@ -1,11 +1,23 @@
-// The interpreter's own pieces, shared by its files and nothing else:
-// operands with the addressing mode known at compile time, the
-// effective-address cycle tables, and the decode table that the instruction
-// groups bind their handlers into.
+// The interpreter's own pieces, shared by its files and the boards that
+// compile it for their bus class: operands with the addressing mode known at
+// compile time, the effective-address cycle tables, the decode table that
+// the instruction groups bind their handlers into, and the run of
+// instructions on it.
+//
+// Handlers that reach memory are templates on the bus's class (Bus): the
+// groups' files (arithmetic.h, logic.h, moves.h, control.h) compile them
+// for the bus interface, M68KBus, where every access is a virtual call; a
+// board whose bus is a final class compiles them for that class as well,
+// and runs them on its own record only. The board's table has its own
+// handlers only where an operand is in memory (kOwnHandler): the rest is
+// the interface's table, the same code, which reaches the bus seldom or
+// never, so that the board compiles little more than half the handlers
+// again.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "core/m68k/flags.h"
@@ -94,21 +106,21 @@ template <int Size, int E>
   }
 }
 
-template <int Size, int E>
-inline uint32_t LoadEa(M68K& m, const Operand& operand) {
+template <class Bus, int Size, int E>
+[[gnu::always_inline]] inline uint32_t LoadEa(M68K& m, const Operand& operand) {
   if constexpr (E == kDn) return m.d[operand.value] & kMask<Size>;
   else if constexpr (E == kAn) return m.a[operand.value] & kMask<Size>;
   else if constexpr (E == kPcDisplacement || E == kPcIndexed) return m.ReadProgram(operand.value, Size);
   else if constexpr (E == kImmediate) return operand.value;
-  else return m.Read(operand.value, Size);
+  else return m.Read<Bus>(operand.value, Size);
 }
 
-template <int Size, int E>
-inline void StoreEa(M68K& m, const Operand& operand, uint32_t value) {
+template <class Bus, int Size, int E>
+[[gnu::always_inline]] inline void StoreEa(M68K& m, const Operand& operand, uint32_t value) {
   if constexpr (E == kDn) SetLow<Size>(m.d[operand.value], value);
   else if constexpr (E == kAn) m.a[operand.value] = value;
   else if constexpr (E == kPcDisplacement || E == kPcIndexed || E == kImmediate) return;
-  else m.Write(operand.value, Size, value);
+  else m.Write<Bus>(operand.value, Size, value);
 }
 
 // --- the decode table ---
@@ -136,27 +148,99 @@ void ForEachMatch(const char* pattern, Visit visit) {
     if ((opcode & fixed_mask) == fixed_bits) visit(uint16_t(opcode));
 }
 
-// Binds one slot; binding a slot twice is a fault of the decoder.
+// Binds one slot; binding a slot twice is a fault of the decoder. No
+// handler (a null one) leaves the slot to the interface's table.
 void Bind(DecodeTable& table, uint16_t opcode, Handler handler);
 
-// Handlers instantiated for every size and effective-address index, from a
-// struct whose static member template Run<Size, E> is the handler.
-template <class Op, int Size, size_t... E>
-constexpr std::array<Handler, kEaCount> EaRow(std::index_sequence<E...>) {
-  return {&Op::template Run<Size, int(E)>...};
-}
-template <class Op>
-constexpr std::array<std::array<Handler, kEaCount>, 3> kBySizeEa = {
-    EaRow<Op, 0>(std::make_index_sequence<kEaCount>{}), EaRow<Op, 1>(std::make_index_sequence<kEaCount>{}),
-    EaRow<Op, 2>(std::make_index_sequence<kEaCount>{})};
+// Whether the bus class has a handler of its own for an effective address:
+// on the interface every one; on a board's class those whose operand is in
+// memory, (An) to abs.L.
+template <class Bus>
+constexpr bool kInterface = std::is_same_v<Bus, M68KBus>;
+template <class Bus, int E>
+constexpr bool kOwnHandler = kInterface<Bus> || (E >= kIndirect && E <= kAbsoluteLong);
 
-// The groups of instructions, each binding its own opcodes.
-void BindArithmetic(DecodeTable& table);  // arithmetic.cpp
-void BindLogic(DecodeTable& table);       // logic.cpp
-void BindMoves(DecodeTable& table);       // moves.cpp
-void BindControl(DecodeTable& table);     // control.cpp
+// The handler Run<Bus, Size, E> of a struct where the bus class has its
+// own, none elsewhere (nothing is compiled for it).
+template <class Op, class Bus, int Size, int E>
+constexpr Handler OwnHandler() {
+  if constexpr (kOwnHandler<Bus, E>) return &Op::template Run<Bus, Size, E>;
+  else return nullptr;
+}
+
+// Handlers instantiated for every effective-address index of one size, or
+// of every size, from a struct whose static member template
+// Run<Bus, Size, E> is the handler. A group that has one size takes its row
+// alone, so that no other size is compiled.
+template <class Op, class Bus, int Size, size_t... E>
+constexpr std::array<Handler, kEaCount> EaRow(std::index_sequence<E...>) {
+  return {OwnHandler<Op, Bus, Size, int(E)>()...};
+}
+template <class Op, class Bus, int Size>
+constexpr std::array<Handler, kEaCount> kEaRow = EaRow<Op, Bus, Size>(std::make_index_sequence<kEaCount>{});
+template <class Op, class Bus>
+constexpr std::array<std::array<Handler, kEaCount>, 3> kBySizeEa = {kEaRow<Op, Bus, 0>, kEaRow<Op, Bus, 1>,
+                                                                   kEaRow<Op, Bus, 2>};
+
+// The groups of instructions, each binding its own opcodes; compiled for the
+// bus interface in the group's .cpp file.
+template <class Bus>
+void BindArithmetic(DecodeTable& table);  // arithmetic.h
+template <class Bus>
+void BindLogic(DecodeTable& table);  // logic.h
+template <class Bus>
+void BindMoves(DecodeTable& table);  // moves.h
+template <class Bus>
+void BindControl(DecodeTable& table);  // control.h
+
+// Every slot no group binds runs a refused instruction (execute.cpp).
+void BindRefused(DecodeTable& table);
+// Every slot no group binds runs the interface's handler (execute.cpp).
+void BindFromInterface(DecodeTable& table);
 
 // cycles of a refused instruction
 constexpr uint32_t kIllegalCycles = 34;
+
+// The decode table of the bus class, built at the first call from the
+// groups' bit patterns.
+template <class Bus>
+const DecodeTable& Table() {
+  static const DecodeTable* const table = [] {
+    auto* built = new DecodeTable{};
+    BindArithmetic<Bus>(*built);
+    BindLogic<Bus>(*built);
+    BindMoves<Bus>(*built);
+    BindControl<Bus>(*built);
+    if constexpr (kInterface<Bus>) BindRefused(*built);
+    else BindFromInterface(*built);
+    return built;
+  }();
+  return *table;
+}
+
+// One instruction by the table's handler, its time added to cycles.
+[[gnu::always_inline]] inline void RunInstruction(M68K& m, const DecodeTable& table) {
+  m.instruction_cycles = 0;
+  const uint16_t opcode = m.Fetch();
+  m.instruction_pc = m.pc - 2;
+  table.slots[opcode](m, opcode);
+  m.cycles += m.instruction_cycles;
+}
+
+// M68K::InterpretUntil on the bus class's table.
+template <class Bus>
+void InterpretUntil(M68K& m, uint64_t target) {
+  // the table and the record stay in registers across the whole run
+  const DecodeTable& table = Table<Bus>();
+  const bool record = m.recording;
+  uint64_t count = 0;
+  do {
+    m.jumped = 0;
+    RunInstruction(m, table);
+    count++;
+    if (record && m.jumped) m.Record(m.pc);
+  } while (m.cycles < target && !m.stopped && m.irq_level == 0);
+  m.interpreted += count;
+}
 
 }  // namespace kbx2recomp::m68k

@@ -94,14 +94,21 @@ struct M68K {
   void Exception(uint32_t vector, uint32_t pc, int level);
   void Serialize(Archive& archive);
 
-  // --- memory accesses (inline below; the watch report in registers.cpp) ---
+  // --- memory accesses (inline below; the watch report in registers.cpp).
+  // Bus is the class of the bus the record is on: the interface by default;
+  // a board whose bus is a final class of its own has the interpreter
+  // compiled for that class, whose accesses then inline ---
+  template <class Bus = M68KBus>
   uint32_t Read(uint32_t address, uint32_t size);
+  template <class Bus = M68KBus>
   void Write(uint32_t address, uint32_t size, uint32_t value);
   uint32_t ReadProgram(uint32_t address, uint32_t size);
   uint16_t FetchWord(uint32_t address);
   uint16_t Fetch();
   uint32_t Fetch32();
+  template <class Bus = M68KBus>
   void Push16(uint16_t value);
+  template <class Bus = M68KBus>
   uint16_t Pop16();
 
   // --- operand.cpp: effective addresses ---
@@ -124,6 +131,11 @@ struct M68K {
   void InterpretUntil(uint64_t target);
 
   // --- core/runtime/: the run loop defines these ---
+  void Run(uint64_t target, Mode mode);
+  // Run compiled for the bus's own final class (core/runtime/m68k_run.h),
+  // whose memory the interpreted instructions then reach without a virtual
+  // call; the record's bus must be an object of that class.
+  template <class Bus>
   void Run(uint64_t target, Mode mode);
   void Record(uint32_t pc);
   [[noreturn]] void RunChecked(uint64_t target);
@@ -156,22 +168,26 @@ inline void WatchWrite(M68K& m, uint32_t address, uint32_t bytes, uint32_t value
 // --- memory accesses, inline for the interpreter's hot path: each handler
 // knows its size, so every access folds to the one it makes ---
 
+template <class Bus>
 [[gnu::always_inline]] inline uint32_t M68K::Read(uint32_t address, uint32_t size) {
-  if (size == 0) return bus->Read8(address & 0xFFFFFF);
-  uint32_t high = bus->Read16(address & 0xFFFFFE);
+  Bus& on = static_cast<Bus&>(*bus);
+  if (size == 0) return on.Read8(address & 0xFFFFFF);
+  uint32_t high = on.Read16(address & 0xFFFFFE);
   if (size == 1) return high;
-  return high << 16 | bus->Read16((address + 2) & 0xFFFFFE);
+  return high << 16 | on.Read16((address + 2) & 0xFFFFFE);
 }
 
+template <class Bus>
 [[gnu::always_inline]] inline void M68K::Write(uint32_t address, uint32_t size, uint32_t value) {
   WatchWrite(*this, address, kSizeBytes[size], value & kSizeMask[size]);
+  Bus& on = static_cast<Bus&>(*bus);
   if (size == 0) {
-    bus->Write8(address & 0xFFFFFF, uint8_t(value));
+    on.Write8(address & 0xFFFFFF, uint8_t(value));
   } else if (size == 1) {
-    bus->Write16(address & 0xFFFFFE, uint16_t(value));
+    on.Write16(address & 0xFFFFFE, uint16_t(value));
   } else {
-    bus->Write16(address & 0xFFFFFE, uint16_t(value >> 16));
-    bus->Write16((address + 2) & 0xFFFFFE, uint16_t(value));
+    on.Write16(address & 0xFFFFFE, uint16_t(value >> 16));
+    on.Write16((address + 2) & 0xFFFFFE, uint16_t(value));
   }
 }
 
@@ -203,21 +219,51 @@ inline void WatchWrite(M68K& m, uint32_t address, uint32_t bytes, uint32_t value
   return word;
 }
 
+// Two words; inside the program one read of both.
 [[gnu::always_inline]] inline uint32_t M68K::Fetch32() {
+  const uint32_t address = pc & 0xFFFFFE;
+  if (address + 4 <= program_size) {
+    uint32_t both;
+    std::memcpy(&both, instructions + address, 4);
+    pc += 4;
+    return std::endian::native == std::endian::big ? both : __builtin_bswap32(both);
+  }
   uint32_t high = Fetch();
   return high << 16 | Fetch();
 }
 
+template <class Bus>
 [[gnu::always_inline]] inline void M68K::Push16(uint16_t value) {
   a[7] -= 2;
   WatchWrite(*this, a[7], 2, value);
-  bus->Write16(a[7] & 0xFFFFFE, value);
+  static_cast<Bus&>(*bus).Write16(a[7] & 0xFFFFFE, value);
 }
 
+template <class Bus>
 [[gnu::always_inline]] inline uint16_t M68K::Pop16() {
-  uint16_t value = bus->Read16(a[7] & 0xFFFFFE);
+  uint16_t value = static_cast<Bus&>(*bus).Read16(a[7] & 0xFFFFFE);
   a[7] += 2;
   return value;
+}
+
+// A long pushed or popped as two word accesses, the high word at the lower
+// address, on the bus's own class (Push32 and Pop32 above: the interface).
+template <class Bus>
+[[gnu::always_inline]] inline void Push32(M68K& m, uint32_t value) {
+  m.a[7] -= 4;
+  WatchWrite(m, m.a[7], 4, value);
+  Bus& on = static_cast<Bus&>(*m.bus);
+  on.Write16(m.a[7] & 0xFFFFFE, uint16_t(value >> 16));
+  on.Write16((m.a[7] + 2) & 0xFFFFFE, uint16_t(value));
+}
+
+template <class Bus>
+[[gnu::always_inline]] inline uint32_t Pop32(M68K& m) {
+  Bus& on = static_cast<Bus&>(*m.bus);
+  uint32_t high = on.Read16(m.a[7] & 0xFFFFFE);
+  uint32_t low = on.Read16((m.a[7] + 2) & 0xFFFFFE);
+  m.a[7] += 4;
+  return high << 16 | low;
 }
 
 }  // namespace kbx2recomp

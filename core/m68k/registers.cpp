@@ -111,20 +111,9 @@ void SetStatusRegister(M68K& m, uint16_t value) {
   }
 }
 
-void Push32(M68K& m, uint32_t value) {
-  m.a[7] -= 4;
-  WatchWrite(m, m.a[7], 4, value);
-  // the high word goes to the lower address
-  m.bus->Write16(m.a[7] & 0xFFFFFE, uint16_t(value >> 16));
-  m.bus->Write16((m.a[7] + 2) & 0xFFFFFE, uint16_t(value));
-}
+void Push32(M68K& m, uint32_t value) { Push32<M68KBus>(m, value); }
 
-uint32_t Pop32(M68K& m) {
-  uint32_t high = m.bus->Read16(m.a[7] & 0xFFFFFE);
-  uint32_t low = m.bus->Read16((m.a[7] + 2) & 0xFFFFFE);
-  m.a[7] += 4;
-  return high << 16 | low;
-}
+uint32_t Pop32(M68K& m) { return Pop32<M68KBus>(m); }
 
 uint32_t AddFlags(M68K& m, uint32_t destination, uint32_t source, uint32_t size, bool with_x, bool keep_z) {
   return BySize(size, [&]<int Size>() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/m68k/interpreter.h"
 #include "core/runtime/runtime.h"
 #include "core/runtime/z80_run.h"
 
@@ -27,11 +28,7 @@ struct NativeDispatch {
 };
 
 // One instruction by the interpreter, its time added to cycles.
-inline void InterpretNext(M68K& m) {
-  m.instruction_cycles = 0;
-  m.Execute(m.Fetch());
-  m.cycles += m.instruction_cycles;
-}
+inline void InterpretNext(M68K& m) { m68k::RunInstruction(m, m68k::Table<M68KBus>()); }
 
 // Built from kNativeCode on first use, kept until exit.
 const NativeDispatch& NativeTables();

@@ -287,5 +287,56 @@ TEST_F(ProgramTest, TwoBoardsRunIdenticallyAndAStateCarriesTheRun) {
   }
 }
 
+// The 68000's bus as any other bus is: every access passed on to a board
+// through the bus interface, the writes outside work RAM counted. A board
+// whose record is on it runs the interpreter compiled for the interface.
+class PassingBus final : public M68KBus {
+ public:
+  explicit PassingBus(Machine& board) : board(board) {}
+  uint8_t Read8(uint32_t address) override { return board.Read8(address); }
+  uint16_t Read16(uint32_t address) override { return board.Read16(address); }
+  void Write8(uint32_t address, uint8_t value) override {
+    Count(address);
+    board.Write8(address, value);
+  }
+  void Write16(uint32_t address, uint16_t value) override {
+    Count(address);
+    board.Write16(address, value);
+  }
+  uint16_t Fetch16(uint32_t address) override { return board.Fetch16(address); }
+  void InterruptAck(uint32_t level) override { board.InterruptAck(level); }
+
+  Machine& board;
+  uint64_t outside_work_ram = 0;
+
+ private:
+  void Count(uint32_t address) { outside_work_ram += (address & 0xFFFFFF) < 0xFF0000; }
+};
+
+// The frame loop interprets on the board's own bus class, work RAM and
+// video RAM written inline: frame for frame it runs as through the bus
+// interface, the writes the board watches (colours and scroll, the raster,
+// the EEPROM, the Z80's run line, the sound commands) reaching it alike,
+// with the controls moving and pressing.
+TEST_F(ProgramTest, TheBoardsOwnBusRunsAsTheBusInterface) {
+  Machine through(set);
+  PassingBus bus(through);
+  through.m68k.bus = &bus;
+  for (int frame = 1; frame <= 240; frame++) {
+    const uint16_t p1 = frame % 60 < 30 ? kInputRight | kInputLightPunch : kInputDown | kInputStart;
+    const uint16_t p2 = frame % 45 < 20 ? kInputLeft | kInputCoin : kInputUp | kInputHardKick;
+    board->players[0] = through.players[0] = p1;
+    board->players[1] = through.players[1] = p2;
+    ASSERT_EQ(Frame(*board), Frame(through)) << frame;
+  }
+  EXPECT_EQ(board->m68k.cycles, through.m68k.cycles);
+  EXPECT_TRUE(std::equal(std::begin(board->eeprom.words), std::end(board->eeprom.words), through.eeprom.words));
+  EXPECT_EQ(board->eeprom.dirty, 1);
+  EXPECT_EQ(board->Read16(kCommands), through.Read16(kCommands));
+  EXPECT_GT(board->Read16(kCommands), 0u);
+  // the other run did go through the interface, registers included
+  EXPECT_GT(bus.outside_work_ram, 1000u);
+}
+
 }  // namespace
 }  // namespace kbx2recomp
