@@ -469,8 +469,7 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
 
 // A layer's row on a line of colour indices; on a line of finished pixels
 // with everything the row's loop calls inlined, so that the whole loop is
-// compiled for AVX-512 (the object entries' loop, which runs faster as the
-// baseline's code, hands its block rows over in batches instead).
+// compiled for AVX-512 (as the objects' loop is, DrawAllObjects).
 template <bool kWide, int kLayer>
 void DrawTiles(const Video& video, int y, ColourLine& line, uint8_t bit) {
   DrawTileRow<kWide, kLayer>(video, y, line, bit);
