@@ -4,10 +4,10 @@
 # which kbx2_standard_headers(TARGET...) has a library or program read
 # instead of their text. Rarer and heavy headers (<filesystem>) stay out:
 # each source loads the whole header, and a larger one costs the small
-# sources more than it saves them. The fuzz build (clang) parses as before.
+# sources more than it saves them.
 # Should a target's flags ever part from the header's, the compiler parses
 # the text again and -Winvalid-pch (which CMake adds) says so.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(source ${PROJECT_BINARY_DIR}/kbx2_standard_headers.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "")
   add_library(kbx2_standard_headers OBJECT ${source})

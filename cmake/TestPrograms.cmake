@@ -95,9 +95,10 @@ include(GoogleTest)
 # the test bodies themselves are built for a quick build: GoogleTest's macros
 # expand to much code that -O2 and the sanitizers make slow to compile, and
 # none of it is what is under test (the libraries keep the build's
-# optimisation); line tables are enough for a sanitizer's report
+# optimisation); line tables are enough for a sanitizer's report; no fuzzer
+# runs them, so they leave the fuzz build's coverage out
 function(kbx2_test_options target)
-  target_compile_options(${target} PRIVATE -Og)
+  target_compile_options(${target} PRIVATE -Og ${KBX2_NO_COVERAGE})
   if(KBX2_SANITIZE)
     target_compile_options(${target} PRIVATE -g1)
   endif()

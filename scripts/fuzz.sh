@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the named libFuzzer targets with clang 16 (AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS from its
+# Builds the named libFuzzer targets in the sanitizer build (clang 16,
+# AddressSanitizer and UndefinedBehaviorSanitizer, build-sanitize/: see
+# scripts/sanitize_build.sh) and runs each for SECONDS from its
 # seed corpus: the folder tests/<area>/corpus/NAME when there is one, and the
 # files its seed generator writes (a target with neither is refused); as many
 # targets at once as there are processors. Exits non-zero on any crash or
@@ -17,10 +18,10 @@ fi
 seconds=$1
 shift
 names=("$@")
-out=build-fuzz
+source scripts/sanitize_build.sh
+out=$sanitize_build
 
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DKBX2_FUZZ=ON >/dev/null
+cmake -S . -B "$out" -G Ninja "${sanitize_options[@]}" >/dev/null
 
 # only the fuzzers and their seed generators, not the whole tree (the list
 # is taken whole first: a grep that stops early would kill ninja mid-write,
@@ -55,11 +56,12 @@ export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 
 # one target on each processor at a time; each one's output is kept and
 # printed whole when all have run
-logs=$out/logs
+runs=$out/fuzz
+logs=$runs/logs
 rm -rf "$logs"
-mkdir -p "$logs" "$out/artifacts"
+mkdir -p "$logs" "$runs/artifacts"
 fuzz_one() {
-  local name=$1 work=$out/corpus/$1
+  local name=$1 work=$runs/corpus/$1
   rm -rf "$work"
   mkdir -p "$work"
   local seeds=()
@@ -67,15 +69,15 @@ fuzz_one() {
     seeds+=("$folder")
   done < <(corpus_folders "$name")
   if [ -x "$out/fuzz/fuzz_${name}_seeds" ]; then
-    mkdir -p "$out/seeds/$name"
-    rm -f "$out/seeds/$name"/*
-    "$out/fuzz/fuzz_${name}_seeds" "$out/seeds/$name" || return 1
-    seeds+=("$out/seeds/$name")
+    mkdir -p "$runs/seeds/$name"
+    rm -f "$runs/seeds/$name"/*
+    "$out/fuzz/fuzz_${name}_seeds" "$runs/seeds/$name" || return 1
+    seeds+=("$runs/seeds/$name")
   fi
   echo "fuzz.sh: $name for $seconds s"
   # new inputs go to the first folder; the seed folders are only read
   "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 "$work" ${seeds[@]+"${seeds[@]}"}
+    -artifact_prefix="$runs/artifacts/$name-" -print_final_stats=1 "$work" ${seeds[@]+"${seeds[@]}"}
 }
 at_once=$(nproc)
 for name in "${names[@]}"; do
@@ -95,6 +97,6 @@ for name in "${names[@]}"; do
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz.sh: findings in ${failed[*]} (inputs in $out/artifacts/)" >&2
+  echo "fuzz.sh: findings in ${failed[*]} (inputs in $runs/artifacts/)" >&2
   exit 1
 fi

@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm
   ccache lld
-  # libFuzzer: clang 14 crashes on the z80 core
+  # the sanitizer build and libFuzzer (clang 14 crashes on the z80 core)
   clang-16 libclang-rt-16-dev
   # SDL3's build: X11, Wayland, OpenGL/EGL, KMS, Vulkan, audio, input
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev

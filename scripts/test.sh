@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test.
 #   scripts/test.sh             optimized build in build/
-#   scripts/test.sh --sanitize  AddressSanitizer + UBSan build in build-sanitize/
+#   scripts/test.sh --sanitize  AddressSanitizer + UBSan build (clang) in
+#                               build-sanitize/, with the fuzzers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 options=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
-  build=build-sanitize
-  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKBX2_SANITIZE=ON)
+  source scripts/sanitize_build.sh
+  build=$sanitize_build
+  options=("${sanitize_options[@]}")
 fi
 
 bash scripts/setup.sh

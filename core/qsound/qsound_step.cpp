@@ -57,18 +57,6 @@ struct Mix {
   uint32_t echo = 0;
 };
 
-// A sounding voice plays the sample at its address before the step, with
-// no interpolation.
-inline void MixVoice(const QSound& chip, int v, const std::array<int16_t, 33>& pan_table, Mix& mix) {
-  const QSoundVoice& voice = chip.voices[v];
-  const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
-  const int32_t sample = index < chip.rom_size ? int32_t(int8_t(chip.rom[index])) * 1024 : 0;
-  const int32_t level = int32_t((int64_t(sample) * voice.volume) >> 16);
-  mix.echo += uint32_t(level) * uint32_t(int32_t(voice.echo)) * 4u;
-  mix.left += int64_t(level) * pan_table[PanIndex(chip.pans[v] - kPanLeft)];
-  mix.right += int64_t(level) * pan_table[PanIndex(kPanRight - chip.pans[v])];
-}
-
 // Every sounding voice (a volume that is not 0) adds its sample, then every
 // voice moves on by its rate, jumps back by its loop length when it reaches
 // its end, and stays within the 16.12 range of the address.
@@ -211,6 +199,18 @@ Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
   return mix;
 }
 #else
+// A sounding voice plays the sample at its address before the step, with
+// no interpolation.
+inline void MixVoice(const QSound& chip, int v, const std::array<int16_t, 33>& pan_table, Mix& mix) {
+  const QSoundVoice& voice = chip.voices[v];
+  const uint64_t index = uint64_t(voice.bank & 0x7FFF) << 16 | voice.address;
+  const int32_t sample = index < chip.rom_size ? int32_t(int8_t(chip.rom[index])) * 1024 : 0;
+  const int32_t level = int32_t((int64_t(sample) * voice.volume) >> 16);
+  mix.echo += uint32_t(level) * uint32_t(int32_t(voice.echo)) * 4u;
+  mix.left += int64_t(level) * pan_table[PanIndex(chip.pans[v] - kPanLeft)];
+  mix.right += int64_t(level) * pan_table[PanIndex(kPanRight - chip.pans[v])];
+}
+
 Mix MixAndAdvance(QSound& chip, const std::array<int16_t, 33>& pan_table) {
   Mix mix;
   for (int v = 0; v < QSound::kVoices; v++) {

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   SyntheticForm form = SyntheticForm::Zip;
   SyntheticImages images;
   SyntheticSizes sizes;
-  for (int i = 1; i < argc; i++) {
+  for (int i = 1; i < argc; i += 2) {  // each option takes a value
     std::string option = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = value != nullptr;
@@ -87,7 +87,6 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stderr);
       return 2;
     }
-    i++;
   }
   if (out.empty()) {
     std::fputs(kUsage, stderr);

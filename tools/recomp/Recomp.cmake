@@ -57,7 +57,7 @@ function(kbx2_recomp name)
   # comment gives, and tracking thousands of locals through routines this
   # long took most of the sanitizer build's time.
   target_compile_options(${name} PRIVATE -Wno-unused-label -Wno-unused-variable -fno-tree-slp-vectorize
-                                         -fno-store-merging -g0)
+                                         $<$<CXX_COMPILER_ID:GNU>:-fno-store-merging> -g0)
   # Translated code calls only the bus, the interpreter, hooks and other
   # routines, none of which throws. Built without exceptions, no cleanup
   # path keeps the frame's values alive across every bus call: faster code,
@@ -69,8 +69,9 @@ function(kbx2_recomp name)
   # pointer-overflow checks are left out here, since they test each use of
   # the routine's own frame, which lives on the stack, and more than doubled
   # the time. A stray pointer still meets AddressSanitizer at the access.
+  # No fuzzer runs translated code: it leaves the fuzz build's coverage out.
   if(KBX2_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=alignment,null,pointer-overflow)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=alignment,null,pointer-overflow ${KBX2_NO_COVERAGE})
   endif()
   target_link_libraries(${name} PUBLIC core)
 endfunction()
