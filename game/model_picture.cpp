@@ -66,7 +66,8 @@ void LayOver(Machine& machine, int32_t e, bool large, bool foreground) {
     const int32_t sy = Scaled(r - cy, e) + oy;
     if (sy < 0 || sy >= kPictureRows) continue;
     const uint32_t* source = character_pixels.data() + size_t(sy) * size_t(w);
-    const uint32_t* front = foreground_pixels.data() + size_t(sy) * size_t(w);
+    // (the stage's front exists only when it is drawn in front)
+    const uint32_t* front = foreground ? foreground_pixels.data() + size_t(sy) * size_t(w) : nullptr;
     uint32_t* out = pic + size_t(r) * size_t(w);
     for (int32_t c = 0; c < w; c++) {
       const int32_t sx = source_columns[size_t(c)];

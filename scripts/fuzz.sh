@@ -46,12 +46,6 @@ if [ -n "${KBX2_FUZZ_PLAN:-}" ]; then
 fi
 cmake --build "$out" --target "${targets[@]}"
 
-# readable stacks in reports: clang 16's own symbolizer when installed, else
-# addr2line (the machine's older llvm-symbolizer does not talk to clang 16's
-# runtime)
-symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
-[ -x "$symbolizer" ] || symbolizer=$(command -v addr2line || true)
-export ASAN_SYMBOLIZER_PATH=$symbolizer
 export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 
 # one target on each processor at a time; each one's output is kept and
