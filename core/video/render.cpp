@@ -401,6 +401,7 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
                                     int left, const Image& image, uint8_t bit, PixelLine& line) {
   constexpr uint32_t kPaletteBase = 512;
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m512i lanes16 = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   // a map entry's code and attribute, big-endian, as code << 16 | attribute
   const __m256i swap_words = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
                                               5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
@@ -459,8 +460,11 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
       // attribute bits 0-4 (byte 3 of the entry as read): the palette
       const uint32_t first_base = kPaletteBase + ((entries[2 * pair] >> 24) & 31) * 16;
       const uint32_t second_base = kPaletteBase + ((entries[2 * pair + 1] >> 24) & 31) * 16;
-      const __m512i index = _mm512_or_si512(
-          _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm512_maskz_extracti32x4_epi32(0xF, pens, pair)), second_table);
+      // the pair's 16 pens (a permute, as an unrolled extract's index must
+      // be a constant, which the sanitizer build's loop does not have)
+      const __m128i pair_pens = _mm512_maskz_extracti32x4_epi32(
+          0xF, _mm512_maskz_permutexvar_epi32(0xF, _mm512_add_epi32(_mm512_set1_epi32(4 * pair), lanes16), pens), 0);
+      const __m512i index = _mm512_or_si512(_mm512_maskz_cvtepu8_epi32(0xFFFF, pair_pens), second_table);
       __m512i colours = _mm512_permutex2var_epi32(_mm512_loadu_si512(palettes + first_base), index,
                                                   _mm512_loadu_si512(palettes + second_base));
       if (marking)
