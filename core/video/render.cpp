@@ -354,9 +354,15 @@ struct PixelLine : LineMarks {
     }
     // as the colour line marks its pixels: 0x80 + the palette number where
     // an object took the pixel, else nothing
-    for (int x = 0; x < width; x++) {
-      const uint32_t taken_here = taken()[x];  // 0 or 0xFF
-      pixels[x] = (pixel()[x] & 0xFFFFFF) | (taken_here & (0x80 | pixel()[x] >> 24)) << 24;
+    // (the row's own pointers and width in locals: the stores to pixels
+    // could change them as far as the compiler knows, which kept the loop
+    // from being vectorised)
+    const uint32_t* const drawn = pixel();
+    const uint8_t* const taken_by_objects = taken();
+    const int count = width;
+    for (int x = 0; x < count; x++) {
+      const uint32_t taken_here = taken_by_objects[x];  // 0 or 0xFF
+      pixels[x] = (drawn[x] & 0xFFFFFF) | (taken_here & (0x80 | drawn[x] >> 24)) << 24;
     }
   }
 };
