@@ -6,8 +6,11 @@
 # each source loads the whole header, and a larger one costs the small
 # sources more than it saves them.
 # Should a target's flags ever part from the header's, the compiler parses
-# the text again and -Winvalid-pch (which CMake adds) says so.
-if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+# the text again and -Winvalid-pch (which CMake adds) says so. Under GCC
+# only: CMake hands clang the header's absolute path through -Xclang, where
+# the compiler cache does not make it relative, so in a fresh clone clang's
+# precompiled header and every source reading it would miss the cache.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(source ${PROJECT_BINARY_DIR}/kbx2_standard_headers.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "")
   add_library(kbx2_standard_headers OBJECT ${source})

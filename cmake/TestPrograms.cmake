@@ -106,12 +106,20 @@ endfunction()
 
 # GoogleTest's header is parsed once for every test program, into a
 # precompiled header that each of them reads instead of the header's text
-set(pch_source ${PROJECT_BINARY_DIR}/kbx2_test_pch.cpp)
-file(CONFIGURE OUTPUT ${pch_source} CONTENT "")
-add_library(kbx2_test_pch OBJECT ${pch_source})
-target_link_libraries(kbx2_test_pch PRIVATE GTest::gtest)
-target_precompile_headers(kbx2_test_pch PRIVATE <gtest/gtest.h>)
-kbx2_test_options(kbx2_test_pch)
+# (under GCC only, see StandardHeaders.cmake)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(pch_source ${PROJECT_BINARY_DIR}/kbx2_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${pch_source} CONTENT "")
+  add_library(kbx2_test_pch OBJECT ${pch_source})
+  target_link_libraries(kbx2_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(kbx2_test_pch PRIVATE <gtest/gtest.h>)
+  kbx2_test_options(kbx2_test_pch)
+endif()
+function(kbx2_test_read_pch target)
+  if(TARGET kbx2_test_pch)
+    target_precompile_headers(${target} REUSE_FROM kbx2_test_pch)
+  endif()
+endfunction()
 
 # A test program's sources from the source tree are compiled as one
 # translation unit, a generated file that includes them by their path from
@@ -157,7 +165,7 @@ function(kbx2_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   kbx2_test_options(${name})
-  target_precompile_headers(${name} REUSE_FROM kbx2_test_pch)
+  kbx2_test_read_pch(${name})
   kbx2_test_run(${name})
 endfunction()
 
@@ -205,7 +213,7 @@ function(kbx2_test_library name)
   add_library(${name} STATIC ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest)
   kbx2_test_options(${name})
-  target_precompile_headers(${name} REUSE_FROM kbx2_test_pch)
+  kbx2_test_read_pch(${name})
 endfunction()
 
 # kbx2_test_paths(TARGET NAME PATH [NAME PATH]...) tells a test program, a
