@@ -92,7 +92,7 @@ void M68K::Run(uint64_t target, Mode mode) {
         m68k::RunInstruction(*this, table);
         count++;
         if (jumped && recording) Record(pc);
-      } while (block && !stopped && (pc & 1) == 0 && lookup.Covered(pc) && !lookup.At(pc));
+      } while (block && !stopped && lookup.Within(pc));
     } while (blocks && cycles < target && !stopped && irq_level == 0);
     interpreted += count;
   }

@@ -17,7 +17,11 @@ namespace kbx2recomp {
 // slot. Built from kZ80Code on first use, kept until exit (dispatch.cpp).
 struct Z80Dispatch {
   Z80Routine routines[0x10000];
-  uint8_t covered[0x10000];
+  uint8_t covered[0x10000];  // kInside, kStart or 0 (kOutside)
+  // inside a block and not where one starts: the interpreter goes on there
+  // without the run loop's tests, as translated code does
+  bool Within(uint16_t at) const { return covered[at] == kInside; }
+  enum : uint8_t { kOutside = 0, kInside = 1, kStart = 2 };
 };
 const Z80Dispatch& Z80Tables();
 
@@ -50,7 +54,7 @@ uint64_t InterpretBlock(Z80& z, uint16_t& at, const Z80Dispatch& tables) {
     InterpretAt<Bus>(z, at);
     count++;
     if (z.jumped && z.recording) z.pc = at, z.Record(at);
-  } while (!z.halted && tables.covered[at] && !tables.routines[at]);
+  } while (!z.halted && tables.Within(at));
   return count;
 }
 
@@ -66,7 +70,7 @@ uint64_t InterpretBlocks(Z80& z, uint16_t& at, const Z80Dispatch& tables, uint64
     count++;
     if (z.jumped && z.recording) z.pc = at, z.Record(at);
     if (z.halted) return count;
-    if (tables.covered[at] && !tables.routines[at]) continue;
+    if (tables.Within(at)) continue;
     if (z.cycles >= target || (z.ei_delay | (z.irq & z.iff1))) return count;
   }
 }
