@@ -121,12 +121,20 @@ void Machine::RunLine() {
 
 void Machine::RunSound(int cycles) {
   sound_end += uint64_t(cycles);
+  // Interpreted, the Z80 stops at every instruction, so it need not stop
+  // at the samples: the chip is caught up to the instruction's start when
+  // the Z80 writes or reads it, and after the pass. Translated code lands a
+  // write before a sample by where its block started, which only a stop
+  // at the sample gives.
+  const bool interpreted = z80_running && sound_mode != kSoundDriver && z80_mode == Z80::kInterp;
   while (z80.cycles < sound_end) {
-    const uint64_t stop = std::min({sound_end, timer_next, sample_next});
+    const uint64_t stop = std::min({sound_end, timer_next, interpreted ? sound_end : sample_next});
     if (z80_running && sound_mode != kSoundDriver) {
+      samples_on_access = interpreted;
       // on the board's own bus the interpreter reaches memory directly
       if (z80.bus == static_cast<Z80Bus*>(this)) z80.Run<Machine>(stop, Z80::Mode(z80_mode));
       else z80.Run(stop, Z80::Mode(z80_mode));
+      samples_on_access = false;
     } else if (driver_interrupt) {
       driver_interrupt = 0;
       if (driver) driver->Interrupt();
@@ -151,18 +159,28 @@ void Machine::RunSound(int cycles) {
       }
     }
 
-    while (sample_next <= clock) {
-      ApplyQueuedWrite();
-      int16_t out[2];
-      qsound.Step(out);
-      audio.push_back(out[0]);
-      audio.push_back(out[1]);
-      samples_made++;
-      sample_next = SampleTime(samples_made);
-    }
+    MakeSamples(clock);
     Charge(times, &FrameTimes::chip);
   }
   if (sound_mode == kSoundCheck) CompareSound();
+}
+
+void Machine::MakeSamples(uint64_t clock) {
+  while (sample_next <= clock) {
+    ApplyQueuedWrite();
+    int16_t out[2];
+    qsound.Step(out);
+    audio.push_back(out[0]);
+    audio.push_back(out[1]);
+    samples_made++;
+    sample_next = SampleTime(samples_made);
+  }
+}
+
+uint8_t Machine::ChipStatus() {
+  // the instruction reading it started at the Z80's cycle count
+  if (samples_on_access) MakeSamples(z80.cycles);
+  return qsound.status;
 }
 
 // At most one of the driver's queued writes reaches the chip per sample.
@@ -197,6 +215,9 @@ void Machine::SharedWrite(uint16_t address, uint8_t value) {
 }
 
 void Machine::ChipPortWrite(uint16_t address, uint8_t value) {
+  // the samples due before the writing instruction started hear the chip
+  // as it was
+  if (samples_on_access) MakeSamples(z80.cycles);
   qsound.Write(address - 0xD000, value);
   if (sound_mode != kSoundCheck) return;
   if (address == 0xD000) data_latch[1] = value;

@@ -95,8 +95,9 @@ class Machine final : public M68KBus, public Z80Bus {
   void InterruptAck(uint32_t level) override;
 
   // z80_memory.h (inline): reads and RAM writes at once, the writes the
-  // board watches through WriteWatched. No read has a side effect or looks
-  // at the Z80's pc (see z80::PlainReads).
+  // board watches through WriteWatched. No read has a side effect the Z80
+  // can see or looks at its pc (see z80::PlainReads); the chip's status
+  // may first make the samples due by the Z80's cycle count (frame.cpp).
   static constexpr bool kPlainReads = true;
   uint8_t Read(uint16_t address) override;
   void Write(uint16_t address, uint8_t value) override;
@@ -197,6 +198,12 @@ class Machine final : public M68KBus, public Z80Bus {
   void ChipPortWrite(uint16_t address, uint8_t value);
   void Z80RamWrite(uint16_t address, uint8_t value);
   void ApplyQueuedWrite();
+  // The samples due by the sound clock's cycle, and the chip's status byte
+  // as the Z80 reads it. While the interpreted Z80 runs past the samples
+  // (samples_on_access), its chip accesses make the samples due first.
+  void MakeSamples(uint64_t clock);
+  uint8_t ChipStatus();
+  bool samples_on_access = false;
   [[noreturn]] void ReportSoundDifference(size_t index);
 };
 

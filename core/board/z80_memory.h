@@ -19,8 +19,9 @@ constexpr uint16_t kZ80CommandTaken = 0xC00F;
 constexpr uint16_t kZ80SoundTestByte = 0xCFFE;
 
 inline uint8_t Machine::Read(uint16_t address) {
-  // no read has a side effect: all of them are answered here, without a
-  // call. The program first: every opcode is fetched there.
+  // no read has a side effect the Z80 can see: all but the chip's status
+  // are answered here, without a call. The program first: every opcode is
+  // fetched there.
   if (address < 0x8000) return sound_fixed[address];
   if (address >= 0xF000) return z80_ram[address - 0xF000];
   if (address < 0xC000) {
@@ -34,7 +35,7 @@ inline uint8_t Machine::Read(uint16_t address) {
     return z80_shared[address - 0xC000];
   }
   // the chip's status; nothing else answers up to the RAM
-  return address == 0xD007 ? qsound.status : 0xFF;
+  return address == 0xD007 ? ChipStatus() : 0xFF;
 }
 
 inline void Machine::Write(uint16_t address, uint8_t value) {

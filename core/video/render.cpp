@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -353,9 +354,15 @@ struct PixelLine : LineMarks {
     }
     // as the colour line marks its pixels: 0x80 + the palette number where
     // an object took the pixel, else nothing
-    for (int x = 0; x < width; x++) {
-      const uint32_t taken_here = taken()[x];  // 0 or 0xFF
-      pixels[x] = (pixel()[x] & 0xFFFFFF) | (taken_here & (0x80 | pixel()[x] >> 24)) << 24;
+    // (the row's own pointers and width in locals: the stores to pixels
+    // could change them as far as the compiler knows, which kept the loop
+    // from being vectorised)
+    const uint32_t* const drawn = pixel();
+    const uint8_t* const taken_by_objects = taken();
+    const int count = width;
+    for (int x = 0; x < count; x++) {
+      const uint32_t taken_here = taken_by_objects[x];  // 0 or 0xFF
+      pixels[x] = (drawn[x] & 0xFFFFFF) | (taken_here & (0x80 | drawn[x] >> 24)) << 24;
     }
   }
 };
@@ -384,6 +391,97 @@ uint64_t TileRowAddress(int layer, uint32_t code, uint32_t column, uint32_t p) {
     default: return kTileGraphics + uint64_t(code & 0x3FFF) * 512 + p * 16;
   }
 }
+
+#if defined(KBX2_LINE_AVX512)
+// The 8x8 layer's row on a line of finished pixels, eight tiles (64 pixels)
+// at a time from column left (map column column, pixel row p of unflipped
+// tiles). Their map entries are read, their graphics addresses worked out in
+// a vector and their groups of four plane bytes gathered; one affine
+// transform makes the 64 pens, and each pair of tiles' colours is looked up
+// in their two palettes by one two-table permute. A graphics row not wholly
+// in the image reads as transparent, as do the tiles past the line's end.
+// The map's strip must lie wholly in video RAM. (The larger tiles gain
+// nothing drawn this way: their own loop already does a vector's work a
+// tile.)
+[[KBX2_AVX512]] void DrawTileRow8x8(const uint8_t* video_ram, uint32_t row_entries, uint32_t column, uint32_t p,
+                                    int left, const Image& image, uint8_t bit, PixelLine& line) {
+  constexpr uint32_t kPaletteBase = 512;
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m512i lanes16 = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  // a map entry's code and attribute, big-endian, as code << 16 | attribute
+  const __m256i swap_words = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                              5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  // a tile's plane bytes 0..3 into bytes 7..4 of its matrix, as PlanarPens16
+  // makes them; mirrored tiles take the other place constant
+  constexpr int8_t kZero = -128;  // a shuffle index that gives 0
+  const __m512i matrix_bytes = _mm512_maskz_broadcast_i32x4(
+      0xFFFF, _mm_setr_epi8(kZero, kZero, kZero, kZero, 3, 2, 1, 0, kZero, kZero, kZero, kZero, 11, 10, 9, 8));
+  const __m512i place = _mm512_set1_epi64(0x0102040810204080), mirrored_place = _mm512_set1_epi64(0x8040201008040201);
+  // the second tile of a pair takes its colours from the permute's second table
+  const __m512i second_table = _mm512_maskz_set1_epi32(0xFF00, 16);
+  // a graphics row lies in the image when its address is at most last
+  const bool any_held = image.size >= 4;
+  const __m256i last = _mm256_set1_epi32(int(uint32_t(std::min<uint64_t>(image.size - 4, 0xFFFFFFFF))));
+  const __m128i shift = _mm_cvtsi32_si128(bit);
+  // taken into locals: the line's fields would be read again after every store
+  const uint32_t* const palettes = line.palettes;
+  const bool marking = line.marking;
+  uint8_t* const set_bit = line.set_bit();
+  uint32_t* const pixel = line.pixel();
+  const int width = line.width;
+  for (; left < width; left += 64, column = (column + 8) & 63) {
+    const int count = std::min(8, (width - left + 7) / 8);  // tiles before the line's end
+    uint32_t entries[8];  // as read
+    for (uint32_t t = 0; t < 8; t++)
+      std::memcpy(&entries[t], video_ram + row_entries + MapEntryOffset(0, (column + t) & 63, 0), 4);
+    // made from registers: a wide load of what narrow stores just wrote
+    // would wait for them to leave the store queue
+    const __m256i words = _mm256_shuffle_epi8(
+        _mm256_setr_epi32(int(entries[0]), int(entries[1]), int(entries[2]), int(entries[3]), int(entries[4]),
+                          int(entries[5]), int(entries[6]), int(entries[7])),
+        swap_words);
+    // the pixel row, of a tile mirrored vertically (attribute bit 6) 7 - p
+    const __mmask8 flipped = _mm256_test_epi32_mask(words, _mm256_set1_epi32(0x40));
+    const __m256i rows = _mm256_mask_xor_epi32(_mm256_set1_epi32(int(p)), flipped, _mm256_set1_epi32(int(p)),
+                                               _mm256_set1_epi32(7));
+    // as TileRowAddress: code x 64, the right half for odd map columns, row x 8
+    const __m256i odd = _mm256_and_si256(_mm256_add_epi32(_mm256_set1_epi32(int(column)), lanes), _mm256_set1_epi32(1));
+    const __m256i address = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(int(kTileGraphics)), _mm256_slli_epi32(_mm256_srli_epi32(words, 16), 6)),
+        _mm256_add_epi32(_mm256_slli_epi32(odd, 2), _mm256_slli_epi32(rows, 3)));
+    const __mmask8 in_line = __mmask8(0xFF >> (8 - count));
+    const __mmask8 held = any_held ? in_line & _mm256_cmple_epu32_mask(address, last) : __mmask8(0);
+    const __m256i groups = _mm256_mmask_i32gather_epi32(_mm256_set1_epi32(-1), held, address, image.bytes, 1);
+    if (_mm256_cmpneq_epi32_mask(groups, _mm256_set1_epi32(-1)) == 0) continue;  // all transparent
+    const __mmask8 mirror = _mm256_test_epi32_mask(words, _mm256_set1_epi32(0x20));
+    const __m512i matrices = _mm512_shuffle_epi8(_mm512_maskz_cvtepu32_epi64(0xFF, groups), matrix_bytes);
+    const __m512i pens =
+        _mm512_gf2p8affine_epi64_epi8(_mm512_mask_blend_epi64(mirror, place, mirrored_place), matrices, 0);
+    const __mmask64 opaque = _mm512_cmpneq_epi8_mask(pens, _mm512_set1_epi8(kTransparentPen));
+    // a 16-bit shift: no byte's one bit passes bit 7 (see PutTilePens8)
+    const __mmask64 in_line_pixels = count == 8 ? ~__mmask64(0) : (__mmask64(1) << (8 * count)) - 1;
+    const __m512i was = _mm512_maskz_loadu_epi8(in_line_pixels, set_bit + left);
+    _mm512_mask_storeu_epi8(set_bit + left, opaque, _mm512_sll_epi16(was, shift));
+    for (int pair = 0; pair < 4; pair++) {
+      // attribute bits 0-4 (byte 3 of the entry as read): the palette
+      const uint32_t first_base = kPaletteBase + ((entries[2 * pair] >> 24) & 31) * 16;
+      const uint32_t second_base = kPaletteBase + ((entries[2 * pair + 1] >> 24) & 31) * 16;
+      // the pair's 16 pens (a permute, as an unrolled extract's index must
+      // be a constant, which the sanitizer build's loop does not have)
+      const __m128i pair_pens = _mm512_maskz_extracti32x4_epi32(
+          0xF, _mm512_maskz_permutexvar_epi32(0xF, _mm512_add_epi32(_mm512_set1_epi32(4 * pair), lanes16), pens), 0);
+      const __m512i index = _mm512_or_si512(_mm512_maskz_cvtepu8_epi32(0xFFFF, pair_pens), second_table);
+      __m512i colours = _mm512_permutex2var_epi32(_mm512_loadu_si512(palettes + first_base), index,
+                                                  _mm512_loadu_si512(palettes + second_base));
+      if (marking)
+        colours = _mm512_or_si512(colours, _mm512_mask_blend_epi32(
+                                               0xFF00, _mm512_set1_epi32(int(PixelLine::PaletteMark(first_base))),
+                                               _mm512_set1_epi32(int(PixelLine::PaletteMark(second_base)))));
+      _mm512_mask_storeu_epi32(pixel + left + 16 * pair, __mmask16(opaque >> (16 * pair)), colours);
+    }
+  }
+}
+#endif
 
 // One tile layer's pixels for line y (kLayer 0..2: the 8x8, 16x16, 32x32
 // layer). Plain: the board's window at column 0; wide: displaced by the
@@ -419,6 +517,12 @@ void DrawTileRow(const Video& video, int y, Line& line, uint8_t bit) {
   const int width = line.width;
   const Image image(video);
   const uint8_t* const video_ram = video.video_ram;
+#if defined(KBX2_LINE_AVX512)
+  if constexpr (kLayer == 0 && std::is_same_v<Line, PixelLine>) {
+    if (inside && !(kWide && video.wide_tile))
+      return DrawTileRow8x8(video_ram, row_entries, column, p, -int(x0 & 7), image, bit, line);
+  }
+#endif
 
   for (int left = -int(x0 & (size - 1)); left < width; left += size, column = (column + 1) & 63) {
     const uint32_t entry = row_entries + MapEntryOffset(kLayer, column, 0);

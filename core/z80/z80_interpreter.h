@@ -43,9 +43,10 @@ inline constexpr uint8_t kBaseCycles[256] = {
 // IM 0, 0, 1, 2, 0, 0, 1, 2 by bits 3-5 of ED 46 to ED 7E.
 inline constexpr uint8_t kInterruptModes[8] = {0, 0, 1, 2, 0, 0, 1, 2};
 
-// A bus class whose reads answer from the address alone (no side effect, no
-// look at the processor) says so with `static constexpr bool kPlainReads =
-// true`; the interpreter then leaves the record's pc as it is for them.
+// A bus class whose reads answer from the address alone (no side effect the
+// processor can see, no look at its pc) says so with `static constexpr bool
+// kPlainReads = true`; the interpreter then leaves the record's pc as it is
+// for them. The record's cycle count is always the instruction's start.
 template <class Bus>
 concept PlainReads = Bus::kPlainReads;
 

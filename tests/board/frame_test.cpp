@@ -3,7 +3,9 @@
 // picture's width, and the sound check's logs and report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -154,6 +156,39 @@ TEST_F(FrameTest, HeldZ80HearsNoTimerYetSamplesAreMade) {
   board->RunFrame();
   EXPECT_EQ(board->z80.irq, 1);  // its program never enables interrupts
   EXPECT_GT(board->z80.pc, 0);
+}
+
+// Interpreted, the Z80 runs past the samples, and the chip is caught up
+// when the Z80 writes or reads it. That must give what stopping the Z80 at
+// every sample gives, as blocks mode does (here without translated code, so
+// an instruction a pass): the same status reads, samples and clocks, in
+// passes of every length.
+TEST(ChipTiming, InterpretedZ80MeetsTheSamplesAsIfStoppedAtEach) {
+  std::vector<uint8_t> sound = testing::ReadBinary(kbx2test::TestPath(CHIP_TIMING_PROGRAM));
+  ASSERT_FALSE(sound.empty());
+  sound.resize(0x8000, 0);
+  std::vector<uint8_t> samples(0x8000);
+  for (size_t k = 0; k < samples.size(); k++) samples[k] = uint8_t(k * 37 ^ k >> 5);
+  const RomSet set = MakeSet(LoopingProgram(), sound, {}, samples);
+  auto run = [&](Z80::Mode mode) {
+    auto board = std::make_unique<Machine>(set);
+    board->z80_mode = mode;
+    board->Write8(0x804041, 0x08);  // the run line
+    for (int pass = 0; pass < 300; pass++) board->RunSound(1 + pass * 97 % 700);
+    return board;
+  };
+  const auto interpreted = run(Z80::kInterp);
+  const auto stopped = run(Z80::kBlocks);
+  EXPECT_EQ(interpreted->z80.cycles, stopped->z80.cycles);
+  EXPECT_EQ(interpreted->z80.interpreted, stopped->z80.interpreted);
+  EXPECT_EQ(interpreted->samples_made, stopped->samples_made);
+  EXPECT_EQ(interpreted->audio, stopped->audio);
+  EXPECT_EQ(0, std::memcmp(interpreted->z80_ram, stopped->z80_ram, sizeof interpreted->z80_ram));
+  // the reads fell on both sides of samples, and the voice was heard
+  const uint8_t* reads = interpreted->z80_ram + 0x100;
+  EXPECT_GT(std::count(reads, reads + 0x100, 0x80), 10);
+  EXPECT_GT(std::count(reads, reads + 0x100, 0x00), 10);
+  EXPECT_GT(std::count_if(interpreted->audio.begin(), interpreted->audio.end(), [](int16_t s) { return s != 0; }), 100);
 }
 
 TEST_F(FrameTest, QueuedChipWritesKeepTheirSpacingAtSampleBoundaries) {

@@ -1,8 +1,13 @@
-// make_z80_opcodes IMAGE: writes a Z80 program that runs every unprefixed,
-// CB, ED and DD instruction and a sample of the FD, DD CB and FD CB forms
-// that go on to the next instruction, each from the same registers, with
-// memory operands at 0x9000 and above, in groups of 32 called one after the
-// other. Run block by block and translated, any difference shows.
+// make_z80_opcodes IMAGE ENTRIES: writes a Z80 program that runs every
+// unprefixed, CB, ED and DD instruction and a sample of the FD, DD CB and FD
+// CB forms that go on to the next instruction, each from the same registers
+// (IX and IY fresh for the index forms), with memory operands at 0x9000 and
+// above, in groups of 32 called one after the other; and, as entries for the
+// translator, the place after each instruction. Each instruction thus ends a
+// block: run block by block and translated, its registers and flags are
+// compared there, before the next instruction's pops overwrite them, and
+// translated code must work its flags out (the pops would leave them dead).
+// Any difference shows.
 #include <cstdio>
 #include <vector>
 
@@ -23,7 +28,7 @@ void Bytes(std::initializer_list<int> bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 3) return 2;
   // the forms: prefix bytes, then the operand bytes 0x10, 0x90 (d 0x10,
   // n 0x10, nn 0x9010)
   std::vector<std::vector<uint8_t>> forms;
@@ -51,7 +56,7 @@ int main(int argc, char** argv) {
   // instruction starts with; then the groups
   constexpr int kRegisters = 0x100;
   const size_t groups = (wanted.size() + 31) / 32;
-  std::vector<uint16_t> starts;
+  std::vector<uint16_t> starts, ends;
   image.resize(kRegisters);
   // af bc de hl ix iy; BC is both a count and an address (the unused end
   // of the main line: translated code cannot follow code that is written)
@@ -62,9 +67,14 @@ int main(int argc, char** argv) {
       starts.push_back(uint16_t(image.size()));
     }
     Bytes({0x31, kRegisters & 0xFF, kRegisters >> 8});  // ld sp,registers
-    Bytes({0xF1, 0xC1, 0xD1, 0xE1, 0xDD, 0xE1, 0xFD, 0xE1});  // pop af, bc, de, hl, ix, iy
+    Bytes({0xF1, 0xC1, 0xD1, 0xE1});  // pop af, bc, de, hl
+    // pop ix, iy: only the index forms read them, and a form that changed
+    // them wrongly has shown it at its block's end; the pops left out keep
+    // this code quick to compile
+    if (wanted[i][0] == 0xDD || wanted[i][0] == 0xFD) Bytes({0xDD, 0xE1, 0xFD, 0xE1});
     Bytes({0x31, 0x00, 0xFD});  // ld sp,0xFD00: stack writes stay clear of the return address
     image.insert(image.end(), wanted[i].begin(), wanted[i].end());
+    ends.push_back(uint16_t(image.size()));
     Bytes({0xF3});  // di: an ei above has had its instruction
     Bytes({0x31, 0xFE, 0xFE});  // ld sp,0xFEFE: the stack the group was called with
   }
@@ -79,6 +89,10 @@ int main(int argc, char** argv) {
   image.insert(image.end(), tail.begin(), tail.end());
 
   FILE* file = std::fopen(argv[1], "wb");
-  if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size()) return 1;
-  return std::fclose(file) == 0 ? 0 : 1;
+  if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size() || std::fclose(file) != 0) return 1;
+  FILE* entries = std::fopen(argv[2], "w");
+  if (!entries) return 1;
+  bool written = std::fputs("# the place after each instruction\n", entries) >= 0;
+  for (uint16_t end : ends) written = written && std::fprintf(entries, "%04X\n", end) > 0;
+  return std::fclose(entries) == 0 && written ? 0 : 1;
 }

@@ -309,6 +309,45 @@ TEST(VideoDifferential, EveryPathDrawsTheBaselinesRows) {
   }
 }
 
+// 8x8 tile rows that end just before, at or just past the end of the
+// graphics image: every path draws a row only where it lies wholly in the
+// image, as the baseline does.
+TEST(VideoDifferential, EveryPathStopsWhereTheImageEnds) {
+  std::vector<LinePath> paths;
+  for (LinePath path : {LinePath::kAvx512})
+    if (LinePathSupported(path)) paths.push_back(path);
+  if (paths.empty()) GTEST_SKIP() << "this processor has no vector path beyond the baseline";
+  RandomBoards boards;
+  boards.Next();
+  Video& video = boards.board.video;
+  video.layers = 0xE;
+  boards.board.regs_b[Video::kLayerControl] = kAllLayersControl;
+  boards.board.regs_a[Video::kVideoControl] = kAllLayersVideoControl;
+  // every map entry one of the four 8x8 tiles whose rows end where the cut
+  // is made (codes 0x7FC..0x7FF end at 0x20000), random attributes
+  constexpr uint64_t kCut = kTileGraphics + 0x20000;
+  for (size_t i = 0; i < boards.board.video_ram.size(); i += 4) {
+    const uint16_t code = uint16_t(0x7FC + boards.random() % 4);
+    boards.board.video_ram[i] = uint8_t(code >> 8);
+    boards.board.video_ram[i + 1] = uint8_t(code);
+  }
+  for (int end = -12; end <= 8; end++) {
+    video.graphics_size = kCut + uint64_t(int64_t(end));
+    for (int side : {0, 64}) {
+      video.side = side;
+      for (int row = 0; row < kPictureRows; row += 3) {
+        uint32_t baseline[kMaxPictureColumns], drawn[kMaxPictureColumns];
+        RenderLineWide(video, row, baseline, LinePath::kBaseline);
+        for (LinePath path : paths) {
+          RenderLineWide(video, row, drawn, path);
+          ASSERT_TRUE(std::equal(baseline, baseline + kPictureColumns + 2 * side, drawn))
+              << "path " << int(path) << " image end " << end << " side " << side << " row " << row;
+        }
+      }
+    }
+  }
+}
+
 bool HideNothing(uint32_t, uint16_t) { return false; }
 int32_t ShiftNothing(uint32_t, uint16_t, uint32_t) { return 0; }
 

@@ -1,7 +1,9 @@
 // Runs a raw Z80 program on the interpreter until HALT and prints how fast
 // it went: on a flat 64 KiB memory from address 0, then as the board's
-// sound program, in slices of a video line through the board's own memory
-// map (the path the board runs), and the same through the bus interface.
+// sound program: run by the board's own sound loop a line at a time (the
+// path the board runs, with the stops it makes), and in plain slices of a
+// video line through the board's own memory map and through the bus
+// interface.
 //   bench_z80 [--translated] IMAGE.bin
 // The board has ROM below 0xF000 and RAM above, so the program must keep
 // its data and stack at 0xF000 and above (the compute workload does).
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "core/board/machine.h"
+#include "core/qsound/qsound.h"
 #include "core/z80/z80_flat_bus.h"
 #include "tests/file/test_paths.h"
 
@@ -28,7 +31,7 @@ using kbx2recomp::FlatZ80Bus;
 using kbx2recomp::Machine;
 using kbx2recomp::Z80;
 
-constexpr uint64_t kSlice = 512;  // a video line of the board's Z80
+constexpr uint64_t kSlice = Machine::kSoundCyclesPerLine;  // a video line of the Z80
 constexpr uint64_t kWhole = uint64_t(1) << 62;
 constexpr uint16_t kRam = 0xF000;  // the board's sound RAM, to the top
 
@@ -96,6 +99,43 @@ Result RunOnBoard(const std::vector<uint8_t>& image, bool own_bus) {
   return result;
 }
 
+// The image as the board's sound program, run by the board's sound loop a
+// line at a time (Machine::RunSound), with the stops that loop makes for its
+// timer and its samples, and the samples handed on every frame as the game
+// program does. The samples' own time is measured by making as many on a
+// like chip and taken out: what is left is the Z80's, slices and all.
+Result RunBoardSound(const std::vector<uint8_t>& image) {
+  kbx2recomp::RomSet set;
+  set.sound = image;
+  auto board = std::make_unique<Machine>(set);
+  board->z80_running = 1;
+  Z80& z = board->z80;
+  Result result;
+  const kbx2recomp::QSound quiet = board->qsound;
+  const double start = Now();
+  for (int line = 1; !z.halted; line++) {
+    board->RunSound(Machine::kSoundCyclesPerLine);
+    if (line % Machine::kLinesPerFrame == 0) board->audio.clear();
+  }
+  const double whole = Now() - start;
+  kbx2recomp::QSound chip = quiet;
+  std::vector<int16_t> audio;
+  const uint64_t frame_samples = Machine::kLinesPerFrame * Machine::kSoundCyclesPerLine * Machine::kSampleRate /
+                                 Machine::kSoundClock;
+  const double chip_start = Now();
+  for (uint64_t k = 1; k <= board->samples_made; k++) {
+    int16_t out[2];
+    chip.Step(out);
+    audio.push_back(out[0]);
+    audio.push_back(out[1]);
+    if (k % frame_samples == 0) audio.clear();
+  }
+  result.seconds = whole - (Now() - chip_start);
+  result.instructions = z.interpreted;
+  result.crc = uint32_t(crc32(0, board->z80_ram, sizeof board->z80_ram));
+  return result;
+}
+
 double Mhz(uint64_t cycles, double seconds) { return seconds > 0 ? cycles / seconds / 1e6 : 0.0; }
 
 }  // namespace
@@ -134,11 +174,13 @@ int main(int argc, char** argv) {
   // HALT idles to the end of its slice, so every speed below is taken from
   // the interpreter's count of the same work
   bool same = true;
-  for (const bool own_bus : {true, false}) {
-    const Result board = RunOnBoard(image, own_bus);
+  for (const int how : {0, 1, 2}) {
+    const Result board = how == 0 ? RunBoardSound(image) : RunOnBoard(image, how == 1);
     same = same && board.crc == interpreted.crc && board.instructions == interpreted.instructions;
-    printf("as the board's sound program, in slices of a video line, %s\n",
-           own_bus ? "through the board's own bus (its frame loop's path)" : "through the bus interface");
+    printf("as the board's sound program, %s\n",
+           how == 0   ? "run by its sound loop (the board's path, the samples' time taken out)"
+           : how == 1 ? "in slices of a video line through the board's own bus"
+                      : "in slices of a video line through the bus interface");
     printf("  CPU time:     %.3f s\n", board.seconds);
     printf("  emulated:     %.1f MHz (%.2f times the flat memory's speed)\n", Mhz(interpreted.cycles, board.seconds),
            board.seconds > 0 ? interpreted.seconds / board.seconds : 0.0);
