@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm
-  ccache lld
+  ccache lld mold
   # libFuzzer: clang 14 crashes on the z80 core
   clang-16 libclang-rt-16-dev
   # SDL3's build: X11, Wayland, OpenGL/EGL, KMS, Vulkan, audio, input
