@@ -6,6 +6,7 @@
 #include "core/runtime/runtime.h"
 #include "tests/file/test_paths.h"
 #include "tests/recomp/harness.h"
+#include "tools/recomp/m68k_decode.h"
 
 namespace kbx2recomp::recomptest {
 namespace {
@@ -40,6 +41,42 @@ TEST(Opcodes, NativeEndsLikeTheInterpreter) {
   }
   ASSERT_TRUE(native.Finished());
   EXPECT_EQ(Differences(interp, native, true), "");
+}
+
+// Every 68000 opcode the interpreter runs, the translator decodes (and
+// translates, or leaves to the interpreter where it chooses); every one the
+// interpreter refuses, the translator refuses too. A word the translator
+// takes for a refused one ends its routine there.
+TEST(Opcodes, TheTranslatorRefusesWhatTheInterpreterRefuses) {
+  constexpr uint32_t kAt = 0x1000, kRefused = 0x400, kElsewhere = 0x800;
+  std::vector<uint8_t> image(0x2000);
+  auto vector = [&](int number, uint32_t address) {
+    for (int k = 0; k < 4; k++) image[number * 4 + k] = uint8_t(address >> (24 - 8 * k));
+  };
+  for (int number = 2; number < 64; number++) vector(number, kElsewhere);
+  vector(0, 0xFF8000);
+  vector(1, kAt);
+  for (int number : {4, 10, 11}) vector(number, kRefused);  // illegal, line A, line F
+  M68KMachine machine(image, 1);
+  std::string differences;
+  for (uint32_t opcode = 0; opcode < 0x10000; opcode++) {
+    // the opcode, then extension words of 0
+    machine.bus.program[kAt] = uint8_t(opcode >> 8), machine.bus.program[kAt + 1] = uint8_t(opcode);
+    M68K& cpu = machine.cpu;
+    cpu.pc = kAt, cpu.a[7] = 0xFF8000, cpu.s = 1, cpu.mask = 7, cpu.stopped = 0;
+    cpu.Step();
+    const bool interpreter_refuses = cpu.pc == kRefused;
+    recomp::Image probe;
+    probe.bytes = {uint8_t(opcode >> 8), uint8_t(opcode), 0, 0, 0, 0, 0, 0, 0, 0};
+    // the translator lists a word it refuses as data
+    const bool translator_refuses = recomp::DecodeM68K(probe, 0).text.rfind("dc.w", 0) == 0;
+    if (interpreter_refuses != translator_refuses && differences.size() < 200) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%04X ", opcode);
+      differences += text;
+    }
+  }
+  EXPECT_EQ(differences, "") << "opcodes that one of the two refuses";
 }
 
 std::vector<uint8_t> Z80Program() {

@@ -125,8 +125,7 @@ Instruction DecodeM68K(const Image& image, uint32_t address) {
         }
         break;
       }
-      if (upper_reg == 4) {  // static bit operations
-        if (size == 3) return refused();
+      if (upper_reg == 4) {  // static bit operations: bits 6-7 are the operation, BSET 3
         if ((op & 0x3F) == 0x3C && size < 2) return refused();
         uint16_t number = image.Has(at, 2) ? image.Word(at) : 0;
         at += 2;
