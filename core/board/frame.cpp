@@ -74,12 +74,20 @@ void Machine::RunFrame() {
   margin = std::clamp(margin, 0, kMaxSide);
   video.side = margin;  // the variable overrides the widescreen feature
   width = kPictureColumns + 2 * margin;
-  do RunLine();
+  do RunLineBefore();
   while (line != kFrameStartLine);
+  Charge(times, &FrameTimes::rest);
+  SettleSound();
   frame++;
 }
 
 void Machine::RunLine() {
+  RunLineBefore();
+  Charge(times, &FrameTimes::rest);
+  SettleSound();
+}
+
+void Machine::RunLineBefore() {
   const int current = line;
   bool raster = false;
   if (current == 0) {
@@ -109,7 +117,14 @@ void Machine::RunLine() {
   }
   RunMain(*this, line_end);
   Charge(times, &FrameTimes::m68k);
-  RunSound(kSoundCyclesPerLine);
+  // The interpreted Z80 on its own program sees the 68000 only through the
+  // shared RAM and the run line, and is seen only there: it runs behind by
+  // whole lines until the 68000 reaches one of them or the frame ends
+  // (SettleSound), so that it stops at line ends far less often. It then
+  // runs what it owes in one pass, which, stopping at each instruction
+  // anyway, takes the same steps.
+  if (z80_running && sound_mode == kSoundZ80 && z80_mode == Z80::kInterp) sound_owed += kSoundCyclesPerLine;
+  else RunSound(kSoundCyclesPerLine);
   if (draw && current >= kFirstVisibleLine && current <= kLastVisibleLine) {
     Charge(times, &FrameTimes::rest);
     int row = current - kFirstVisibleLine;
@@ -163,6 +178,14 @@ void Machine::RunSound(int cycles) {
     Charge(times, &FrameTimes::chip);
   }
   if (sound_mode == kSoundCheck) CompareSound();
+}
+
+void Machine::SettleSound() {
+  if (sound_owed == 0) return;
+  Charge(times, &FrameTimes::m68k);  // the 68000 may be asking
+  const int owed = sound_owed;
+  sound_owed = 0;
+  RunSound(owed);
 }
 
 void Machine::MakeSamples(uint64_t clock) {

@@ -113,10 +113,15 @@ class Machine final : public M68KBus, public Z80Bus {
   void WriteRegister(uint32_t address, uint16_t value, uint16_t mask);
   int LineCycles() const;
 
-  // frame.cpp: the frame and line loop, the sound side and its check mode
+  // frame.cpp: the frame and line loop, the sound side and its check mode.
+  // RunFrame and RunLine leave the sound side settled (SettleSound).
   void RunFrame();
   void RunLine();
   void RunSound(int cycles);
+  // The sound side's cycles the board owes (see RunLineBefore), run now:
+  // before the 68000 touches the shared RAM or the run line, and before
+  // the state is saved.
+  void SettleSound();
   void QueueChipWrite(uint8_t reg, uint16_t data, uint32_t cycles);
   void CompareSound();
   void ReportSoundTimes() const;
@@ -198,6 +203,9 @@ class Machine final : public M68KBus, public Z80Bus {
   void ChipPortWrite(uint16_t address, uint8_t value);
   void Z80RamWrite(uint16_t address, uint8_t value);
   void ApplyQueuedWrite();
+  // a line of the frame, with the sound side perhaps owed (sound_owed)
+  void RunLineBefore();
+  int sound_owed = 0;
   // The samples due by the sound clock's cycle, and the chip's status byte
   // as the Z80 reads it. While the interpreted Z80 runs past the samples
   // (samples_on_access), its chip accesses make the samples due first.

@@ -115,6 +115,7 @@ void Machine::Reset() {
   z80_bank = 0;
 
   sound_end = 0;
+  sound_owed = 0;
   timer_next = kSoundTimerPeriod;
   samples_made = 0;
   sample_next = 1 * kSoundClock / kSampleRate;
@@ -177,7 +178,10 @@ uint16_t Machine::Input(int port) const {
 uint16_t Machine::ReadRegister(uint32_t address) {
   if (In(address, 0x400000, 0x40000B)) return output[(address - 0x400000) / 2];
   // shared RAM: one byte a word, the high byte floats high
-  if (In(address, 0x618000, 0x619FFF)) return uint16_t(0xFF00 | z80_shared[(address - 0x618000) / 2]);
+  if (In(address, 0x618000, 0x619FFF)) {
+    SettleSound();
+    return uint16_t(0xFF00 | z80_shared[(address - 0x618000) / 2]);
+  }
   if (In(address, 0x660000, 0x663FFF)) return WordAt(&extra_ram[(address - 0x660000) & ~1u]);
   // the bank the game is not writing, seen four times
   if (In(address, 0x708000, 0x70FFFF)) return WordAt(&object_ram[(1 - object_bank) * 0x2000 + (address & 0x1FFE)]);
@@ -217,6 +221,7 @@ uint16_t Machine::ReadRegister(uint32_t address) {
 void Machine::WriteRegister(uint32_t address, uint16_t value, uint16_t mask) {
   if (In(address, 0x400000, 0x40000B)) return Merge(output[(address - 0x400000) / 2], value, mask);
   if (In(address, 0x618000, 0x619FFF)) {
+    SettleSound();
     if (mask & 0x00FF) z80_shared[(address - 0x618000) / 2] = uint8_t(value);
     return;
   }
@@ -245,6 +250,7 @@ void Machine::WriteRegister(uint32_t address, uint16_t value, uint16_t mask) {
     return;
   }
   if (address == 0x804040) {
+    SettleSound();
     if (mask & 0xFF00) eeprom.SetLines(value >> 14 & 1, value >> 13 & 1, value >> 12 & 1);
     if (mask & 0x00FF) {
       uint8_t run = value >> 3 & 1;

@@ -94,6 +94,7 @@ bool ClocksAgree(const Clocks& c) {
 }  // namespace
 
 void Machine::Serialize(Archive& archive) {
+  SettleSound();  // a state has no sound side owed
   const Clocks before = TakeClocks(*this);
   SerializeTag(archive, MakeTag("MACH"));
   m68k.Serialize(archive);

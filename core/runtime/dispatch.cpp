@@ -32,12 +32,14 @@ NativeDispatch BuildNativeTables() {
   tables.size = size;
   tables.routines.assign(size / 2 + 1, nullptr);
   tables.covered.assign(size / 2 + 1, 0);
-  for (uint64_t i = 0; i < kNativeCode.entry_count; i++)
-    tables.routines[kNativeCode.entries[i].address >> 1] = kNativeCode.entries[i].routine;
   for (uint64_t i = 0; i < kNativeCode.range_count; i++) {
     const NativeRange& range = kNativeCode.ranges[i];
     for (uint32_t address = range.start & ~1u; address < range.end; address += 2)
-      tables.covered[address >> 1] = 1;
+      tables.covered[address >> 1] = NativeLookup::kInside;
+  }
+  for (uint64_t i = 0; i < kNativeCode.entry_count; i++) {
+    tables.routines[kNativeCode.entries[i].address >> 1] = kNativeCode.entries[i].routine;
+    tables.covered[kNativeCode.entries[i].address >> 1] = NativeLookup::kStart;
   }
   return tables;
 }
@@ -52,11 +54,14 @@ const NativeDispatch& NativeTables() {
 const Z80Dispatch& Z80Tables() {
   static const Z80Dispatch* tables = [] {
     auto built = new Z80Dispatch{};  // kept until exit
-    for (uint64_t i = 0; i < kZ80Code.entry_count; i++)
-      built->routines[kZ80Code.entries[i].address] = kZ80Code.entries[i].routine;
     for (uint64_t i = 0; i < kZ80Code.range_count; i++) {
       const Z80Range& range = kZ80Code.ranges[i];
-      for (uint32_t address = range.start; address < range.end; address++) built->covered[address] = 1;
+      for (uint32_t address = range.start; address < range.end; address++)
+        built->covered[address] = Z80Dispatch::kInside;
+    }
+    for (uint64_t i = 0; i < kZ80Code.entry_count; i++) {
+      built->routines[kZ80Code.entries[i].address] = kZ80Code.entries[i].routine;
+      built->covered[kZ80Code.entries[i].address] = Z80Dispatch::kStart;
     }
     return built;
   }();

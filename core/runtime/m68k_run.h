@@ -81,13 +81,19 @@ void M68K::Run(uint64_t target, Mode mode) {
     // start or the end of translated code, where translated code would look
     // at the budget, the hooks and the interrupts again
     const bool block = mode != Mode::Interp;
+    // in blocks, with no hook and no wait the next passes would only
+    // interpret block after block, until the budget, a STOP or an
+    // interrupt request seen at a block start
+    const bool blocks = mode == Mode::Blocks && !hooked && !waiting;
     uint64_t count = 0;
     do {
-      jumped = 0;
-      m68k::RunInstruction(*this, table);
-      count++;
-      if (jumped && recording) Record(pc);
-    } while (block && !stopped && (pc & 1) == 0 && lookup.Covered(pc) && !lookup.At(pc));
+      do {
+        jumped = 0;
+        m68k::RunInstruction(*this, table);
+        count++;
+        if (jumped && recording) Record(pc);
+      } while (block && !stopped && lookup.Within(pc));
+    } while (blocks && cycles < target && !stopped && irq_level == 0);
     interpreted += count;
   }
 }

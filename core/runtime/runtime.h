@@ -77,12 +77,16 @@ bool HasZ80Code();
 struct NativeLookup {
   uint32_t size;  // smallest address above all translated code
   const NativeRoutine* routines;  // the routine whose block starts there
-  const uint8_t* covered;         // 1 inside some block's range
+  const uint8_t* covered;         // kInside, kStart or 0 (kOutside)
 
   NativeRoutine At(uint32_t pc) const {
     return (pc & 1) == 0 && pc < size ? routines[pc >> 1] : nullptr;
   }
   bool Covered(uint32_t pc) const { return pc < size && covered[pc >> 1]; }
+  // inside a block and not where one starts: the interpreter goes on there
+  // without the run loop's tests, as translated code does
+  bool Within(uint32_t pc) const { return (pc & 1) == 0 && pc < size && covered[pc >> 1] == kInside; }
+  enum : uint8_t { kOutside = 0, kInside = 1, kStart = 2 };
 };
 
 // The lookup of the program's tables, built at the first call.

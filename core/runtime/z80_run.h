@@ -17,7 +17,11 @@ namespace kbx2recomp {
 // slot. Built from kZ80Code on first use, kept until exit (dispatch.cpp).
 struct Z80Dispatch {
   Z80Routine routines[0x10000];
-  uint8_t covered[0x10000];
+  uint8_t covered[0x10000];  // kInside, kStart or 0 (kOutside)
+  // inside a block and not where one starts: the interpreter goes on there
+  // without the run loop's tests, as translated code does
+  bool Within(uint16_t at) const { return covered[at] == kInside; }
+  enum : uint8_t { kOutside = 0, kInside = 1, kStart = 2 };
 };
 const Z80Dispatch& Z80Tables();
 
@@ -40,9 +44,9 @@ uint64_t InterpretUntil(Z80& z, uint16_t& at, uint64_t target) {
   return count;
 }
 
-// Modes blocks and native: instructions up to the next block start or the
-// end of translated code, with the budget not tested, as translated code
-// does not test it inside a block.
+// Mode native, where no routine is: instructions up to the next block
+// start or the end of translated code, with the budget not tested, as
+// translated code does not test it inside a block.
 template <class Bus>
 uint64_t InterpretBlock(Z80& z, uint16_t& at, const Z80Dispatch& tables) {
   uint64_t count = 0;
@@ -50,8 +54,25 @@ uint64_t InterpretBlock(Z80& z, uint16_t& at, const Z80Dispatch& tables) {
     InterpretAt<Bus>(z, at);
     count++;
     if (z.jumped && z.recording) z.pc = at, z.Record(at);
-  } while (!z.halted && tables.covered[at] && !tables.routines[at]);
+  } while (!z.halted && tables.Within(at));
   return count;
+}
+
+// Mode blocks: blocks one after another, with the run loop's tests (the
+// budget, an EI, HALT, an interrupt that will be taken) made only where a
+// block starts or translated code ends, where the loop would make them:
+// the same stops as a pass of the loop a block, without the passes.
+template <class Bus>
+uint64_t InterpretBlocks(Z80& z, uint16_t& at, const Z80Dispatch& tables, uint64_t target) {
+  uint64_t count = 0;
+  for (;;) {
+    InterpretAt<Bus>(z, at);
+    count++;
+    if (z.jumped && z.recording) z.pc = at, z.Record(at);
+    if (z.halted) return count;
+    if (tables.Within(at)) continue;
+    if (z.cycles >= target || (z.ei_delay | (z.irq & z.iff1))) return count;
+  }
 }
 
 }  // namespace z80
@@ -97,6 +118,8 @@ void Z80::Run(uint64_t target, Mode mode) {
                                : z80::InterpretUntil<Bus, true, false>(*this, at, target))
                   : (recording ? z80::InterpretUntil<Bus, false, true>(*this, at, target)
                                : z80::InterpretUntil<Bus, false, false>(*this, at, target));
+    } else if (mode == Mode::kBlocks) {
+      count = z80::InterpretBlocks<Bus>(*this, at, tables, target);
     } else {
       count = z80::InterpretBlock<Bus>(*this, at, tables);
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/board/machine.h"
@@ -189,6 +190,40 @@ TEST(ChipTiming, InterpretedZ80MeetsTheSamplesAsIfStoppedAtEach) {
   EXPECT_GT(std::count(reads, reads + 0x100, 0x80), 10);
   EXPECT_GT(std::count(reads, reads + 0x100, 0x00), 10);
   EXPECT_GT(std::count_if(interpreted->audio.begin(), interpreted->audio.end(), [](int16_t s) { return s != 0; }), 100);
+}
+
+// Interpreted, the Z80 runs behind the 68000 by whole lines and is caught
+// up when the 68000 reaches the shared RAM. Here the Z80 counts in the
+// shared RAM without end and the 68000 keeps every count it reads: the
+// counts must be those of a Z80 run every line at once (blocks mode, no
+// translated code here), line by line and frame by frame.
+TEST(ChipTiming, The68000ReadsTheZ80sSharedRamAsIfRunEveryLine) {
+  std::vector<uint8_t> program = LoopingProgram();
+  const uint8_t code[] = {
+      0x13, 0xFC, 0x00, 0x08, 0x00, 0x80, 0x40, 0x41,  // move.b #8,$804041: the Z80's run line
+      0x41, 0xF9, 0x00, 0xFF, 0x01, 0x00,              // 1: lea $ff0100,a0
+      0x10, 0x39, 0x00, 0x61, 0x80, 0x01,              // 2: move.b $618001,d0: the Z80's 0xC000
+      0x10, 0xC0,                                      // move.b d0,(a0)+
+      0xB1, 0xFC, 0x00, 0xFF, 0x80, 0x00,              // cmpa.l #$ff8000,a0
+      0x66, 0xF0,                                      // bne.s 2b
+      0x60, 0xE8};                                     // bra.s 1b
+  std::copy(std::begin(code), std::end(code), program.begin() + 0x400);
+  std::vector<uint8_t> sound(0x8000, 0);
+  const uint8_t count[] = {0x21, 0x00, 0xC0, 0x34, 0x18, 0xFD};  // ld hl,0xC000; 1: inc (hl); jr 1b
+  std::copy(std::begin(count), std::end(count), sound.begin());
+  const RomSet set = MakeSet(program, sound);
+  Machine behind(set);
+  Machine every_line(set);
+  every_line.z80_mode = Z80::kBlocks;
+  for (int frame = 0; frame < 4; frame++) {
+    behind.RunFrame();
+    every_line.RunFrame();
+    ASSERT_EQ(behind.work_ram, every_line.work_ram) << frame;
+    ASSERT_EQ(0, std::memcmp(behind.z80_shared, every_line.z80_shared, sizeof behind.z80_shared)) << frame;
+  }
+  EXPECT_NE(behind.z80_shared[0], 0);
+  // the counts the 68000 read went on changing
+  EXPECT_GT(std::set<uint8_t>(behind.work_ram.begin() + 0x100, behind.work_ram.begin() + 0x8000).size(), 20u);
 }
 
 TEST_F(FrameTest, QueuedChipWritesKeepTheirSpacingAtSampleBoundaries) {

@@ -100,6 +100,30 @@ TEST_F(ProgramTest, FramesAndSamples) {
   }
 }
 
+// Interpreted, the Z80 runs behind the 68000 by whole lines until the 68000
+// reaches the shared RAM or the run line; the frames must be those of a Z80
+// that runs every line at once and stops at every sample, as blocks mode
+// does here (no translated code: an instruction a pass). The program starts
+// the Z80 at frame 10 and sends commands from frame 20.
+TEST_F(ProgramTest, Z80RunningBehindGivesTheSameFrames) {
+  Machine& behind = *board;
+  Machine every_line(set);
+  every_line.z80_mode = Z80::kBlocks;
+  for (int frame = 0; frame < 90; frame++) {
+    ASSERT_EQ(Frame(behind), Frame(every_line)) << frame;
+    ASSERT_EQ(behind.z80.cycles, every_line.z80.cycles) << frame;
+  }
+  EXPECT_GT(Long(behind, kCommands), 5u);
+  EXPECT_GT(behind.z80_ram[kTaken], 0);
+  // a line at a time, the sound side is settled after each
+  for (int k = 0; k < 300; k++) {
+    behind.RunLine();
+    every_line.RunLine();
+    ASSERT_EQ(behind.z80.cycles, every_line.z80.cycles) << k;
+    ASSERT_EQ(Hash(behind), Hash(every_line)) << k;
+  }
+}
+
 TEST_F(ProgramTest, VerticalBlankHandlerRunsOnceAFrame) {
   for (int frame = 0; frame < 5; frame++) board->RunFrame();
   uint32_t before = Long(*board, kVblanks);

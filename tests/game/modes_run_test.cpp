@@ -102,7 +102,9 @@ TEST_F(ModesRun, AttractPlaysTheShowAndStartEndsIt) {
   EXPECT_TRUE(title_shown);
   EXPECT_TRUE(again) << "the show begins again";
   for (uint16_t w = 16; w <= 64; w++)
-    if (w != 25) EXPECT_TRUE(words.count(w)) << w;
+    if (w != 25) {
+      EXPECT_TRUE(words.count(w)) << w;
+    }
   EXPECT_TRUE(AttractMode());
   Frame(*run, kInputStart);
   EXPECT_FALSE(AttractMode());
@@ -122,7 +124,9 @@ TEST_F(ModesRun, AttractShowsTheFightsOnly) {
     const char speed = FastForward() ? 'F' : 'N';
     if (speeds.empty() || speeds.back() != speed) speeds += speed;
     const uint16_t w = RamWord(kMainMode);
-    if (w >= 16) EXPECT_TRUE((w >= 26 && w <= 33) || (w >= 56 && w <= 63)) << w << " at " << k;
+    if (w >= 16) {
+      EXPECT_TRUE((w >= 26 && w <= 33) || (w >= 56 && w <= 63)) << w << " at " << k;
+    }
     if (*Ram(kShownFights) != counter) {
       EXPECT_EQ(uint8_t(*Ram(kShownFights) - counter), 2);
       counter = *Ram(kShownFights);

@@ -193,7 +193,9 @@ TEST_F(Spares, FramesNotDrawnLeaveTheSpareAsDrawnOnes) {
     } else {
       RunSpare(*board, undrawn, [draw](Machine& m) { m.draw = draw; }, &b, nullptr);
       EXPECT_EQ(b.sound, a.sound);
-      if (draw) EXPECT_TRUE(b.picture == a.picture);
+      if (draw) {
+        EXPECT_TRUE(b.picture == a.picture);
+      }
     }
     EXPECT_TRUE(undrawn.state == drawn.state);
     EXPECT_TRUE(board->draw);

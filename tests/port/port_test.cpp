@@ -191,7 +191,9 @@ TEST_F(PortTest, MadeUpInputForSoManyPlayers) {
     for (int f = 0; f < 300; f++) {
       run.RunFrame();
       run.machine->audio.clear();
-      if (f < 20) EXPECT_EQ(run.input[0] | run.input[1], 0);
+      if (f < 20) {
+        EXPECT_EQ(run.input[0] | run.input[1], 0);
+      }
       pressed[0] |= run.input[0] != 0;
       pressed[1] |= run.input[1] != 0;
     }

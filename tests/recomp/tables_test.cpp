@@ -31,7 +31,9 @@ TEST(CodeTables, M68KInvariants) {
     const NativeBlock& block = table.entries[i];
     const NativeRange& range = table.ranges[i];
     EXPECT_EQ(block.address % 2, 0u);
-    if (i > 0) EXPECT_LT(table.entries[i - 1].address, block.address);
+    if (i > 0) {
+      EXPECT_LT(table.entries[i - 1].address, block.address);
+    }
     EXPECT_EQ(range.start, block.address);
     EXPECT_GE(range.end, range.start + 2);
     EXPECT_EQ(range.end % 2, 0u);
@@ -39,7 +41,9 @@ TEST(CodeTables, M68KInvariants) {
   }
   ExpectNoOverlap(blocks, false);
   for (uint64_t i = 0; i < table.hook_site_count; i++) {
-    if (i > 0) EXPECT_LT(table.hook_sites[i - 1], table.hook_sites[i]);
+    if (i > 0) {
+      EXPECT_LT(table.hook_sites[i - 1], table.hook_sites[i]);
+    }
     const NativeBlock* end = table.entries + table.entry_count;
     EXPECT_TRUE(std::any_of(table.entries, end, [&](const NativeBlock& b) { return b.address == table.hook_sites[i]; }));
   }
@@ -63,7 +67,9 @@ TEST(CodeTables, Z80Invariants) {
   ASSERT_EQ(table.entry_count, table.range_count);
   std::vector<std::pair<Z80Routine, Z80Range>> blocks;
   for (uint64_t i = 0; i < table.entry_count; i++) {
-    if (i > 0) EXPECT_LT(table.entries[i - 1].address, table.entries[i].address);
+    if (i > 0) {
+      EXPECT_LT(table.entries[i - 1].address, table.entries[i].address);
+    }
     EXPECT_EQ(table.ranges[i].start, table.entries[i].address);
     EXPECT_GT(table.ranges[i].end, table.ranges[i].start);
     blocks.push_back({table.entries[i].routine, table.ranges[i]});

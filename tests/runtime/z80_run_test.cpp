@@ -22,6 +22,30 @@ TEST(Z80RunLoop, TranslatedLoopMatchesTheInterpreterBlockByBlock) {
   EXPECT_LT(native.z.interpreted, 10u);  // the start-up code before zmain
 }
 
+// Slices long and short with the interrupt raised between some of them,
+// now and then while the handler runs (interpreted, outside translated
+// code; it ends in EI and RET): blocks mode must stop and take interrupts
+// at the same places as native code.
+TEST(Z80RunLoop, BlocksAndNativeTakeInterruptsAtTheSamePlaces) {
+  Z80Board blocks, native;
+  for (Z80Board* board : {&blocks, &native}) {
+    board->z.pc = kLoop;
+    board->z.sp = 0xF000;
+    board->z.im = 1;
+    board->z.iff1 = board->z.iff2 = 1;
+  }
+  uint64_t target = 0;
+  for (int slice = 0; slice < 200; slice++) {
+    target += slice % 5 == 1 ? 15 : 250 + 37 * (slice % 7);  // short ones end inside the handler
+    if (slice % 3 == 0) blocks.z.irq = native.z.irq = 1;
+    blocks.z.Run(target, Mode::kBlocks);
+    native.z.Run(target, Mode::kNative);
+    ExpectSameState(blocks, native);
+    if (HasFailure()) FAIL() << "at slice " << slice;
+  }
+  EXPECT_GT(blocks.bus.memory[0x8001], 50);  // interrupts were taken
+}
+
 TEST(Z80RunLoop, InstructionAfterEiRunsBeforeThePendingInterrupt) {
   Z80Board board;
   board.z.pc = kEiTest;

@@ -63,9 +63,12 @@ double Run(const kbx2recomp::RomSet& set, int mode, int frames, uint64_t& hash, 
 }
 
 // One round of the other build in one mode: its frames a second, or 0
-// when it did not answer with them.
+// when it did not answer with them. Its process runs the mode twice and
+// answers with the faster: the first run of a process pays for building
+// the processors' tables and for cold caches (a tenth of a translated
+// run), which this process's own rounds paid before they were timed.
 double RunOther(const std::string& other, const char* mode, int frames) {
-  const std::string command = "'" + other + "' " + std::to_string(frames) + " 1 " + mode;
+  const std::string command = "'" + other + "' " + std::to_string(frames) + " 2 " + mode;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return 0;
   char name[16];
@@ -124,7 +127,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // rounds interleave the modes (and the builds), so a change in the
-  // machine's load falls on all
+  // machine's load falls on all; against another build, every round of
+  // this one is warm too, as the other's are
+  if (!other.empty()) {
+    for (Mode& m : modes) Run(set, m.mode, frames, m.hash, nullptr);
+  }
   for (int round = 0; round < rounds; round++) {
     for (Mode& m : modes) {
       m.rounds.push_back(Run(set, m.mode, frames, m.hash, nullptr));
